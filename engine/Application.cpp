@@ -1,0 +1,195 @@
+#include "engine/Application.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#ifndef BUGARENA_BUNDLE_ID
+#define BUGARENA_BUNDLE_ID "com.bugarena.client"
+#endif
+#ifndef BUGARENA_VERSION_STRING
+#define BUGARENA_VERSION_STRING "0.1.0"
+#endif
+
+namespace engine {
+namespace {
+
+struct QuitHook {
+    int id;
+    Application::QuitOrder order;
+    std::function<void()> hook;
+};
+
+struct AppState {
+    std::mutex mutex;
+    std::filesystem::path dataPath;
+    std::optional<std::string> language;
+    std::optional<bool> debugBuild;
+    bool editor = false;
+    bool keepScreenOn = false;
+    bool quitRequested = false;
+    int nextHookId = 1;
+    std::vector<QuitHook> hooks;
+};
+
+AppState& State() {
+    static AppState state;
+    return state;
+}
+
+std::filesystem::path DefaultDataPath() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        return std::filesystem::path(xdg) / "bugarena";
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home != '\0') {
+        return std::filesystem::path(home) / ".local" / "share" / "bugarena";
+    }
+    return std::filesystem::current_path() / "bugarena-data";
+}
+
+} // namespace
+
+const std::filesystem::path& Application::PersistentDataPath() {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.dataPath.empty()) {
+        state.dataPath = DefaultDataPath();
+    }
+    std::error_code ignored;
+    std::filesystem::create_directories(state.dataPath, ignored);
+    return state.dataPath;
+}
+
+void Application::SetPersistentDataPath(const std::filesystem::path& path) {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.dataPath = path;
+}
+
+std::string Application::Identifier() { return BUGARENA_BUNDLE_ID; }
+
+std::string Application::Version() { return BUGARENA_VERSION_STRING; }
+
+std::string Application::SystemLanguage() {
+    AppState& state = State();
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.language) {
+            return *state.language;
+        }
+    }
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && std::char_traits<char>::length(value) >= 2 && value[0] != 'C') {
+            std::string code(value, 2);
+            std::transform(code.begin(), code.end(), code.begin(),
+                           [](char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c); });
+            return code;
+        }
+    }
+    return "en";
+}
+
+void Application::SetSystemLanguage(const std::string& language) {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.language = language;
+}
+
+bool Application::IsDebugBuild() {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.debugBuild) {
+        return *state.debugBuild;
+    }
+#ifdef NDEBUG
+    return false;
+#else
+    return true;
+#endif
+}
+
+void Application::SetDebugBuild(bool debug) {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.debugBuild = debug;
+}
+
+bool Application::IsEditor() {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.editor;
+}
+
+void Application::SetEditor(bool editor) {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.editor = editor;
+}
+
+void Application::SetKeepScreenOn(bool on) {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.keepScreenOn = on;
+}
+
+bool Application::KeepScreenOn() {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.keepScreenOn;
+}
+
+int Application::AddQuitHook(QuitOrder order, std::function<void()> hook) {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    int id = state.nextHookId++;
+    state.hooks.push_back({id, order, std::move(hook)});
+    return id;
+}
+
+void Application::RemoveQuitHook(int id) {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    std::erase_if(state.hooks, [id](const QuitHook& h) { return h.id == id; });
+}
+
+void Application::Quit() {
+    std::vector<QuitHook> hooks;
+    {
+        AppState& state = State();
+        std::lock_guard lock(state.mutex);
+        hooks.swap(state.hooks);
+    }
+    std::stable_sort(hooks.begin(), hooks.end(),
+                     [](const QuitHook& a, const QuitHook& b) { return a.order < b.order; });
+    for (auto& h : hooks) {
+        h.hook();
+    }
+}
+
+void Application::RequestQuit() {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.quitRequested = true;
+}
+
+bool Application::IsQuitRequested() {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.quitRequested;
+}
+
+void Application::ResetForTests() {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.hooks.clear();
+    state.language.reset();
+    state.debugBuild.reset();
+    state.editor = false;
+    state.keepScreenOn = false;
+    state.quitRequested = false;
+}
+
+} // namespace engine
