@@ -1,0 +1,106 @@
+#pragma once
+
+#include "engine/Routine.h"
+#include "engine/SceneObject.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class Component;
+
+// The running scene: its root objects, the components in creation order and the frame phases.
+// One frame: fixed steps (FixedUpdate, then the physics steppers) → Update → routines →
+// LateUpdate → end-of-frame routines → deferred destroys. Input comes before and rendering after,
+// from the frame loop. A throwing callback is logged and the frame goes on.
+class Scene {
+public:
+    Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    // The process's current scene.
+    static Scene& Current();
+    // Replaces the current scene by an empty one (tests, and a fresh start).
+    static void ResetCurrent();
+
+    // A new active object under `parent` (a root when nullptr).
+    SceneObject* CreateObject(std::string name, SceneObject* parent = nullptr);
+    // Destruction happens at the end of the frame (children with it).
+    void Destroy(SceneObject* object);
+    void Destroy(Component* component);
+    // Destroys at once; only outside the frame phases (tests, shutdown).
+    void DestroyImmediate(SceneObject* object);
+    // Destroys every object at once.
+    void Clear();
+
+    std::size_t RootCount() const { return roots_.size(); }
+    SceneObject* GetRoot(std::size_t index) const { return roots_.at(index).get(); }
+    // A root by name, or a path from a root ("Canvas/Login").
+    SceneObject* Find(std::string_view path) const;
+
+    // The first live component of a type in creation order (active objects only by default).
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (Component* c : components_) {
+            if (c == nullptr) {
+                continue;
+            }
+            if (auto* t = dynamic_cast<T*>(c); t != nullptr && Usable(*c, includeInactive)) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+
+    // Adds a callback run at every fixed step after FixedUpdate (the physics step); returns its id.
+    int AddFixedStepper(std::function<void(float)> stepper);
+    void RemoveFixedStepper(int id);
+
+    // One frame of the scene (Time::BeginFrame has run).
+    void Frame();
+
+    RoutineScheduler& Routines() { return routines_; }
+    // Runs a callback, logging what it throws, so one failing callback never stops the frame.
+    template <class F>
+    static void Guard(const char* what, F&& callback) {
+        try {
+            callback();
+        } catch (const std::exception& e) {
+            LogFailure(what, e.what());
+        } catch (...) {
+            LogFailure(what, "unknown error");
+        }
+    }
+    static void LogFailure(const char* what, const char* message);
+
+private:
+    friend class SceneObject;
+    friend class Component;
+
+    static bool Usable(const Component& c, bool includeInactive);
+    void Register(Component* component);
+    void Unregister(Component* component);
+    void FixedPhase();
+    void RunDestroys();
+    void DestroyNow(std::unique_ptr<SceneObject> object);
+    std::unique_ptr<SceneObject> Detach(SceneObject* object);
+
+    std::vector<std::unique_ptr<SceneObject>> roots_;
+    std::vector<Component*> components_;
+    std::vector<Handle<SceneObject>> pendingObjects_;
+    std::vector<Handle<Component>> pendingComponents_;
+    std::vector<std::pair<int, std::function<void(float)>>> fixedSteppers_;
+    int nextStepperId_ = 1;
+    double fixedAccumulator_ = 0.0;
+    RoutineScheduler routines_;
+    bool clearing_ = false;
+};
+
+} // namespace engine

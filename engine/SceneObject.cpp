@@ -1,0 +1,146 @@
+#include "engine/SceneObject.h"
+
+#include "engine/Component.h"
+#include "engine/Scene.h"
+
+#include <algorithm>
+
+namespace engine {
+
+SceneObject::SceneObject(Scene& scene, std::string name) : scene_(&scene), name_(std::move(name)), transform_(*this) {}
+
+SceneObject::~SceneObject() {
+    // Children first, then components, while the parent is still whole.
+    children_.clear();
+    for (auto& c : components_) {
+        scene_->Unregister(c.get());
+    }
+    components_.clear();
+}
+
+bool SceneObject::IsDestroying(const Component& component) { return component.destroying_; }
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+    Component* raw = component.get();
+    raw->owner_ = this;
+    components_.push_back(std::move(component));
+    scene_->Register(raw);
+    raw->Refresh();
+}
+
+void SceneObject::SetActive(bool active) {
+    if (building_) {
+        buildActive_ = active;
+        return;
+    }
+    if (activeSelf_ == active) {
+        return;
+    }
+    activeSelf_ = active;
+    RefreshActive();
+}
+
+void SceneObject::RefreshActive() {
+    bool active = activeSelf_ && !building_ && (parent_ == nullptr || parent_->activeInHierarchy_);
+    if (active == activeInHierarchy_) {
+        return;
+    }
+    activeInHierarchy_ = active;
+    if (!active) {
+        for (auto& c : components_) {
+            scene_->Routines().StopAllOf(c.get());
+        }
+    }
+    RefreshComponents();
+    // Hooks may add or remove children; walk a snapshot of handles.
+    std::vector<Handle<SceneObject>> children;
+    children.reserve(children_.size());
+    for (auto& child : children_) {
+        children.emplace_back(child.get());
+    }
+    for (auto& child : children) {
+        if (SceneObject* c = child.Get(); c != nullptr && c->parent_ == this) {
+            c->RefreshActive();
+        }
+    }
+}
+
+void SceneObject::RefreshComponents() {
+    std::vector<Handle<Component>> components;
+    components.reserve(components_.size());
+    for (auto& c : components_) {
+        components.emplace_back(c.get());
+    }
+    for (auto& handle : components) {
+        if (Component* c = handle.Get()) {
+            c->Refresh();
+        }
+    }
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
+    if (parent == parent_ || parent == this) {
+        return;
+    }
+    for (const SceneObject* p = parent; p != nullptr; p = p->parent_) {
+        if (p == this) {
+            return; // would make a cycle
+        }
+    }
+    Vector3 position = transform_.Position();
+    Quaternion rotation = transform_.Rotation();
+    std::unique_ptr<SceneObject> self = scene_->Detach(this);
+    parent_ = parent;
+    if (parent != nullptr) {
+        parent->children_.push_back(std::move(self));
+    } else {
+        scene_->roots_.push_back(std::move(self));
+    }
+    if (worldPositionStays) {
+        transform_.SetPosition(position);
+        transform_.SetRotation(rotation);
+    }
+    RefreshActive();
+}
+
+SceneObject* SceneObject::Find(std::string_view path) const {
+    std::string_view head = path;
+    std::string_view rest;
+    if (auto slash = path.find('/'); slash != std::string_view::npos) {
+        head = path.substr(0, slash);
+        rest = path.substr(slash + 1);
+    }
+    for (const auto& child : children_) {
+        if (child->name_ == head && !child->destroyed_) {
+            return rest.empty() ? child.get() : child->Find(rest);
+        }
+    }
+    return nullptr;
+}
+
+int SceneObject::SiblingIndex() const {
+    const auto& siblings = parent_ != nullptr ? parent_->children_ : scene_->roots_;
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == this) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void SceneObject::SetSiblingIndex(int index) {
+    auto& siblings = parent_ != nullptr ? parent_->children_ : scene_->roots_;
+    int current = SiblingIndex();
+    if (current < 0) {
+        return;
+    }
+    int last = static_cast<int>(siblings.size()) - 1;
+    int target = std::clamp(index, 0, last);
+    auto self = std::move(siblings[static_cast<std::size_t>(current)]);
+    siblings.erase(siblings.begin() + current);
+    siblings.insert(siblings.begin() + target, std::move(self));
+}
+
+void SceneObject::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+} // namespace engine

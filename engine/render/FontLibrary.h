@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/render/SdlHandles.h"
+#include "engine/render/TextStyle.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+typedef struct _TTF_Font TTF_Font; // NOLINT: SDL_ttf's own declaration
+
+namespace engine {
+
+// The font files: a regular and a bold face, and a fallback for every glyph they lack (CJK).
+struct FontFiles {
+    std::filesystem::path regular;
+    std::filesystem::path bold;
+    std::filesystem::path fallback;
+
+    // DejaVu Sans (Latin, Cyrillic) with Droid Sans Fallback (CJK).
+    static FontFiles Default();
+};
+
+// Lays out and rasterises UTF-8 text with SDL2_ttf, choosing the font per glyph: the primary face
+// when it has the glyph, else the fallback. Works without a display. Main thread only.
+class FontLibrary {
+public:
+    explicit FontLibrary(FontFiles files = FontFiles::Default());
+    ~FontLibrary();
+    FontLibrary(const FontLibrary&) = delete;
+    FontLibrary& operator=(const FontLibrary&) = delete;
+
+    // The process-wide library with the default fonts.
+    static FontLibrary& Shared();
+
+    // True when the regular face can be opened.
+    bool IsAvailable();
+
+    // The lines of `text` after breaking at "\n" and, when wrapWidth > 0, wrapping at that many
+    // pixels (between words, and between CJK characters). Invalid UTF-8 reads as U+FFFD.
+    std::vector<std::string> WrapLines(std::string_view text, int pixelSize, bool bold, int wrapWidth);
+    // The size of the laid-out block.
+    TextSize Measure(std::string_view text, int pixelSize, bool bold, int wrapWidth);
+    // The block as white pixels whose alpha is the glyph coverage (ARGB8888), lines aligned
+    // within the block; null when the text draws nothing.
+    SurfacePtr Render(std::string_view text, int pixelSize, bool bold, int wrapWidth, HorizontalAlignment alignment);
+
+    // The height of one line at the given size.
+    int LineHeight(int pixelSize, bool bold);
+
+private:
+    enum class Face { Regular = 0, Bold = 1, Fallback = 2, FallbackBold = 3 };
+    struct Faces {
+        TTF_Font* primary = nullptr;
+        TTF_Font* fallback = nullptr;
+    };
+    struct Run {
+        TTF_Font* font = nullptr;
+        std::string utf8;
+    };
+    struct Line {
+        std::vector<Run> runs;
+        int width = 0;
+    };
+    struct Layout {
+        std::vector<Line> lines;
+        int width = 0;
+        int lineHeight = 0;
+        int ascent = 0;
+    };
+
+    TTF_Font* Open(Face face, int pixelSize);
+    Faces FacesFor(int pixelSize, bool bold);
+    Layout Arrange(std::string_view text, int pixelSize, bool bold, int wrapWidth);
+
+    FontFiles files_;
+    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    bool initialised_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/render/Color.h"
+#include "engine/render/SdlHandles.h"
+
+#include <vector>
+
+namespace engine {
+
+// Draws procedural sprite art into an RGBA buffer with anti-aliased edges (coverage from signed
+// distances), composited with "over". Coordinates are in pixels, origin top-left.
+class SpritePainter {
+public:
+    SpritePainter(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+
+    void FillCircle(float cx, float cy, float radius, Color color);
+    // A ring between radius - thickness and radius.
+    void StrokeCircle(float cx, float cy, float radius, float thickness, Color color);
+    void FillEllipse(float cx, float cy, float rx, float ry, Color color);
+    void FillRoundedRect(float x, float y, float width, float height, float radius, Color color);
+    // A segment with round caps.
+    void StrokeLine(float x0, float y0, float x1, float y1, float thickness, Color color);
+    // Fills everything with a vertical blend from `top` to `bottom`.
+    void VerticalGradient(Color top, Color bottom);
+    // A soft radial spot: `color` at the centre fading smoothly to transparent at `radius`.
+    void RadialGlow(float cx, float cy, float radius, Color color);
+
+    // The picture as an RGBA32 surface (transparent pixels keep a white colour).
+    SurfacePtr ToSurface() const;
+    // The straight-alpha colour of one pixel (tests and checks).
+    Color PixelAt(int x, int y) const;
+
+private:
+    template <typename Distance>
+    void FillByDistance(float minX, float minY, float maxX, float maxY, Color color, Distance distance);
+    void Blend(int x, int y, Color color, float coverage);
+
+    int width_;
+    int height_;
+    std::vector<Color> pixels_;
+};
+
+} // namespace engine

@@ -1,0 +1,195 @@
+#include "engine/Component.h"
+#include "engine/Log.h"
+#include "engine/Routine.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Routine;
+using engine::Scene;
+
+class Host : public engine::Component {};
+
+class RoutineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetEchoToStderr(false);
+        engine::Time::SetSource(&clock);
+        engine::Time::Reset();
+        Scene::ResetCurrent();
+        host = Scene::Current().CreateObject("host")->AddComponent<Host>();
+    }
+    void TearDown() override {
+        Scene::ResetCurrent();
+        engine::Time::SetSource(nullptr);
+        engine::Time::SetTimeScale(1.0F);
+        engine::Log::SetEchoToStderr(true);
+    }
+    void Frame(double dt = 0.1) {
+        clock.Advance(dt);
+        engine::Time::BeginFrame();
+        Scene::Current().Frame();
+    }
+
+    engine::ManualClock clock;
+    Host* host = nullptr;
+    std::vector<std::string> log;
+};
+
+Routine Steps(std::vector<std::string>& log) {
+    log.push_back("first");
+    co_await engine::NextFrame{};
+    log.push_back("second");
+    co_await engine::NextFrame{};
+    log.push_back("third");
+}
+
+TEST_F(RoutineTest, FirstSegmentRunsAtStartThenOnePerFrame) {
+    auto handle = host->StartRoutine(Steps(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+    EXPECT_TRUE(handle.IsRunning());
+    Frame();
+    EXPECT_EQ(log.size(), 2U);
+    Frame();
+    EXPECT_EQ(log.size(), 3U);
+    EXPECT_FALSE(handle.IsRunning());
+}
+
+Routine WaitScaled(std::vector<std::string>& log, double seconds) {
+    co_await engine::WaitForSeconds{seconds};
+    log.push_back("scaled");
+}
+
+Routine WaitReal(std::vector<std::string>& log, double seconds) {
+    co_await engine::WaitForSecondsRealtime{seconds};
+    log.push_back("real");
+}
+
+TEST_F(RoutineTest, ScaledAndRealWaitsFollowTheirClocks) {
+    engine::Time::SetTimeScale(0.5F);
+    Frame();
+    host->StartRoutine(WaitScaled(log, 1.0));
+    host->StartRoutine(WaitReal(log, 1.0));
+    for (int i = 0; i < 10; ++i) {
+        Frame(0.1);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"real"}));
+    for (int i = 0; i < 10; ++i) {
+        Frame(0.1);
+    }
+    EXPECT_EQ(log, (std::vector<std::string>{"real", "scaled"}));
+}
+
+Routine Child(std::vector<std::string>& log) {
+    log.push_back("child start");
+    co_await engine::NextFrame{};
+    log.push_back("child end");
+}
+
+Routine Parent(std::vector<std::string>& log) {
+    log.push_back("parent start");
+    co_await Child(log);
+    log.push_back("parent end");
+    co_await engine::WaitForEndOfFrame{};
+    log.push_back("end of frame");
+}
+
+TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheCallerGoesOn) {
+    host->StartRoutine(Parent(log));
+    EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
+    Frame();
+    EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start", "child end", "parent end", "end of frame"}));
+}
+
+Routine Forever(int& ticks) {
+    while (true) {
+        ++ticks;
+        co_await engine::NextFrame{};
+    }
+}
+
+TEST_F(RoutineTest, StoppedByHandleByDeactivationAndByDestroy) {
+    int a = 0;
+    int b = 0;
+    int c = 0;
+    auto ha = host->StartRoutine(Forever(a));
+    Host* other = Scene::Current().CreateObject("other")->AddComponent<Host>();
+    Host* third = Scene::Current().CreateObject("third")->AddComponent<Host>();
+    auto hb = other->StartRoutine(Forever(b));
+    auto hc = third->StartRoutine(Forever(c));
+    Frame();
+    host->StopRoutine(ha);
+    other->GetSceneObject().SetActive(false);
+    Scene::Current().Destroy(&third->GetSceneObject());
+    Frame();
+    Frame();
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 3); // destroyed at the end of the frame it was asked for
+    EXPECT_FALSE(ha.IsRunning());
+    EXPECT_FALSE(hb.IsRunning());
+    EXPECT_FALSE(hc.IsRunning());
+    // Disabling the component alone keeps its routines going.
+    int d = 0;
+    host->StartRoutine(Forever(d));
+    host->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(d, 2);
+    // Inactive hosts start nothing.
+    EXPECT_FALSE(other->StartRoutine(Forever(d)).IsRunning());
+}
+
+Routine WaitFlag(const bool& flag, std::vector<std::string>& log) {
+    co_await engine::WaitUntil{[&flag] { return flag; }};
+    log.push_back("flag");
+}
+
+Routine Throws(std::vector<std::string>& log) {
+    co_await engine::NextFrame{};
+    log.push_back("before throw");
+    throw std::runtime_error("routine broke");
+}
+
+TEST_F(RoutineTest, ConditionAndThrowingRoutines) {
+    bool flag = false;
+    std::vector<std::string> lines;
+    int sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    host->StartRoutine(WaitFlag(flag, log));
+    auto h = host->StartRoutine(Throws(log));
+    Frame();
+    flag = true;
+    Frame();
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(log, (std::vector<std::string>{"before throw", "flag"}));
+    EXPECT_FALSE(h.IsRunning());
+    ASSERT_EQ(lines.size(), 1U);
+    EXPECT_EQ(lines[0], "Routine failed: routine broke");
+}
+
+Routine StopsItself(engine::Component& self, engine::RoutineHandle& me, int& ticks) {
+    ++ticks;
+    co_await engine::NextFrame{};
+    ++ticks;
+    self.StopRoutine(me);
+    co_await engine::NextFrame{};
+    ++ticks;
+}
+
+TEST_F(RoutineTest, RoutineCanStopItself) {
+    int ticks = 0;
+    engine::RoutineHandle me;
+    me = host->StartRoutine(StopsItself(*host, me, ticks));
+    Frame();
+    Frame();
+    EXPECT_EQ(ticks, 2);
+    EXPECT_FALSE(me.IsRunning());
+}
+
+} // namespace

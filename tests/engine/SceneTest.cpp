@@ -1,0 +1,176 @@
+#include "engine/Component.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Component;
+using engine::Handle;
+using engine::Scene;
+using engine::SceneObject;
+
+std::vector<std::string>* gCalls = nullptr;
+
+class Recorder : public Component {
+public:
+    explicit Recorder(std::string tag = "r") : tag_(std::move(tag)) {}
+    bool throwInUpdate = false;
+
+protected:
+    void Awake() override { Add("Awake"); }
+    void OnEnable() override { Add("OnEnable"); }
+    void Start() override { Add("Start"); }
+    void Update() override {
+        Add("Update");
+        if (throwInUpdate) {
+            throw std::runtime_error("boom");
+        }
+    }
+    void LateUpdate() override { Add("LateUpdate"); }
+    void OnDisable() override { Add("OnDisable"); }
+    void OnDestroy() override { Add("OnDestroy"); }
+
+private:
+    void Add(const char* hook) {
+        if (gCalls != nullptr) {
+            gCalls->push_back(tag_ + ":" + hook);
+        }
+    }
+    std::string tag_;
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetEchoToStderr(false);
+        engine::Time::SetSource(&clock);
+        engine::Time::Reset();
+        Scene::ResetCurrent();
+        gCalls = &calls;
+    }
+    void TearDown() override {
+        Scene::ResetCurrent();
+        gCalls = nullptr;
+        engine::Time::SetSource(nullptr);
+        engine::Log::SetEchoToStderr(true);
+    }
+    void Frame(double dt = 0.1) {
+        clock.Advance(dt);
+        engine::Time::BeginFrame();
+        Scene::Current().Frame();
+    }
+
+    engine::ManualClock clock;
+    std::vector<std::string> calls;
+};
+
+TEST_F(SceneTest, HooksRunInLifecycleOrder) {
+    SceneObject* object = Scene::Current().CreateObject("a");
+    object->AddComponent<Recorder>();
+    Frame();
+    Frame();
+    Handle<SceneObject> handle(object);
+    Scene::Current().Destroy(object);
+    EXPECT_TRUE(handle.IsValid()); // deferred to the end of the frame
+    EXPECT_TRUE(object->IsDestroyed());
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:LateUpdate",
+                                               "r:Update", "r:LateUpdate", "r:Update", "r:LateUpdate",
+                                               "r:OnDisable", "r:OnDestroy"}));
+    EXPECT_EQ(Scene::Current().Find("a"), nullptr);
+}
+
+TEST_F(SceneTest, InactiveParentDefersAwakeAndComponentFlagIsSeparate) {
+    SceneObject* parent = Scene::Current().CreateObject("p");
+    parent->SetActive(false);
+    SceneObject* child = Scene::Current().CreateObject("c", parent);
+    auto* recorder = child->AddComponent<Recorder>();
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(child->ActiveSelf());
+    EXPECT_FALSE(child->ActiveInHierarchy());
+    parent->SetActive(true);
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:Awake", "r:OnEnable"}));
+    calls.clear();
+    recorder->SetEnabled(false);
+    Frame();
+    EXPECT_EQ(calls, (std::vector<std::string>{"r:OnDisable"}));
+    EXPECT_TRUE(child->ActiveInHierarchy());
+}
+
+TEST_F(SceneTest, ThrowingUpdateIsLoggedAndTheFrameGoesOn) {
+    std::vector<std::string> lines;
+    int sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    Scene::Current().CreateObject("a")->AddComponent<Recorder>("a")->throwInUpdate = true;
+    Scene::Current().CreateObject("b")->AddComponent<Recorder>("b");
+    Frame();
+    Frame();
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "b:Update"), 2);
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], "Update failed: boom");
+}
+
+TEST_F(SceneTest, HandlesReadEmptyAfterDestroy) {
+    SceneObject* object = Scene::Current().CreateObject("a");
+    Handle<SceneObject> objectHandle(object);
+    Handle<Recorder> componentHandle(object->AddComponent<Recorder>());
+    Handle<Component> baseHandle = componentHandle;
+    EXPECT_TRUE(objectHandle.IsValid());
+    EXPECT_TRUE(baseHandle.IsValid());
+    Scene::Current().Destroy(object);
+    Frame();
+    EXPECT_FALSE(objectHandle.IsValid());
+    EXPECT_FALSE(componentHandle.IsValid());
+    EXPECT_EQ(baseHandle.Get(), nullptr);
+    // A new object may take the slot; the old handle still reads as empty.
+    Scene::Current().CreateObject("b");
+    EXPECT_FALSE(objectHandle.IsValid());
+    EXPECT_TRUE(Handle<SceneObject>().Get() == nullptr);
+}
+
+TEST_F(SceneTest, TransformsComposeThroughParents) {
+    SceneObject* parent = Scene::Current().CreateObject("p");
+    parent->GetTransform().SetPosition({10, 0, 0});
+    parent->GetTransform().SetRotation(engine::Quaternion::AngleZ(90));
+    SceneObject* child = Scene::Current().CreateObject("c", parent);
+    child->GetTransform().SetLocalPosition({1, 0, 5});
+    engine::Vector3 world = child->GetTransform().Position();
+    EXPECT_NEAR(world.x, 10, 1e-4);
+    EXPECT_NEAR(world.y, 1, 1e-4);
+    EXPECT_NEAR(world.z, 5, 1e-4);
+    EXPECT_NEAR(child->GetTransform().ZAngle(), 90, 1e-3);
+    child->SetParent(nullptr);
+    EXPECT_NEAR(child->GetTransform().Position().y, 1, 1e-4);
+    child->GetTransform().SetUp({1, 0});
+    EXPECT_NEAR(child->GetTransform().ZAngle(), 270, 1e-3);
+    EXPECT_NEAR(child->GetTransform().Up().x, 1, 1e-4);
+}
+
+TEST_F(SceneTest, TemplatesBuildWholeTreesBeforeHooks) {
+    engine::TemplateRegistry::Clear();
+    const auto& t = engine::TemplateRegistry::Register("Items", "Box", [](SceneObject& root) {
+        root.AddComponent<Recorder>("root");
+        SceneObject* child = root.GetScene().CreateObject("Lid", &root);
+        child->AddComponent<Recorder>("lid");
+        EXPECT_TRUE(gCalls->empty());
+    });
+    EXPECT_EQ(engine::TemplateRegistry::Find("Items", "Box"), &t);
+    EXPECT_EQ(engine::TemplateRegistry::Find("Items", "box"), nullptr);
+    SceneObject* box = t.Instantiate(nullptr, {3, 4, 0});
+    EXPECT_EQ(box->Origin(), &t);
+    EXPECT_EQ(box->GetTransform().Position(), (engine::Vector3{3, 4, 0}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"root:Awake", "root:OnEnable", "lid:Awake", "lid:OnEnable"}));
+    EXPECT_NE(box->Find("Lid"), nullptr);
+    EXPECT_EQ(Scene::Current().FindObjectOfType<Recorder>(), box->GetComponent<Recorder>());
+    engine::TemplateRegistry::Clear();
+}
+
+} // namespace
