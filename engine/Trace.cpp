@@ -1,0 +1,121 @@
+#include "engine/Trace.h"
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+
+#include <fstream>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace engine {
+namespace {
+
+struct TraceState {
+    std::mutex mutex;
+    std::ofstream file;
+    std::thread::id mainThread;
+    int sink = 0;
+    std::vector<nlohmann::json> queued;
+};
+
+TraceState& State() {
+    static TraceState state;
+    return state;
+}
+
+const char* LevelName(LogLevel level) {
+    switch (level) {
+    case LogLevel::Warning: return "warning";
+    case LogLevel::Error: return "error";
+    case LogLevel::Info: break;
+    }
+    return "info";
+}
+
+void WriteLocked(TraceState& s, nlohmann::json line) {
+    s.file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+    s.file.flush();
+}
+
+nlohmann::json Line(std::string_view event, const nlohmann::json& fields) {
+    nlohmann::json line = nlohmann::json::object();
+    line["frame"] = Time::FrameCount();
+    line["time"] = Time::RealtimeSinceStartup();
+    line["event"] = event;
+    if (fields.is_object()) {
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            line[it.key()] = it.value();
+        }
+    }
+    return line;
+}
+
+} // namespace
+
+void Trace::Open(const std::filesystem::path& path) {
+    TraceState& s = State();
+    {
+        std::lock_guard lock(s.mutex);
+        s.file.close();
+        s.file.open(path, std::ios::trunc);
+        if (!s.file) {
+            throw std::runtime_error("cannot write trace file " + path.string());
+        }
+        s.mainThread = std::this_thread::get_id();
+    }
+    if (s.sink == 0) {
+        s.sink = Log::AddSink([](LogLevel level, std::string_view text) {
+            TraceState& st = State();
+            nlohmann::json fields = {{"level", LevelName(level)}, {"text", std::string(text)}};
+            if (std::this_thread::get_id() == st.mainThread) {
+                Write("log", fields);
+            } else {
+                std::lock_guard lock(st.mutex);
+                nlohmann::json line = Line("log", fields);
+                line["thread"] = "background";
+                st.queued.push_back(std::move(line));
+            }
+        });
+    }
+}
+
+void Trace::Close() {
+    TraceState& s = State();
+    if (s.sink != 0) {
+        Log::RemoveSink(s.sink);
+        s.sink = 0;
+    }
+    Flush();
+    std::lock_guard lock(s.mutex);
+    s.file.close();
+}
+
+bool Trace::IsOpen() {
+    TraceState& s = State();
+    std::lock_guard lock(s.mutex);
+    return s.file.is_open();
+}
+
+void Trace::Write(std::string_view event, const nlohmann::json& fields) {
+    TraceState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.file.is_open()) {
+        WriteLocked(s, Line(event, fields));
+    }
+}
+
+void Trace::Flush() {
+    TraceState& s = State();
+    std::lock_guard lock(s.mutex);
+    for (auto& line : s.queued) {
+        if (s.file.is_open()) {
+            WriteLocked(s, std::move(line));
+        }
+    }
+    s.queued.clear();
+}
+
+} // namespace engine
