@@ -1,0 +1,144 @@
+#include "network/NetworkManager.h"
+
+#include <fstream>
+#include <optional>
+
+#include <nlohmann/json.hpp>
+
+#include "core/tools/PoolManager.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "network/TCPConnection.h"
+#include "network/UDPConnection.h"
+
+namespace {
+
+engine::Handle<NetworkManager> cachedInstance;
+
+struct LobbyEndpoint {
+    std::string host;
+    int port = 0;
+};
+std::optional<LobbyEndpoint> commandLineEndpoint;
+
+} // namespace
+
+NetworkManager::NetworkManager()
+{
+    LoadSettingsFile();
+    if (commandLineEndpoint) {
+        HostName = commandLineEndpoint->host;
+        PortNumber = commandLineEndpoint->port;
+    }
+}
+
+NetworkManager::~NetworkManager()
+{
+    engine::Application::RemoveQuitHook(quitHook);
+    for (const auto& connection : activeConnections) {
+        connection->Stop();
+    }
+}
+
+void NetworkManager::Awake()
+{
+    quitHook = engine::Application::AddQuitHook(engine::Application::QuitOrder::Network, [this] { StopAllConnections(); });
+}
+
+void NetworkManager::OnDestroy()
+{
+    engine::Application::RemoveQuitHook(quitHook);
+    quitHook = 0;
+}
+
+NetworkManager* NetworkManager::Instance()
+{
+    if (NetworkManager* cached = cachedInstance.Get()) {
+        return cached;
+    }
+    NetworkManager* found = engine::Scene::Current().FindObjectOfType<NetworkManager>(true);
+    cachedInstance = found;
+    return found;
+}
+
+void NetworkManager::SetLobbyEndpoint(std::string host, int port)
+{
+    commandLineEndpoint = LobbyEndpoint{std::move(host), port};
+}
+
+void NetworkManager::ClearLobbyEndpoint()
+{
+    commandLineEndpoint.reset();
+}
+
+PoolManager& NetworkManager::ProtocolPool()
+{
+    static PoolManager pool;
+    return pool;
+}
+
+void NetworkManager::LoadSettingsFile()
+{
+    std::filesystem::path path = engine::Application::PersistentDataPath() / SettingsFileName;
+    std::error_code error;
+    if (!std::filesystem::exists(path, error)) {
+        return;
+    }
+    try {
+        std::ifstream file(path);
+        nlohmann::json json = nlohmann::json::parse(file);
+        HostName = json.value("HostName", HostName);
+        PortNumber = json.value("PortNumber", PortNumber);
+        ConnectionTimeoutSeconds = json.value("ConnectionTimeoutSeconds", ConnectionTimeoutSeconds);
+        ThrownSocketsRemoveTimeout = json.value("ThrownSocketsRemoveTimeout", ThrownSocketsRemoveTimeout);
+        DisconnectedPlayersTimeout = json.value("DisconnectedPlayersTimeout", DisconnectedPlayersTimeout);
+        RoomManagerClaimTime = json.value("RoomManagerClaimTime", RoomManagerClaimTime);
+    } catch (const std::exception& e) {
+        engine::Log::Error(std::string("Network settings file could not be read: ") + e.what());
+    }
+}
+
+std::shared_ptr<NetworkManager::Connection> NetworkManager::GetTCPConnection(const std::string& host, int port)
+{
+    auto connection = std::make_shared<TCPConnection>(host, port, this, static_cast<float>(ConnectionTimeoutSeconds));
+    activeConnections.push_back(connection);
+    return connection;
+}
+
+std::shared_ptr<NetworkManager::Connection> NetworkManager::GetUDPConnection(const std::string& host, int port)
+{
+    auto connection = std::make_shared<UDPConnection>(host, port, this, static_cast<float>(ConnectionTimeoutSeconds));
+    activeConnections.push_back(connection);
+    return connection;
+}
+
+std::pair<std::string, int> NetworkManager::GetAvailableServerLink() const
+{
+    return {HostName, PortNumber};
+}
+
+void NetworkManager::ThrowConnection(const std::shared_ptr<Connection>& connection)
+{
+    if (!connection) {
+        return;
+    }
+    std::erase(activeConnections, connection);
+    deactivatedConnections.push_back(connection);
+    connection->Stop();
+    StartRoutine(RemoveThrownConnections());
+}
+
+engine::Routine NetworkManager::RemoveThrownConnections()
+{
+    co_await engine::WaitForSeconds{static_cast<double>(ThrownSocketsRemoveTimeout)};
+    // Forgets every thrown connection, also those thrown after the one that started this wait.
+    deactivatedConnections.clear();
+}
+
+void NetworkManager::StopAllConnections()
+{
+    for (const auto& connection : activeConnections) {
+        connection->Stop();
+    }
+}

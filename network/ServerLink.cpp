@@ -1,0 +1,136 @@
+#include "network/ServerLink.h"
+
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "network/Connection.h"
+#include "network/proto/WireRules.h"
+
+NetworkManager::ServerLink::ServerLink() = default;
+
+NetworkManager::ServerLink::~ServerLink()
+{
+    DetachCurrent();
+}
+
+void NetworkManager::ServerLink::DetachCurrent()
+{
+    if (!socket) {
+        return;
+    }
+    ++generation;
+    socket->OnStateChanged.Remove(stateListener);
+    socket->OnReceivedData.Remove(dataListener);
+    if (NetworkManager* manager = NetworkManager::Instance()) {
+        manager->ThrowConnection(socket);
+    } else {
+        socket->Stop();
+    }
+    socket.reset();
+}
+
+void NetworkManager::ServerLink::Connect()
+{
+    DetachCurrent();
+    state = LinkState::Connecting;
+    NetworkManager* manager = NetworkManager::Instance();
+    if (manager == nullptr) {
+        engine::Log::Error("Server link: the scene has no network manager");
+        state = LinkState::Error;
+        return;
+    }
+    auto [host, port] = manager->GetAvailableServerLink();
+    socket = manager->GetTCPConnection(host, port);
+    unsigned current = ++generation;
+    std::weak_ptr<Connection> weak = socket;
+    stateListener = socket->OnStateChanged.Add([this, weak, current] { OnConnectionState(weak, current); });
+    dataListener = socket->OnReceivedData.Add([this](const std::string& bytes) { OnData(bytes); });
+    socket->Connect();
+}
+
+void NetworkManager::ServerLink::OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected)
+{
+    std::shared_ptr<Connection> current = connection.lock();
+    if (!current || generation.load() != expected) {
+        return;
+    }
+    switch (current->SocketState()) {
+    case Connection::State::Error:
+        state = LinkState::Error;
+        engine::Log::Info("Server link error");
+        break;
+    case Connection::State::Disconnected:
+        state = LinkState::None;
+        engine::Log::Info("Server link disconnected");
+        break;
+    case Connection::State::Connected:
+        state = LinkState::Connected;
+        engine::Log::Info("Server link connected");
+        break;
+    case Connection::State::None:
+        break;
+    }
+}
+
+void NetworkManager::ServerLink::RequestGameRoom()
+{
+    if (!socket) {
+        return;
+    }
+    messages::Packet packet;
+    messages::RequestGameRoom* request = packet.mutable_request_game_room();
+    messages::GameRoomProps* props = request->mutable_props();
+    props->set_bundle_id(engine::Application::Identifier());
+    props->set_version(engine::Application::Version());
+    props->set_options("");
+    request->mutable_conditions()->set_stage_max(0);
+    socket->Send(WireRules::Encode(packet));
+}
+
+void NetworkManager::ServerLink::OnData(const std::string& bytes)
+{
+    messages::Packet packet;
+    if (!WireRules::Decode(bytes, packet)) {
+        engine::Log::Warning("Server link: a lobby frame of " + std::to_string(bytes.size())
+                             + " bytes did not decode and was dropped");
+        return;
+    }
+    switch (packet.packet_content_case()) {
+    case messages::Packet::kDebugMessage:
+        engine::Log::Info("Debug message: " + packet.debug_message());
+        break;
+    case messages::Packet::kGameRoomList:
+        if (packet.game_room_list().rooms_size() > 0) {
+            RoomsRequestData data;
+            data.RoomsList = packet.game_room_list();
+            data.ExpireTime = engine::Time::RealtimeSinceStartup() + static_cast<double>(RequestExpireTimeout);
+            roomsData = std::move(data);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+bool NetworkManager::ServerLink::IsRoomsListAvailable() const
+{
+    return roomsData.has_value() && roomsData->ExpireTime > engine::Time::RealtimeSinceStartup();
+}
+
+NetworkManager::ServerLink::GameRoomProperties NetworkManager::ServerLink::GetRoom(int index) const
+{
+    GameRoomProperties room;
+    if (!roomsData || index < 0 || index >= roomsData->RoomsList.rooms_size()) {
+        return room;
+    }
+    const messages::GameRoomProps& props = roomsData->RoomsList.rooms(index);
+    room.Address = props.address();
+    room.Options = props.options();
+    room.Port = props.port();
+    room.Stage = props.stage();
+    room.Version = props.version();
+    room.ActivePlayers = props.active_players();
+    room.BundleId = props.bundle_id();
+    room.TimeFromStart = props.timefromstart();
+    return room;
+}
