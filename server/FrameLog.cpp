@@ -1,0 +1,40 @@
+#include "server/FrameLog.h"
+
+#include <cstdio>
+
+namespace server {
+
+bool FrameLog::Open(const std::string& path, Clock clock_)
+{
+    std::lock_guard lock(mutex);
+    clock = std::move(clock_);
+    file.open(path, std::ios::out | std::ios::trunc);
+    return file.is_open();
+}
+
+void FrameLog::Write(std::string_view connection, bool inbound, std::string_view body)
+{
+    std::lock_guard lock(mutex);
+    if (!file.is_open()) {
+        return;
+    }
+    char time[32];
+    std::snprintf(time, sizeof(time), "%.6f", clock ? clock() : 0.0);
+    static const char* const digits = "0123456789abcdef";
+    std::string hex;
+    hex.reserve((body.size() + 2) * 3);
+    auto append = [&](unsigned char byte) {
+        hex.push_back(' ');
+        hex.push_back(digits[byte >> 4]);
+        hex.push_back(digits[byte & 0x0F]);
+    };
+    append(static_cast<unsigned char>(body.size() >> 8));
+    append(static_cast<unsigned char>(body.size() & 0xFF));
+    for (char c : body) {
+        append(static_cast<unsigned char>(c));
+    }
+    file << time << ' ' << connection << (inbound ? " in" : " out") << hex << '\n';
+    file.flush();
+}
+
+} // namespace server

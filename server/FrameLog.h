@@ -1,0 +1,30 @@
+#pragma once
+
+#include <fstream>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace server {
+
+// Writes every frame in and out, one line each:
+//   <seconds since start> <connection> <in|out> <frame bytes in hex, length prefix included>
+class FrameLog {
+public:
+    using Clock = std::function<double()>;
+
+    FrameLog() = default;
+    // Opens (truncates) the file; false when it cannot be written.
+    bool Open(const std::string& path, Clock clock);
+    bool IsOpen() const { return file.is_open(); }
+
+    void Write(std::string_view connection, bool inbound, std::string_view body);
+
+private:
+    std::mutex mutex;
+    std::ofstream file;
+    Clock clock;
+};
+
+} // namespace server

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <functional>
+#include <list>
+#include <memory>
+#include <string>
+
+#include <asio.hpp>
+
+#include "server/FrameLog.h"
+
+namespace server {
+
+class Room;
+class Session;
+
+// The stand-in game server: one lobby endpoint that matches requests to rooms (making a new
+// stage-0 room when none fits) and one endpoint per room. Event-driven on one io_context thread.
+class GameServer {
+public:
+    using Clock = std::function<double()>;
+    using Print = std::function<void(const std::string&)>;
+
+    struct Options {
+        std::string host = "127.0.0.1";
+        int lobbyPort = 0; // 0 picks a free port
+        std::string framesLog;
+        int firstUserId = 1;
+    };
+
+    // Without a clock the server reads the monotonic system clock; without a printer it writes
+    // each line to stdout.
+    GameServer(asio::io_context& io, Options options, Clock clock = {}, Print print = {});
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
+
+    // Opens the lobby endpoint and prints "lobby listening on HOST:PORT"; false with the reason
+    // on failure.
+    bool Start(std::string& error);
+    // Closes every endpoint and connection.
+    void Stop();
+
+    int LobbyPort() const { return lobbyPort; }
+    std::size_t RoomCount() const { return rooms.size(); }
+
+private:
+    void AcceptLobby();
+    void OnLobbyFrame(Session& session, const std::string& body);
+    void RemoveRoom(const Room& room);
+
+    asio::io_context& io;
+    Options options;
+    Clock clock;
+    Print print;
+    FrameLog frameLog;
+    asio::ip::tcp::acceptor lobby;
+    int lobbyPort = 0;
+    int nextLobbyId = 1;
+    bool stopped = false;
+    std::list<std::shared_ptr<Session>> lobbyClients;
+    std::list<std::shared_ptr<Room>> rooms;
+};
+
+} // namespace server

@@ -1,0 +1,244 @@
+#include "server/Room.h"
+
+#include "network/proto/WireRules.h"
+#include "server/Session.h"
+
+namespace server {
+
+Room::Room(asio::io_context& io_, std::string host_, int firstUserId, const messages::GameRoomProps& props_,
+           FrameLog* log_, Clock clock_, Print print_, EmptyHandler onEmpty_)
+    : acceptor(io_),
+      host(std::move(host_)),
+      nextUserId(firstUserId),
+      props(props_),
+      createdAt(clock_()),
+      log(log_),
+      clock(std::move(clock_)),
+      print(std::move(print_)),
+      onEmpty(std::move(onEmpty_))
+{
+}
+
+bool Room::Open(std::string& error)
+{
+    asio::error_code code;
+    asio::ip::tcp::endpoint endpoint(asio::ip::make_address(host, code), 0);
+    if (code) {
+        error = code.message();
+        return false;
+    }
+    acceptor.open(endpoint.protocol(), code);
+    if (!code) {
+        acceptor.bind(endpoint, code);
+    }
+    if (!code) {
+        acceptor.listen(asio::socket_base::max_listen_connections, code);
+    }
+    if (code) {
+        error = code.message();
+        return false;
+    }
+    port = acceptor.local_endpoint().port();
+    print("room listening on " + host + ":" + std::to_string(port));
+    Accept();
+    return true;
+}
+
+void Room::Close()
+{
+    if (closed) {
+        return;
+    }
+    closed = true;
+    asio::error_code ignored;
+    acceptor.close(ignored);
+    auto open = std::move(clients);
+    clients.clear();
+    for (auto& [id, session] : open) {
+        session->Close();
+    }
+    print("room closed " + host + ":" + std::to_string(port));
+}
+
+messages::GameRoomProps Room::Props() const
+{
+    messages::GameRoomProps result = props;
+    result.set_address(host);
+    result.set_port(port);
+    result.set_stage(stage);
+    result.set_active_players(static_cast<int>(clients.size()));
+    result.set_timefromstart(static_cast<float>(clock() - createdAt));
+    return result;
+}
+
+bool Room::Fits(const messages::RequestGameRoom& request) const
+{
+    if (closed || request.props().bundle_id() != props.bundle_id() || request.props().version() != props.version()) {
+        return false;
+    }
+    const messages::GameRoomConditions& conditions = request.conditions();
+    int players = static_cast<int>(clients.size());
+    if (conditions.has_stage_min() && stage < conditions.stage_min()) {
+        return false;
+    }
+    if (conditions.has_stage_max() && stage > conditions.stage_max()) {
+        return false;
+    }
+    if (conditions.has_players_min() && players < conditions.players_min()) {
+        return false;
+    }
+    if (conditions.has_players_max() && players > conditions.players_max()) {
+        return false;
+    }
+    return true;
+}
+
+void Room::Accept()
+{
+    auto self = shared_from_this();
+    acceptor.async_accept([self](const asio::error_code& error, asio::ip::tcp::socket socket) {
+        if (self->closed) {
+            return;
+        }
+        if (!error) {
+            self->Join(std::move(socket));
+        }
+        self->Accept();
+    });
+}
+
+void Room::Join(asio::ip::tcp::socket socket)
+{
+    int id = nextUserId++;
+    auto session = std::make_shared<Session>(std::move(socket),
+                                             "room:" + std::to_string(port) + "#" + std::to_string(id), log);
+    session->UserId = id;
+    clients[id] = session;
+    std::weak_ptr<Room> weak = weak_from_this();
+    session->Start(
+        [weak](Session& sender, std::string body) {
+            if (auto room = weak.lock()) {
+                room->OnFrame(sender, body);
+            }
+        },
+        [weak](Session& closing) {
+            if (auto room = weak.lock()) {
+                room->OnLeave(closing);
+            }
+        });
+
+    // The joining client learns its id before anything else, then the current variables.
+    messages::GameRoomMessage entered;
+    entered.mutable_user_entered()->set_id(id);
+    session->Send(WireRules::Encode(entered));
+    session->Send(WireRules::Encode(VariablesMessage()));
+}
+
+void Room::OnFrame(Session& sender, const std::string& body)
+{
+    messages::GameRoomMessage message;
+    if (!WireRules::Decode(body, message)) {
+        print(sender.Label() + ": malformed frame, connection closed");
+        sender.Close();
+        return;
+    }
+    switch (message.message_content_case()) {
+    case messages::GameRoomMessage::kCommand:
+    case messages::GameRoomMessage::kBroadcastMessage:
+        RelayToOthers(sender, message);
+        break;
+    case messages::GameRoomMessage::kDirectMessage: {
+        auto addressee = clients.find(message.direct_message().user_id());
+        if (addressee != clients.end()) {
+            message.set_userid(sender.UserId);
+            addressee->second->Send(WireRules::Encode(message));
+        }
+        break;
+    }
+    case messages::GameRoomMessage::kUpdateVariablesRequest:
+        UpdateVariables(sender, message.update_variables_request());
+        break;
+    case messages::GameRoomMessage::kSetStageRequest:
+        stage = message.set_stage_request().stage();
+        break;
+    default:
+        break;
+    }
+}
+
+void Room::RelayToOthers(const Session& sender, messages::GameRoomMessage& message)
+{
+    message.set_userid(sender.UserId);
+    std::string bytes = WireRules::Encode(message);
+    // Copy first: a failing send closes its session, which leaves the map.
+    std::vector<std::shared_ptr<Session>> targets;
+    targets.reserve(clients.size());
+    for (const auto& [id, session] : clients) {
+        if (id != sender.UserId) {
+            targets.push_back(session);
+        }
+    }
+    for (const auto& target : targets) {
+        target->Send(bytes);
+    }
+}
+
+void Room::UpdateVariables(const Session& sender, const messages::UpdateRoomVariables& update)
+{
+    double now = clock();
+    bool changed = false;
+    for (const auto& request : update.requests()) {
+        auto [it, created] = variables.try_emplace(request.key());
+        Variable& variable = it->second;
+        bool granted = created || variable.holder == 0 || now >= variable.lockedUntil || variable.holder == sender.UserId;
+        if (!granted) {
+            continue;
+        }
+        if (created || variable.value != request.value()) {
+            changed = true;
+        }
+        variable.value = request.value();
+        variable.holder = sender.UserId;
+        variable.lockedUntil = now + static_cast<double>(request.lock_timeout());
+    }
+    if (!changed) {
+        return;
+    }
+    std::string bytes = WireRules::Encode(VariablesMessage());
+    std::vector<std::shared_ptr<Session>> targets;
+    for (const auto& [id, session] : clients) {
+        targets.push_back(session);
+    }
+    for (const auto& target : targets) {
+        target->Send(bytes);
+    }
+}
+
+messages::GameRoomMessage Room::VariablesMessage() const
+{
+    messages::GameRoomMessage message;
+    messages::GameRoomVariables* list = message.mutable_room_variables();
+    for (const auto& [key, variable] : variables) {
+        auto* entry = list->add_variables();
+        entry->set_key(key);
+        entry->set_value(variable.value);
+    }
+    return message;
+}
+
+void Room::OnLeave(Session& session)
+{
+    if (closed) {
+        return;
+    }
+    clients.erase(session.UserId);
+    if (clients.empty()) {
+        auto self = shared_from_this();
+        Close();
+        if (onEmpty) {
+            onEmpty(*this);
+        }
+    }
+}
+
+} // namespace server

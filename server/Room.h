@@ -1,0 +1,72 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <asio.hpp>
+
+#include "network/proto/messages.pb.h"
+
+namespace server {
+
+class FrameLog;
+class Session;
+
+// One game room: its own TCP endpoint, user ids that are never reused, relay of broadcasts,
+// commands and direct messages, room variables with time-limited locks, and the stage.
+class Room : public std::enable_shared_from_this<Room> {
+public:
+    using Clock = std::function<double()>;
+    using Print = std::function<void(const std::string&)>;
+    using EmptyHandler = std::function<void(Room&)>;
+
+    Room(asio::io_context& io, std::string host, int firstUserId, const messages::GameRoomProps& props, FrameLog* log,
+         Clock clock, Print print, EmptyHandler onEmpty);
+
+    // Opens the endpoint on a free port and starts accepting; false (with the reason) on failure.
+    bool Open(std::string& error);
+    // Closes the endpoint and every client.
+    void Close();
+
+    int Port() const { return port; }
+    int Stage() const { return stage; }
+    std::size_t ClientCount() const { return clients.size(); }
+    // The room's description as the lobby lists it.
+    messages::GameRoomProps Props() const;
+    // Whether the room fits a request's application and conditions.
+    bool Fits(const messages::RequestGameRoom& request) const;
+
+private:
+    struct Variable {
+        std::string value;
+        int holder = 0;
+        double lockedUntil = 0.0;
+    };
+
+    void Accept();
+    void Join(asio::ip::tcp::socket socket);
+    void OnFrame(Session& sender, const std::string& body);
+    void OnLeave(Session& session);
+    void RelayToOthers(const Session& sender, messages::GameRoomMessage& message);
+    void UpdateVariables(const Session& sender, const messages::UpdateRoomVariables& update);
+    messages::GameRoomMessage VariablesMessage() const;
+
+    asio::ip::tcp::acceptor acceptor;
+    std::string host;
+    int port = 0;
+    int nextUserId;
+    messages::GameRoomProps props;
+    int stage = 0;
+    double createdAt;
+    FrameLog* log;
+    Clock clock;
+    Print print;
+    EmptyHandler onEmpty;
+    bool closed = false;
+    std::map<int, std::shared_ptr<Session>> clients;
+    std::map<std::string, Variable> variables;
+};
+
+} // namespace server

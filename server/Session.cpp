@@ -1,0 +1,140 @@
+#include "server/Session.h"
+
+#include <iostream>
+
+#include "server/FrameLog.h"
+
+namespace server {
+
+Session::Session(asio::ip::tcp::socket socket_, std::string label_, FrameLog* log_)
+    : socket(std::move(socket_)), label(std::move(label_)), log(log_)
+{
+    asio::error_code ignored;
+    socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+}
+
+void Session::Start(FrameHandler onFrame_, CloseHandler onClose_)
+{
+    onFrame = std::move(onFrame_);
+    onClose = std::move(onClose_);
+    ReadHeader();
+}
+
+void Session::ReadHeader()
+{
+    auto self = shared_from_this();
+    asio::async_read(socket, asio::buffer(header, 2), [self](const asio::error_code& error, std::size_t) {
+        if (error || !self->open) {
+            self->Close();
+            return;
+        }
+        std::size_t length = (static_cast<std::size_t>(self->header[0]) << 8) | self->header[1];
+        if (length > MaxFrameBody) {
+            std::cout << self->label << ": frame of " << length << " bytes refused, connection closed" << std::endl;
+            self->Close();
+            return;
+        }
+        self->ReadBody(length);
+    });
+}
+
+void Session::ReadBody(std::size_t length)
+{
+    body.resize(length);
+    if (length == 0) {
+        // A frame of length 0 carries nothing: it is read and dropped.
+        if (log != nullptr) {
+            log->Write(label, true, body);
+        }
+        ReadHeader();
+        return;
+    }
+    auto self = shared_from_this();
+    asio::async_read(socket, asio::buffer(body), [self](const asio::error_code& error, std::size_t) {
+        if (error || !self->open) {
+            self->Close();
+            return;
+        }
+        if (self->log != nullptr) {
+            self->log->Write(self->label, true, self->body);
+        }
+        std::string frame = std::move(self->body);
+        self->body.clear();
+        if (self->onFrame) {
+            self->onFrame(*self, std::move(frame));
+        }
+        if (self->open) {
+            self->ReadHeader();
+        }
+    });
+}
+
+void Session::Send(const std::string& frameBody)
+{
+    if (!open) {
+        return;
+    }
+    if (frameBody.size() > 0xFFFF) {
+        std::cout << label << ": outgoing message of " << frameBody.size() << " bytes exceeds the frame limit, not sent"
+                  << std::endl;
+        return;
+    }
+    if (log != nullptr) {
+        log->Write(label, false, frameBody);
+    }
+    std::string framed;
+    framed.reserve(frameBody.size() + 2);
+    framed.push_back(static_cast<char>((frameBody.size() >> 8) & 0xFF));
+    framed.push_back(static_cast<char>(frameBody.size() & 0xFF));
+    framed.append(frameBody);
+    pendingBytes += framed.size();
+    writes.push_back(std::move(framed));
+    if (pendingBytes > MaxPendingWriteBytes) {
+        std::cout << label << ": client does not read, connection closed" << std::endl;
+        Close();
+        return;
+    }
+    if (!writing) {
+        WriteNext();
+    }
+}
+
+void Session::WriteNext()
+{
+    if (writes.empty() || !open) {
+        writing = false;
+        return;
+    }
+    writing = true;
+    auto self = shared_from_this();
+    asio::async_write(socket, asio::buffer(writes.front()), [self](const asio::error_code& error, std::size_t) {
+        if (error) {
+            self->Close();
+            return;
+        }
+        self->pendingBytes -= self->writes.front().size();
+        self->writes.pop_front();
+        self->WriteNext();
+    });
+}
+
+void Session::Close()
+{
+    if (!open) {
+        return;
+    }
+    open = false;
+    asio::error_code ignored;
+    socket.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+    socket.close(ignored);
+    writes.clear();
+    pendingBytes = 0;
+    CloseHandler handler = std::move(onClose);
+    onClose = nullptr;
+    onFrame = nullptr;
+    if (handler) {
+        handler(*this);
+    }
+}
+
+} // namespace server

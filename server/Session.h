@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <asio.hpp>
+
+namespace server {
+
+class FrameLog;
+
+// One client connection of the server: cuts the stream into frames (16-bit big-endian length and
+// body) and writes framed bodies in order. Everything runs on the server's io_context thread.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    // Bodies longer than this close the connection (no client message comes near it).
+    static constexpr std::size_t MaxFrameBody = 32 * 1024;
+    // A client that stops reading is dropped once this much waits to be written to it.
+    static constexpr std::size_t MaxPendingWriteBytes = 8 * 1024 * 1024;
+
+    using FrameHandler = std::function<void(Session&, std::string body)>;
+    using CloseHandler = std::function<void(Session&)>;
+
+    Session(asio::ip::tcp::socket socket, std::string label, FrameLog* log);
+
+    // Starts reading; handlers run on the io_context thread.
+    void Start(FrameHandler onFrame, CloseHandler onClose);
+    // Queues one body to be framed and written.
+    void Send(const std::string& body);
+    // Closes the connection; the close handler runs once.
+    void Close();
+
+    const std::string& Label() const { return label; }
+    bool IsOpen() const { return open; }
+
+    // Room user id (0 on the lobby).
+    int UserId = 0;
+
+private:
+    void ReadHeader();
+    void ReadBody(std::size_t length);
+    void WriteNext();
+
+    asio::ip::tcp::socket socket;
+    std::string label;
+    FrameLog* log;
+    FrameHandler onFrame;
+    CloseHandler onClose;
+    std::uint8_t header[2] = {0, 0};
+    std::string body;
+    std::deque<std::string> writes;
+    std::size_t pendingBytes = 0;
+    bool writing = false;
+    bool open = true;
+};
+
+} // namespace server
