@@ -1,0 +1,8 @@
+#include "core/tools/AnimationStepListener.h"
+
+void AnimationStepListener::OnStepComplete(int step)
+{
+    if (step == TargetStep) {
+        OnTargetStep.Invoke();
+    }
+}

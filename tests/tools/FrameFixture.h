@@ -1,0 +1,53 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+
+// A fresh scene on a manual clock; Frame(dt) advances the clock and runs one frame.
+class FrameFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::Log::SetEchoToStderr(false);
+        engine::Time::SetSource(&clock);
+        engine::Time::Reset();
+        engine::Scene::ResetCurrent();
+        // The first frame has no delta; run it so that every test frame has one.
+        RunFrame();
+    }
+
+    void TearDown() override
+    {
+        engine::Scene::ResetCurrent();
+        engine::Time::SetSource(nullptr);
+        engine::Time::SetTimeScale(1.0F);
+        engine::Log::SetEchoToStderr(true);
+    }
+
+    void Frame(double dt = 0.1)
+    {
+        clock.Advance(dt);
+        RunFrame();
+    }
+
+    void Frames(int count, double dt = 0.1)
+    {
+        for (int i = 0; i < count; ++i) {
+            Frame(dt);
+        }
+    }
+
+    engine::Scene& CurrentScene() { return engine::Scene::Current(); }
+
+    engine::ManualClock clock;
+
+private:
+    static void RunFrame()
+    {
+        engine::Time::BeginFrame();
+        engine::Scene::Current().Frame();
+    }
+};
