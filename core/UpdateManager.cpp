@@ -1,0 +1,101 @@
+#include "core/UpdateManager.h"
+
+#include "core/GameDataStorage.h"
+#include "core/GameInfo.h"
+#include "core/RemoteSettings.h"
+#include "core/StorageFile.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+
+#include <stdexcept>
+
+namespace {
+
+std::unique_ptr<UpdateManager>& Slot() {
+    static std::unique_ptr<UpdateManager> instance;
+    return instance;
+}
+
+std::filesystem::path ConfigurationPath() {
+    return engine::Application::PersistentDataPath() / UpdateManager::ConfigurationDataName;
+}
+
+} // namespace
+
+void UpdateManager::Activate() {
+    Slot().reset(new UpdateManager());
+    if (!engine::Application::IsEditor()) {
+        Slot()->ForceConfigurationUpdate();
+    }
+}
+
+UpdateManager* UpdateManager::Instance() { return Slot().get(); }
+
+void UpdateManager::DeactivateForTests() { Slot().reset(); }
+
+std::string UpdateManager::ServerUrlPlath() { return "file://" + ConfigurationPath().string(); }
+
+void UpdateManager::CheckGameUpdates() { OnRemoteSettingsReceived(false, false, 0); }
+
+void UpdateManager::OnRemoteSettingsReceived(bool, bool, int) {
+    actualVersion = GameInfo::Version();
+    minimalVersion = GameInfo::Version();
+    configurationVersion = GameDataStorage::Instance().ConfigurationVersion();
+    if (!GameInfo::IsTestMode()) {
+        RemoteSettings::LoadDefaultFile();
+        actualVersion = RemoteSettings::Get(ActualVersionKey, actualVersion);
+        minimalVersion = RemoteSettings::Get(MinimalVersionKey, minimalVersion);
+        configurationVersion = RemoteSettings::Get(ConfigurationVersionKey, configurationVersion);
+    }
+    CompareGameVersions();
+}
+
+void UpdateManager::CompareGameVersions() {
+    const int version = GameInfo::Version();
+    updateState = UpdateType::Actual;
+    if (actualVersion != version) {
+        updateState = UpdateType::Soft;
+    }
+    if (version < minimalVersion) {
+        updateState = UpdateType::Hard;
+    }
+    StateChanged.Notify();
+}
+
+void UpdateManager::CheckConfigurationUpdates() {
+    if (GameDataStorage::Instance().ConfigurationVersion() != configurationVersion) {
+        ForceConfigurationUpdate();
+    }
+}
+
+void UpdateManager::ForceConfigurationUpdate() {
+    // The fetch of ServerUrlPlath is a local file read: done at once.
+    std::optional<std::string> text = StorageFile::ReadAll(ConfigurationPath());
+    if (!text) {
+        return;
+    }
+    try {
+        GameDataStorage::UpdateData(*text);
+    } catch (const std::exception&) {
+        engine::Log::Error("Update error");
+    }
+}
+
+void UpdateManager::CreateConfig() {
+    GameDataImp record;
+    const std::string json = Json::Serialize(record, false);
+    const std::filesystem::path path = ConfigurationPath();
+    std::string error;
+    if (!StorageFile::WriteAtomically(path, json + "\n", error)) {
+        throw std::runtime_error("Could not write " + path.string() + ": " + error);
+    }
+    engine::Log::Info("data saved at:" + path.string());
+}
+
+void UpdateManager::Subscribe(const void* owner, std::function<void()> listener) {
+    std::function<void()> call = listener;
+    StateChanged.Add(owner, std::move(listener));
+    call();
+}
+
+void UpdateManager::Unsubscribe(const void* owner) { StateChanged.Remove(owner); }

@@ -1,0 +1,493 @@
+#pragma once
+
+#include "core/tools/DateTimeOffset.h"
+#include "core/tools/OrderedMap.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+// The stored records' JSON dialect. Each stored class lists its members once, for the writer and
+// the reader alike, own members before those of its base:
+//
+//   template <class Self, class Visitor> static void JsonMembers(Self& self, Visitor& v) {
+//       v("Nickname", self.nickname);
+//       Base::JsonMembers(self, v);
+//   }
+//
+// A balance table shared with a data-config class is listed with v.Table(name, member): a stored
+// table is merged into it by key, a stored null keeps it, and rows that fail IsStoredRowValid are
+// skipped with a log line.
+//
+// Enumerations are written by name once JsonEnum<E> lists their names:
+//   template <> struct JsonEnum<LanguageType> { static constexpr std::array Names{...}; };
+
+class JsonException : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+template <class E>
+struct JsonEnumName {
+    E value;
+    std::string_view name;
+};
+
+template <class E>
+struct JsonEnum;
+
+using JsonValue = nlohmann::ordered_json;
+
+namespace json_detail {
+
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+
+template <class T>
+struct IsOrderedMap : std::false_type {};
+template <class K, class V>
+struct IsOrderedMap<OrderedMap<K, V>> : std::true_type {};
+
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+
+template <class T>
+struct IsUniquePtr : std::false_type {};
+template <class T>
+struct IsUniquePtr<std::unique_ptr<T>> : std::true_type {};
+
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+template <class E>
+concept NamedEnum = std::is_enum_v<E> && requires { JsonEnum<E>::Names; };
+
+struct WriteVisitor;
+struct ReadVisitor;
+
+template <class T>
+concept JsonObject = requires(T& t, const T& ct, WriteVisitor& w, ReadVisitor& r) {
+    T::JsonMembers(ct, w);
+    T::JsonMembers(t, r);
+};
+
+// Shortest decimal text that reads back as the same float; whole values get ".0" from the writer.
+std::string FloatText(float value);
+// Parses a float, rejecting texts that are not numbers.
+double ParseDouble(const std::string& text);
+// Logs a rejected stored row (the table keeps its own row).
+void LogRejectedRow(std::string_view table, const std::string& key, const std::string& reason);
+[[noreturn]] void Fail(std::string_view what, std::string_view member);
+
+template <class E>
+std::string_view EnumName(E value) {
+    for (const auto& entry : JsonEnum<E>::Names) {
+        if (entry.value == value) {
+            return entry.name;
+        }
+    }
+    return {};
+}
+
+template <class E>
+std::optional<E> EnumFromName(std::string_view name) {
+    for (const auto& entry : JsonEnum<E>::Names) {
+        if (entry.name == name) {
+            return entry.value;
+        }
+    }
+    // The serializer of the format matches names without regard to case.
+    for (const auto& entry : JsonEnum<E>::Names) {
+        if (entry.name.size() == name.size()) {
+            bool same = true;
+            for (std::size_t i = 0; i < name.size() && same; ++i) {
+                auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+                same = lower(entry.name[i]) == lower(name[i]);
+            }
+            if (same) {
+                return entry.value;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+template <class T>
+JsonValue Write(const T& value);
+
+template <class K>
+std::string KeyText(const K& key) {
+    if constexpr (std::is_same_v<K, std::string>) {
+        return key;
+    } else if constexpr (NamedEnum<K>) {
+        std::string_view name = EnumName(key);
+        if (name.empty()) {
+            return std::to_string(static_cast<long long>(key));
+        }
+        return std::string(name);
+    } else {
+        return std::to_string(key);
+    }
+}
+
+struct WriteVisitor {
+    JsonValue& object;
+    template <class M>
+    void operator()(const char* name, const M& member) {
+        object[name] = Write(member);
+    }
+    template <class M>
+    void Table(const char* name, const M& member) {
+        object[name] = Write(member);
+    }
+};
+
+template <class T>
+JsonValue Write(const T& value) {
+    if constexpr (std::is_same_v<T, bool>) {
+        return JsonValue(value);
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        return JsonValue(value);
+    } else if constexpr (NamedEnum<T>) {
+        std::string_view name = EnumName(value);
+        if (name.empty()) {
+            return JsonValue(static_cast<std::int64_t>(value));
+        }
+        return JsonValue(std::string(name));
+    } else if constexpr (std::is_enum_v<T>) {
+        return JsonValue(static_cast<std::int64_t>(value));
+    } else if constexpr (std::is_same_v<T, float>) {
+        return JsonValue(ParseDouble(FloatText(value)));
+    } else if constexpr (std::is_same_v<T, double>) {
+        if (!std::isfinite(value)) {
+            Fail("cannot write a non-finite number", "");
+        }
+        return JsonValue(value);
+    } else if constexpr (std::is_integral_v<T>) {
+        return JsonValue(static_cast<std::int64_t>(value));
+    } else if constexpr (std::is_same_v<T, DateTimeOffset>) {
+        return JsonValue(value.ToString());
+    } else if constexpr (IsVector<T>::value) {
+        JsonValue array = JsonValue::array();
+        for (const auto& item : value) {
+            array.push_back(Write(item));
+        }
+        return array;
+    } else if constexpr (IsOrderedMap<T>::value) {
+        using K = std::remove_cvref_t<decltype(value.begin()->first)>;
+        if constexpr (std::is_integral_v<K>) {
+            JsonValue array = JsonValue::array();
+            for (const auto& [key, item] : value) {
+                JsonValue entry = JsonValue::object();
+                entry["Key"] = static_cast<std::int64_t>(key);
+                entry["Value"] = Write(item);
+                array.push_back(std::move(entry));
+            }
+            return array;
+        } else {
+            JsonValue object = JsonValue::object();
+            for (const auto& [key, item] : value) {
+                object[KeyText(key)] = Write(item);
+            }
+            return object;
+        }
+    } else if constexpr (IsSharedPtr<T>::value || IsUniquePtr<T>::value || IsOptional<T>::value) {
+        if (!value) {
+            return JsonValue(nullptr);
+        }
+        return Write(*value);
+    } else {
+        static_assert(JsonObject<T>, "type has no JsonMembers");
+        JsonValue object = JsonValue::object();
+        WriteVisitor visitor{object};
+        T::JsonMembers(value, visitor);
+        return object;
+    }
+}
+
+template <class T>
+void Read(const JsonValue& json, T& target, std::string_view member);
+
+template <class T>
+void ReadFresh(const JsonValue& json, T& target, std::string_view member) {
+    T fresh{};
+    Read(json, fresh, member);
+    target = std::move(fresh);
+}
+
+template <class K>
+K ReadKey(const JsonValue& json, std::string_view member) {
+    if constexpr (std::is_integral_v<K>) {
+        K key{};
+        Read(json, key, member);
+        return key;
+    } else {
+        K key{};
+        Read(json, key, member);
+        return key;
+    }
+}
+
+template <class K>
+K KeyFromText(const std::string& text, std::string_view member) {
+    if constexpr (std::is_same_v<K, std::string>) {
+        return text;
+    } else if constexpr (std::is_integral_v<K>) {
+        return ReadKey<K>(JsonValue::parse(text, nullptr, false), member);
+    } else {
+        K key{};
+        Read(JsonValue(text), key, member);
+        return key;
+    }
+}
+
+// Reads the entries of a stored dictionary, handing each (key, fresh value) to `set`.
+template <class K, class V, class Set>
+void ReadEntries(const JsonValue& json, std::string_view member, Set&& set) {
+    if constexpr (std::is_integral_v<K>) {
+        if (json.is_array()) {
+            for (const JsonValue& entry : json) {
+                if (!entry.is_object() || !entry.contains("Key")) {
+                    Fail("dictionary entry without \"Key\"", member);
+                }
+                K key = ReadKey<K>(entry["Key"], member);
+                V value{};
+                if (auto it = entry.find("Value"); it != entry.end()) {
+                    Read(*it, value, member);
+                }
+                set(key, std::move(value));
+            }
+            return;
+        }
+    }
+    if (!json.is_object()) {
+        Fail("expected a dictionary", member);
+    }
+    for (auto it = json.begin(); it != json.end(); ++it) {
+        K key = KeyFromText<K>(it.key(), member);
+        V value{};
+        Read(it.value(), value, member);
+        set(key, std::move(value));
+    }
+}
+
+struct ReadVisitor {
+    const JsonValue& object;
+    template <class M>
+    void operator()(const char* name, M& member) {
+        if (auto it = object.find(name); it != object.end()) {
+            Read(*it, member, name);
+        }
+    }
+    // A shared table: merged by key; a stored null keeps it; invalid rows keep the table's row.
+    template <class K, class V>
+    void Table(const char* name, std::shared_ptr<OrderedMap<K, V>>& table) {
+        auto it = object.find(name);
+        if (it == object.end() || it->is_null()) {
+            return;
+        }
+        if (!table) {
+            table = std::make_shared<OrderedMap<K, V>>();
+        }
+        ReadEntries<K, V>(*it, name, [&](const K& key, V value) {
+            std::string reason;
+            if (!IsStoredRowValid(value, reason)) {
+                LogRejectedRow(name, KeyText(key), reason);
+                return;
+            }
+            table->Set(key, std::move(value));
+        });
+    }
+};
+
+template <class T>
+void Read(const JsonValue& json, T& target, std::string_view member) {
+    if constexpr (std::is_same_v<T, bool>) {
+        if (!json.is_boolean()) {
+            Fail("expected true or false", member);
+        }
+        target = json.get<bool>();
+    } else if constexpr (std::is_same_v<T, std::string>) {
+        if (json.is_null()) {
+            target.clear();
+        } else if (json.is_string()) {
+            target = json.get<std::string>();
+        } else {
+            Fail("expected a text", member);
+        }
+    } else if constexpr (std::is_enum_v<T>) {
+        if constexpr (NamedEnum<T>) {
+            if (json.is_string()) {
+                std::optional<T> value = EnumFromName<T>(json.get<std::string>());
+                if (!value) {
+                    Fail("unknown name", member);
+                }
+                target = *value;
+                return;
+            }
+        }
+        std::underlying_type_t<T> raw{};
+        Read(json, raw, member);
+        target = static_cast<T>(raw);
+    } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+        if (!json.is_number()) {
+            Fail("expected a number", member);
+        }
+        const double value = json.get<double>();
+        if constexpr (std::is_same_v<T, float>) {
+            if (std::isfinite(value) && std::abs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+                target = value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+            } else {
+                target = static_cast<float>(value);
+            }
+        } else {
+            target = value;
+        }
+    } else if constexpr (std::is_integral_v<T>) {
+        long double value = 0;
+        if (json.is_number_integer() && json.is_number_unsigned()) {
+            value = static_cast<long double>(json.get<std::uint64_t>());
+        } else if (json.is_number_integer()) {
+            value = static_cast<long double>(json.get<std::int64_t>());
+        } else if (json.is_number_float() && std::isfinite(json.get<double>()) &&
+                   json.get<double>() == std::trunc(json.get<double>())) {
+            value = static_cast<long double>(json.get<double>());
+        } else {
+            Fail("expected an integer", member);
+        }
+        if (value < static_cast<long double>(std::numeric_limits<T>::min()) ||
+            value > static_cast<long double>(std::numeric_limits<T>::max())) {
+            Fail("integer out of range", member);
+        }
+        target = static_cast<T>(value);
+    } else if constexpr (std::is_same_v<T, DateTimeOffset>) {
+        std::optional<DateTimeOffset> value;
+        if (json.is_string()) {
+            value = DateTimeOffset::Parse(json.get<std::string>());
+        }
+        if (!value) {
+            Fail("expected a date and time", member);
+        }
+        target = *value;
+    } else if constexpr (IsVector<T>::value) {
+        if (json.is_null()) {
+            target.clear();
+            return;
+        }
+        if (!json.is_array()) {
+            Fail("expected a list", member);
+        }
+        std::size_t index = 0;
+        for (const JsonValue& item : json) {
+            typename T::value_type value{};
+            Read(item, value, member);
+            if (index < target.size()) {
+                target[index] = std::move(value);
+            } else {
+                target.push_back(std::move(value));
+            }
+            ++index;
+        }
+    } else if constexpr (IsOrderedMap<T>::value) {
+        if (json.is_null()) {
+            target.Clear();
+            return;
+        }
+        using K = std::remove_cvref_t<decltype(target.begin()->first)>;
+        using V = std::remove_cvref_t<decltype(target.begin()->second)>;
+        ReadEntries<K, V>(json, member, [&](const K& key, V value) { target.Set(key, std::move(value)); });
+    } else if constexpr (IsSharedPtr<T>::value || IsUniquePtr<T>::value) {
+        if (json.is_null()) {
+            target.reset();
+            return;
+        }
+        using E = typename T::element_type;
+        if (!target) {
+            if constexpr (IsSharedPtr<T>::value) {
+                target = std::make_shared<E>();
+            } else {
+                target = std::make_unique<E>();
+            }
+        }
+        Read(json, *target, member);
+    } else if constexpr (IsOptional<T>::value) {
+        if (json.is_null()) {
+            target.reset();
+            return;
+        }
+        if (!target) {
+            target.emplace();
+        }
+        Read(json, *target, member);
+    } else {
+        static_assert(JsonObject<T>, "type has no JsonMembers");
+        if (json.is_null()) {
+            // A value-held object cannot be absent: it falls back to its defaults.
+            target = T{};
+            return;
+        }
+        if (!json.is_object()) {
+            Fail("expected an object", member);
+        }
+        ReadVisitor visitor{json};
+        T::JsonMembers(target, visitor);
+    }
+}
+
+// Decodes a Base64 text, ignoring white space; nullopt when it is not valid Base64.
+std::optional<std::string> TryDecodeBase64(std::string_view text);
+// Parses JSON text, throwing JsonException on failure.
+JsonValue Parse(const std::string& text);
+// Compact JSON text of a value tree; invalid UTF-8 in texts is replaced.
+std::string Dump(const JsonValue& value);
+
+} // namespace json_detail
+
+class Json {
+public:
+    // Compact JSON text of the value; with `encrypt`, its Base64 form.
+    template <class T>
+    static std::string Serialize(const T& value, bool encrypt) {
+        std::string text = json_detail::Dump(json_detail::Write(value));
+        return encrypt ? EncodeString(text) : text;
+    }
+
+    // Reads a new T from Base64 or plain JSON text.
+    template <class T>
+    static T Deserialize(const std::string& text) {
+        T value{};
+        DeserializeInto(text, value);
+        return value;
+    }
+
+    // Reads Base64 or plain JSON text into an existing object (reading rules of the records).
+    template <class T>
+    static void DeserializeInto(const std::string& text, T& target) {
+        json_detail::Read(ParseText(text), target, "");
+    }
+
+    // The parsed tree of a Base64 or plain JSON text.
+    static JsonValue ParseText(const std::string& text);
+
+    // Base64 (standard alphabet, "=" padding) of the text's bytes.
+    static std::string EncodeString(std::string_view text);
+    // The bytes of a Base64 text; throws JsonException when it is not valid Base64.
+    static std::string DecodeString(std::string_view text);
+};
