@@ -5,12 +5,13 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
-typedef struct _TTF_Font TTF_Font; // NOLINT: SDL_ttf's own declaration
+typedef struct _TTF_Font TTF_Font; // as SDL_ttf declares it
 
 namespace engine {
 
@@ -78,6 +79,7 @@ private:
 
     FontFiles files_;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    std::set<std::string> warned_;
     bool initialised_ = false;
 };
 

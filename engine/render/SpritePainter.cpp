@@ -1,5 +1,7 @@
 #include "engine/render/SpritePainter.h"
 
+#include "engine/render/DrawMath.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -135,10 +137,10 @@ SurfacePtr SpritePainter::ToSurface() const {
                 pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)];
             Uint8* p = row + static_cast<std::ptrdiff_t>(x) * 4;
             // RGBA32 is byte order R, G, B, A on every platform.
-            p[0] = Color::ToByte(c.r);
-            p[1] = Color::ToByte(c.g);
-            p[2] = Color::ToByte(c.b);
-            p[3] = Color::ToByte(c.a);
+            p[0] = ChannelToByte(c.r);
+            p[1] = ChannelToByte(c.g);
+            p[2] = ChannelToByte(c.b);
+            p[3] = ChannelToByte(c.a);
         }
     }
     SDL_UnlockSurface(surface.get());

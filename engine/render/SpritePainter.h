@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/render/Color.h"
+#include "engine/Math.h"
 #include "engine/render/SdlHandles.h"
 
 #include <vector>

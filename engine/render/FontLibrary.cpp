@@ -1,0 +1,375 @@
+#include "engine/render/FontLibrary.h"
+
+#include "engine/Log.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr int kMinPixelSize = 1;
+constexpr int kMaxPixelSize = 512;
+
+// Decodes UTF-8; each invalid or truncated sequence reads as U+FFFD.
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        auto b0 = static_cast<unsigned char>(text[i]);
+        int length = 0;
+        char32_t cp = 0;
+        char32_t minimum = 0;
+        if (b0 < 0x80) {
+            out.push_back(b0);
+            ++i;
+            continue;
+        }
+        if ((b0 & 0xE0U) == 0xC0U) {
+            length = 2;
+            cp = b0 & 0x1FU;
+            minimum = 0x80;
+        } else if ((b0 & 0xF0U) == 0xE0U) {
+            length = 3;
+            cp = b0 & 0x0FU;
+            minimum = 0x800;
+        } else if ((b0 & 0xF8U) == 0xF0U) {
+            length = 4;
+            cp = b0 & 0x07U;
+            minimum = 0x10000;
+        } else {
+            out.push_back(kReplacement);
+            ++i;
+            continue;
+        }
+        int taken = 1;
+        while (taken < length && i + static_cast<std::size_t>(taken) < text.size() &&
+               (static_cast<unsigned char>(text[i + static_cast<std::size_t>(taken)]) & 0xC0U) == 0x80U) {
+            cp = (cp << 6U) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(taken)]) & 0x3FU);
+            ++taken;
+        }
+        if (taken < length || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(kReplacement);
+        } else {
+            out.push_back(cp);
+        }
+        i += static_cast<std::size_t>(taken);
+    }
+    return out;
+}
+
+void AppendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0U | (cp >> 6U)));
+        out.push_back(static_cast<char>(0x80U | (cp & 0x3FU)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0U | (cp >> 12U)));
+        out.push_back(static_cast<char>(0x80U | ((cp >> 6U) & 0x3FU)));
+        out.push_back(static_cast<char>(0x80U | (cp & 0x3FU)));
+    } else {
+        out.push_back(static_cast<char>(0xF0U | (cp >> 18U)));
+        out.push_back(static_cast<char>(0x80U | ((cp >> 12U) & 0x3FU)));
+        out.push_back(static_cast<char>(0x80U | ((cp >> 6U) & 0x3FU)));
+        out.push_back(static_cast<char>(0x80U | (cp & 0x3FU)));
+    }
+}
+
+// Scripts written without spaces: a line may break before and after each of these characters.
+bool IsBreakableAnywhere(char32_t cp) {
+    return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xAC00 && cp <= 0xD7AF) || (cp >= 0xF900 && cp <= 0xFAFF) ||
+           (cp >= 0xFF00 && cp <= 0xFFEF) || (cp >= 0x20000 && cp <= 0x2FFFF);
+}
+
+// Closing punctuation stays on the line of the character before it.
+bool MayNotStartLine(char32_t cp) {
+    static constexpr std::u32string_view kClosing = U"、。，．：；！？）」』】〕〉》〙〗｝］＞・ー々〜,.:;!?)]}";
+    return kClosing.find(cp) != std::u32string_view::npos;
+}
+
+int ClampSize(int pixelSize) { return std::clamp(pixelSize, kMinPixelSize, kMaxPixelSize); }
+
+int Advance(TTF_Font* font, char32_t cp) {
+    int advance = 0;
+    if (TTF_GlyphMetrics32(font, static_cast<Uint32>(cp), nullptr, nullptr, nullptr, nullptr, &advance) != 0) {
+        return 0;
+    }
+    return advance;
+}
+
+int RunWidth(TTF_Font* font, const std::string& utf8) {
+    int width = 0;
+    int height = 0;
+    if (utf8.empty() || TTF_SizeUTF8(font, utf8.c_str(), &width, &height) != 0) {
+        return 0;
+    }
+    return width;
+}
+
+// Copies the glyph coverage of `src` into `dst` at (x, y), keeping the larger alpha where runs meet.
+void CompositeCoverage(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
+    SDL_LockSurface(dst);
+    SDL_LockSurface(src);
+    for (int sy = 0; sy < src->h; ++sy) {
+        int dy = y + sy;
+        if (dy < 0 || dy >= dst->h) {
+            continue;
+        }
+        const auto* srcRow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
+                                                             static_cast<std::ptrdiff_t>(sy) * src->pitch);
+        auto* dstRow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) +
+                                                 static_cast<std::ptrdiff_t>(dy) * dst->pitch);
+        for (int sx = 0; sx < src->w; ++sx) {
+            int dx = x + sx;
+            if (dx < 0 || dx >= dst->w) {
+                continue;
+            }
+            Uint32 srcAlpha = srcRow[sx] >> 24U;
+            Uint32 dstAlpha = dstRow[dx] >> 24U;
+            dstRow[dx] = (std::max(srcAlpha, dstAlpha) << 24U) | 0x00FFFFFFU;
+        }
+    }
+    SDL_UnlockSurface(src);
+    SDL_UnlockSurface(dst);
+}
+
+} // namespace
+
+FontFiles FontFiles::Default() {
+    return FontFiles{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                     "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                     "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf"};
+}
+
+FontLibrary::FontLibrary(FontFiles files) : files_(std::move(files)) {
+    if (TTF_Init() == 0) {
+        initialised_ = true;
+    } else {
+        Log::Error(std::string("Cannot start the font engine: ") + TTF_GetError());
+    }
+}
+
+FontLibrary::~FontLibrary() {
+    for (auto& [key, font] : fonts_) {
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+        }
+    }
+    if (initialised_) {
+        TTF_Quit();
+    }
+}
+
+FontLibrary& FontLibrary::Shared() {
+    static FontLibrary library;
+    return library;
+}
+
+bool FontLibrary::IsAvailable() { return Open(Face::Regular, 16) != nullptr; }
+
+TTF_Font* FontLibrary::Open(Face face, int pixelSize) {
+    auto key = std::make_pair(static_cast<int>(face), pixelSize);
+    if (auto it = fonts_.find(key); it != fonts_.end()) {
+        return it->second;
+    }
+    TTF_Font* font = nullptr;
+    if (initialised_) {
+        const std::filesystem::path& file = face == Face::Regular ? files_.regular
+                                            : face == Face::Bold  ? files_.bold
+                                                                  : files_.fallback;
+        font = TTF_OpenFont(file.string().c_str(), pixelSize);
+        if (font == nullptr && warned_.insert(file.string()).second) {
+            Log::Warning("Cannot open font " + file.string() + ": " + TTF_GetError());
+        } else if (font != nullptr && face == Face::FallbackBold) {
+            // The fallback has no bold face of its own.
+            TTF_SetFontStyle(font, TTF_STYLE_BOLD);
+        }
+    }
+    fonts_.emplace(key, font);
+    return font;
+}
+
+FontLibrary::Faces FontLibrary::FacesFor(int pixelSize, bool bold) {
+    Faces faces;
+    faces.primary = Open(bold ? Face::Bold : Face::Regular, pixelSize);
+    if (faces.primary == nullptr && bold) {
+        faces.primary = Open(Face::Regular, pixelSize);
+    }
+    faces.fallback = Open(bold ? Face::FallbackBold : Face::Fallback, pixelSize);
+    if (faces.primary == nullptr) {
+        faces.primary = faces.fallback;
+    }
+    return faces;
+}
+
+int FontLibrary::LineHeight(int pixelSize, bool bold) {
+    Faces faces = FacesFor(ClampSize(pixelSize), bold);
+    if (faces.primary == nullptr) {
+        return 0;
+    }
+    int ascent = TTF_FontAscent(faces.primary);
+    int descent = -TTF_FontDescent(faces.primary);
+    if (faces.fallback != nullptr) {
+        ascent = std::max(ascent, TTF_FontAscent(faces.fallback));
+        descent = std::max(descent, -TTF_FontDescent(faces.fallback));
+    }
+    return std::max(TTF_FontLineSkip(faces.primary), ascent + descent);
+}
+
+FontLibrary::Layout FontLibrary::Arrange(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
+    Layout layout;
+    pixelSize = ClampSize(pixelSize);
+    Faces faces = FacesFor(pixelSize, bold);
+    if (faces.primary == nullptr || text.empty()) {
+        return layout;
+    }
+    layout.lineHeight = LineHeight(pixelSize, bold);
+    layout.ascent = TTF_FontAscent(faces.primary);
+    if (faces.fallback != nullptr) {
+        layout.ascent = std::max(layout.ascent, TTF_FontAscent(faces.fallback));
+    }
+
+    auto pick = [&](char32_t cp) {
+        if (cp < 0x80 || TTF_GlyphIsProvided32(faces.primary, static_cast<Uint32>(cp)) != 0 ||
+            faces.fallback == nullptr) {
+            return faces.primary;
+        }
+        return TTF_GlyphIsProvided32(faces.fallback, static_cast<Uint32>(cp)) != 0 ? faces.fallback : faces.primary;
+    };
+    auto emit = [&](const std::u32string& paragraph, std::size_t begin, std::size_t end) {
+        while (end > begin && paragraph[end - 1] == U' ') {
+            --end;
+        }
+        Line line;
+        for (std::size_t i = begin; i < end; ++i) {
+            TTF_Font* font = pick(paragraph[i]);
+            if (line.runs.empty() || line.runs.back().font != font) {
+                line.runs.push_back(Run{font, {}});
+            }
+            AppendUtf8(line.runs.back().utf8, paragraph[i]);
+        }
+        for (const Run& run : line.runs) {
+            line.width += RunWidth(run.font, run.utf8);
+        }
+        layout.width = std::max(layout.width, line.width);
+        layout.lines.push_back(std::move(line));
+    };
+
+    std::u32string all = DecodeUtf8(text);
+    std::u32string paragraph;
+    std::size_t position = 0;
+    while (position <= all.size()) {
+        std::size_t newline = all.find(U'\n', position);
+        std::size_t paragraphEnd = newline == std::u32string::npos ? all.size() : newline;
+        paragraph.clear();
+        for (std::size_t i = position; i < paragraphEnd; ++i) {
+            char32_t cp = all[i];
+            if (cp == U'\r') {
+                continue;
+            }
+            paragraph.push_back(cp == U'\t' ? U' ' : cp);
+        }
+        if (paragraph.empty()) {
+            emit(paragraph, 0, 0);
+        }
+        std::size_t start = 0;
+        const std::size_t n = paragraph.size();
+        while (start < n) {
+            int width = 0;
+            std::size_t lastBreak = std::u32string::npos;
+            std::size_t i = start;
+            for (; i < n; ++i) {
+                char32_t cp = paragraph[i];
+                if (i > start && IsBreakableAnywhere(cp) && !MayNotStartLine(cp)) {
+                    lastBreak = i;
+                }
+                int advance = Advance(pick(cp), cp);
+                if (wrapWidth > 0 && i > start && cp != U' ' && width + advance > wrapWidth) {
+                    break;
+                }
+                width += advance;
+                if (cp == U' ' || (IsBreakableAnywhere(cp) && !(i + 1 < n && MayNotStartLine(paragraph[i + 1])))) {
+                    lastBreak = i + 1;
+                }
+            }
+            if (i >= n) {
+                emit(paragraph, start, n);
+                break;
+            }
+            std::size_t cut = (lastBreak != std::u32string::npos && lastBreak > start) ? lastBreak : i;
+            emit(paragraph, start, cut);
+            start = cut;
+            while (start < n && paragraph[start] == U' ') {
+                ++start;
+            }
+        }
+        if (newline == std::u32string::npos) {
+            break;
+        }
+        position = newline + 1;
+    }
+    return layout;
+}
+
+std::vector<std::string> FontLibrary::WrapLines(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
+    std::vector<std::string> lines;
+    for (const Line& line : Arrange(text, pixelSize, bold, wrapWidth).lines) {
+        std::string joined;
+        for (const Run& run : line.runs) {
+            joined += run.utf8;
+        }
+        lines.push_back(std::move(joined));
+    }
+    return lines;
+}
+
+TextSize FontLibrary::Measure(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
+    Layout layout = Arrange(text, pixelSize, bold, wrapWidth);
+    return TextSize{layout.width, layout.lineHeight * static_cast<int>(layout.lines.size())};
+}
+
+SurfacePtr FontLibrary::Render(std::string_view text, int pixelSize, bool bold, int wrapWidth,
+                               HorizontalAlignment alignment) {
+    Layout layout = Arrange(text, pixelSize, bold, wrapWidth);
+    if (layout.width <= 0 || layout.lines.empty()) {
+        return nullptr;
+    }
+    int height = layout.lineHeight * static_cast<int>(layout.lines.size());
+    SurfacePtr block(SDL_CreateRGBSurfaceWithFormat(0, layout.width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+    if (!block) {
+        return nullptr;
+    }
+    SDL_FillRect(block.get(), nullptr, 0x00FFFFFFU);
+    const SDL_Color white{255, 255, 255, 255};
+    int lineTop = 0;
+    for (const Line& line : layout.lines) {
+        int x = alignment == HorizontalAlignment::Left     ? 0
+                : alignment == HorizontalAlignment::Center ? (layout.width - line.width) / 2
+                                                           : layout.width - line.width;
+        for (const Run& run : line.runs) {
+            SurfacePtr rendered(TTF_RenderUTF8_Blended(run.font, run.utf8.c_str(), white));
+            if (!rendered) {
+                continue;
+            }
+            if (rendered->format->format != SDL_PIXELFORMAT_ARGB8888) {
+                rendered.reset(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
+                if (!rendered) {
+                    continue;
+                }
+            }
+            CompositeCoverage(block.get(), rendered.get(), x, lineTop + layout.ascent - TTF_FontAscent(run.font));
+            x += RunWidth(run.font, run.utf8);
+        }
+        lineTop += layout.lineHeight;
+    }
+    return block;
+}
+
+} // namespace engine
