@@ -1,0 +1,32 @@
+#include "network/VXRExtensions.h"
+
+void VXRExtensions::SetToUData(UVector2& data, engine::Vector2 vector)
+{
+    data.set_x(NoNegativeZero(vector.x));
+    data.set_y(NoNegativeZero(vector.y));
+}
+
+NetworkManager::ServerLink::GameRoomProperties VXRExtensions::ConvertLocal(const messages::GameRoomProps& data)
+{
+    NetworkManager::ServerLink::GameRoomProperties room;
+    room.Address = data.address();
+    room.Options = data.options();
+    room.Port = data.port();
+    room.Stage = data.stage();
+    room.Version = data.version();
+    room.ActivePlayers = data.active_players();
+    room.BundleId = data.bundle_id();
+    room.TimeFromStart = data.timefromstart();
+    return room;
+}
+
+NetworkManager::RoomData::BattleMap VXRExtensions::ConvertLocal(const URoomMap& data)
+{
+    return NetworkManager::RoomData::BattleMap(data.mapid());
+}
+
+NetworkManager::RoomData::BattleTime VXRExtensions::ConvertLocal(const URoomBattleTime& data)
+{
+    return NetworkManager::RoomData::BattleTime(data.roundstarttime(), data.roundtime(), data.warmingtime(),
+                                                data.closetime());
+}
