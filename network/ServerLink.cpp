@@ -77,14 +77,19 @@ void NetworkManager::ServerLink::RequestGameRoom()
     if (!socket) {
         return;
     }
+    socket->Send(WireRules::Encode(BuildRoomRequest(engine::Application::Identifier(), engine::Application::Version())));
+}
+
+messages::Packet NetworkManager::ServerLink::BuildRoomRequest(const std::string& bundleId, const std::string& version)
+{
     messages::Packet packet;
     messages::RequestGameRoom* request = packet.mutable_request_game_room();
     messages::GameRoomProps* props = request->mutable_props();
-    props->set_bundle_id(engine::Application::Identifier());
-    props->set_version(engine::Application::Version());
+    props->set_bundle_id(bundleId);
+    props->set_version(version);
     props->set_options("");
     request->mutable_conditions()->set_stage_max(0);
-    socket->Send(WireRules::Encode(packet));
+    return packet;
 }
 
 void NetworkManager::ServerLink::OnData(const std::string& bytes)

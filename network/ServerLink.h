@@ -53,6 +53,10 @@ public:
     // The current lobby connection (tests and diagnostics).
     const std::shared_ptr<Connection>& Socket() const { return socket; }
 
+    // The room request of an application: `props` {bundle id, version, empty options} and
+    // `conditions` {stage_max 0}.
+    static messages::Packet BuildRoomRequest(const std::string& bundleId, const std::string& version);
+
     // Handles one received lobby frame (the connection's data listener).
     void OnData(const std::string& bytes);
 
