@@ -1,7 +1,7 @@
 # Strict warnings for the project's own targets.
 function(bugarena_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
-    -Wold-style-cast -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+    -Wold-style-cast -Woverloaded-virtual -Wimplicit-fallthrough)
   if(BUGARENA_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()

@@ -94,7 +94,8 @@ std::string DateTimeOffset::ToString() const {
     const auto seconds = inDay / TicksPerSecond;
     const auto fraction = inDay % TicksPerSecond;
     const int offset = offsetMinutes_ < 0 ? -offsetMinutes_ : offsetMinutes_;
-    char buffer[48];
+    // Sized for the widest values the formats allow, so nothing can be cut.
+    char buffer[128];
     std::snprintf(buffer, sizeof buffer, "%04lld-%02u-%02uT%02lld:%02lld:%02lld.%07lld%c%02d:%02d",
                   static_cast<long long>(year), month, day, static_cast<long long>(seconds / 3600),
                   static_cast<long long>(seconds / 60 % 60), static_cast<long long>(seconds % 60),
