@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/GameDataStorage.h"
 #include "engine/Time.h"
 
 NetworkManager::RoomData::RoomData()
@@ -147,6 +148,12 @@ NetworkUser& NetworkManager::RoomData::Insert(std::unique_ptr<NetworkUser> user)
 NetworkManager::RoomData::BattleTime::BattleTime()
     : BattleTime(0.0, DefaultRoundTimeSeconds, DefaultWarmingTimeSeconds, DefaultCloseRoomTimeSeconds)
 {
+    if (GameDataStorage::IsActive()) {
+        const IGameData& settings = GameDataStorage::Instance();
+        SetRoundTime(settings.DefaultRoundTimeSeconds());
+        SetWarmingTime(settings.DefaultWarmingTimeSeconds());
+        SetCloseTimeout(settings.DefaultCloseRoomTimeSeconds());
+    }
 }
 
 NetworkManager::RoomData::BattleTime::BattleTime(double startTime, std::int32_t roundTimeValue,

@@ -113,11 +113,12 @@ private:
 // moves the round; only elapsed seconds travel between clients.
 class NetworkManager::RoomData::BattleTime {
 public:
-    // Built-in lengths, used where no game settings say otherwise.
+    // The game settings' built-in lengths, used while no settings store is active.
     static constexpr std::int32_t DefaultRoundTimeSeconds = 180;
     static constexpr std::int32_t DefaultWarmingTimeSeconds = 10;
     static constexpr std::int32_t DefaultCloseRoomTimeSeconds = 5;
 
+    // Lengths from the game settings; not active.
     BattleTime();
     BattleTime(double startTime, std::int32_t roundTime, std::int32_t warmingTime, std::int32_t closeTimeout);
 

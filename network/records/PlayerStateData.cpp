@@ -12,10 +12,10 @@ void PlayerStateData::SetId(const ObjectId& value)
     *uData.mutable_id() = id.UData();
 }
 
-void PlayerStateData::SetBodyType(std::int32_t value)
+void PlayerStateData::SetBodyType(::BodyType value)
 {
     bodyType = value;
-    uData.set_bodytype(value);
+    uData.set_bodytype(static_cast<std::int32_t>(value));
 }
 
 void PlayerStateData::SetBodyState(std::int32_t value)
@@ -35,7 +35,7 @@ void PlayerStateData::SetTransformData(engine::Vector2 position, float bodyRotat
 void PlayerStateData::SetUData(const UPlayerState& message)
 {
     SetId(ObjectId(message.id()));
-    SetBodyType(message.bodytype());
+    SetBodyType(static_cast<::BodyType>(message.bodytype()));
     SetBodyState(message.state());
 
     transformData.Reset();

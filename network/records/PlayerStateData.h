@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "battle/BodyType.h"
 #include "network/ObjectId.h"
 #include "network/proto/client_protocol.pb.h"
 #include "network/records/PlayerTransformData.h"
@@ -18,9 +19,8 @@ public:
     const ObjectId& Id() const { return id; }
     // Copies the two numbers of the given id.
     void SetId(const ObjectId& value);
-    // A BodyType value.
-    std::int32_t BodyType() const { return bodyType; }
-    void SetBodyType(std::int32_t value);
+    ::BodyType BodyType() const { return bodyType; }
+    void SetBodyType(::BodyType value);
     // A BattlePlayerBodyState value.
     std::int32_t BodyState() const { return bodyState; }
     void SetBodyState(std::int32_t value);
@@ -49,7 +49,7 @@ private:
     void AttachStats();
 
     ObjectId id;
-    std::int32_t bodyType = 0;
+    ::BodyType bodyType = ::BodyType::Training;
     std::int32_t bodyState = 0;
     UPlayerState uData;
     // Declared after uData: they refer into it once attached.

@@ -2,7 +2,7 @@
 
 #include "network/VXRExtensions.h"
 
-void StatsData::SetActualStat(StatKey stat, float value)
+void StatsData::SetActualStat(CharacteristicType stat, float value)
 {
     const float wireValue = VXRExtensions::NoNegativeZero(value);
     const auto key = static_cast<std::int32_t>(stat);
@@ -25,7 +25,7 @@ void StatsData::SetUData(const UPlayerModifiersData* message)
     }
     data->clear_dataarray();
     for (const UPlayerModifier& entry : message->dataarray()) {
-        SetActualStat(entry.key(), entry.value());
+        SetActualStat(static_cast<CharacteristicType>(entry.key()), entry.value());
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include <cstdint>
-
+#include "battle/CharacteristicType.h"
 #include "core/tools/OrderedMap.h"
 #include "network/proto/client_protocol.pb.h"
 
@@ -9,9 +8,7 @@
 // latest fill, one entry per stat; actualStats keeps every stat ever set.
 class StatsData {
 public:
-    // A CharacteristicType value.
-    using StatKey = std::int32_t;
-    using StatsMap = OrderedMap<StatKey, float>;
+    using StatsMap = ::StatsMap;
 
     StatsData() = default;
     StatsData(const StatsData&) = delete;
@@ -19,15 +16,15 @@ public:
 
     const StatsMap& ActualStats() const { return actualStats; }
     // Stores the value and appends the stat's entry to the message (every call appends).
-    void SetActualStat(StatKey stat, float value);
+    void SetActualStat(CharacteristicType stat, float value);
     // Clears the message's list, then sets each entry in the map's order. Any map of
-    // (stat, float) pairs will do.
+    // (CharacteristicType, float) pairs will do.
     template <class Map>
     void SetData(const Map& stats)
     {
         data->clear_dataarray();
         for (const auto& [stat, value] : stats) {
-            SetActualStat(static_cast<StatKey>(stat), value);
+            SetActualStat(stat, value);
         }
     }
     // nullptr (an absent message) changes nothing; otherwise like SetData from the entries.

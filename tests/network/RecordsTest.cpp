@@ -23,6 +23,11 @@ using roomtest::ToHex;
 
 namespace {
 
+CharacteristicType Stat(int value)
+{
+    return static_cast<CharacteristicType>(value);
+}
+
 UObjectId MakeUId(std::int32_t networkId, std::int32_t localId)
 {
     UObjectId id;
@@ -204,7 +209,7 @@ TEST(RecordsTransformTest, FillFromMessage)
 TEST(RecordsStatsTest, EachFillListsEveryStatOnce)
 {
     StatsData stats;
-    const OrderedMap<std::int32_t, float> three = {{0, 100.0F}, {2, 120.0F}, {5, 3.5F}};
+    const StatsMap three = {{Stat(0), 100.0F}, {Stat(2), 120.0F}, {Stat(5), 3.5F}};
     stats.SetData(three);
     stats.SetData(three);
     ASSERT_EQ(stats.UData().dataarray_size(), 3);
@@ -212,19 +217,19 @@ TEST(RecordsStatsTest, EachFillListsEveryStatOnce)
     EXPECT_FLOAT_EQ(stats.UData().dataarray(1).value(), 120.0F);
 
     // A stat left out stays in actualStats with its first value but leaves the message.
-    const OrderedMap<std::int32_t, float> two = {{0, 80.0F}, {2, 110.0F}};
+    const StatsMap two = {{Stat(0), 80.0F}, {Stat(2), 110.0F}};
     stats.SetData(two);
     ASSERT_EQ(stats.UData().dataarray_size(), 2);
-    ASSERT_NE(stats.ActualStats().Find(5), nullptr);
-    EXPECT_FLOAT_EQ(*stats.ActualStats().Find(5), 3.5F);
-    EXPECT_FLOAT_EQ(*stats.ActualStats().Find(0), 80.0F);
+    ASSERT_NE(stats.ActualStats().Find(Stat(5)), nullptr);
+    EXPECT_FLOAT_EQ(*stats.ActualStats().Find(Stat(5)), 3.5F);
+    EXPECT_FLOAT_EQ(*stats.ActualStats().Find(Stat(0)), 80.0F);
 }
 
 TEST(RecordsStatsTest, SetActualStatAppendsAndKeepsOneValuePerStat)
 {
     StatsData stats;
-    stats.SetActualStat(3, 1.0F);
-    stats.SetActualStat(3, 2.0F);
+    stats.SetActualStat(Stat(3), 1.0F);
+    stats.SetActualStat(Stat(3), 2.0F);
     // Both entries are the stat's one entry, so both show the latest value.
     ASSERT_EQ(stats.UData().dataarray_size(), 2);
     EXPECT_FLOAT_EQ(stats.UData().dataarray(0).value(), 2.0F);
@@ -240,7 +245,7 @@ TEST(RecordsStatsTest, SetActualStatAppendsAndKeepsOneValuePerStat)
     stats.SetUData(&received);
     ASSERT_EQ(stats.UData().dataarray_size(), 1);
     EXPECT_FALSE(std::signbit(stats.UData().dataarray(0).value()));
-    EXPECT_NE(stats.ActualStats().Find(3), nullptr);
+    EXPECT_NE(stats.ActualStats().Find(Stat(3)), nullptr);
 }
 
 TEST(RecordsStateTest, SubRecordsAttachAndWriteThrough)
@@ -259,13 +264,13 @@ TEST(RecordsStateTest, SubRecordsAttachAndWriteThrough)
     EXPECT_FLOAT_EQ(state.UData().transformdata().position().x(), 5.0F);
     EXPECT_EQ(&state.UData().transformdata(), &state.TransformData().UData());
 
-    state.SetStatsData(OrderedMap<std::int32_t, float>{{1, 50.0F}});
+    state.SetStatsData(StatsMap{{Stat(1), 50.0F}});
     ASSERT_TRUE(state.UData().has_modifiersdata());
-    state.StatsData().SetActualStat(2, 9.0F);
+    state.StatsData().SetActualStat(Stat(2), 9.0F);
     EXPECT_EQ(state.UData().modifiersdata().dataarray_size(), 2);
 
     state.SetId(ObjectId(5, 1));
-    state.SetBodyType(1);
+    state.SetBodyType(BodyType::Armored);
     state.SetBodyState(2);
     EXPECT_TRUE(ObjectId(5, 1) == state.UData().id());
     EXPECT_EQ(state.UData().bodytype(), 1);
@@ -280,7 +285,7 @@ TEST(RecordsStateTest, PooledRecordIsResetBeforeFilling)
     PoolObject<PlayerStateData>* holder = pool.Get<PlayerStateData>();
     holder->Original.SetId(ObjectId(4, 1));
     holder->Original.SetTransformData({9.0F, 9.0F}, 30.0F, 60.0F);
-    holder->Original.SetStatsData(OrderedMap<std::int32_t, float>{{0, 77.0F}});
+    holder->Original.SetStatsData(StatsMap{{Stat(0), 77.0F}});
     holder->Return();
 
     PoolObject<PlayerStateData>* again = pool.Get<PlayerStateData>();

@@ -18,6 +18,11 @@ using roomtest::ToHex;
 
 namespace {
 
+CharacteristicType Stat(int value)
+{
+    return static_cast<CharacteristicType>(value);
+}
+
 std::string Encode(const ClientProtocolMessage& message)
 {
     return WireRules::Encode(message);
@@ -28,9 +33,9 @@ void FillExampleState(PlayerStateData& state)
 {
     state.SetId(ObjectId(5, 1));
     state.SetBodyState(2);
-    state.SetBodyType(1);
+    state.SetBodyType(BodyType::Armored);
     state.SetTransformData({1.5F, -2.0F}, 90.0F, 0.0F);
-    state.SetStatsData(OrderedMap<std::int32_t, float>{{0, 100.0F}});
+    state.SetStatsData(StatsMap{{Stat(0), 100.0F}});
 }
 
 struct PayloadCase {
@@ -108,9 +113,9 @@ TEST(RecordsWireTest, StateAtOriginWithNoStats)
     PlayerStateData state;
     state.SetId(ObjectId(5, 1));
     state.SetBodyState(0);
-    state.SetBodyType(0);
+    state.SetBodyType(BodyType::Training);
     state.SetTransformData({0.0F, 0.0F}, 0.0F, 0.0F);
-    state.SetStatsData(OrderedMap<std::int32_t, float>{});
+    state.SetStatsData(StatsMap{});
     EXPECT_EQ(ToHex(WireRules::Encode(state.UData())), "0a 04 08 05 10 01 22 02 0a 00 2a 00");
 }
 
@@ -121,9 +126,9 @@ TEST(RecordsWireTest, PacksMatchProtobufEncoding)
     FillExampleState(first);
     PlayerStateData second;
     second.SetId(ObjectId(5, 2));
-    second.SetBodyType(-3);
+    second.SetBodyType(static_cast<BodyType>(-3));
     for (int stat = 0; stat < 24; ++stat) {
-        second.StatsData().SetActualStat(stat, static_cast<float>(stat) * 1000.5F);
+        second.StatsData().SetActualStat(Stat(stat), static_cast<float>(stat) * 1000.5F);
     }
     second.SetStatsData(second.StatsData().ActualStats());
     second.SetTransformData({1e6F, -1e-6F}, 123.0F, 321.0F);
@@ -155,11 +160,11 @@ TEST(RecordsWireTest, DecodingExamplesIntoRecords)
     state.SetUData(message.u_p_state_pack().dataarray(0));
     EXPECT_EQ(state.Id(), ObjectId(5, 1));
     EXPECT_EQ(state.BodyState(), 2);
-    EXPECT_EQ(state.BodyType(), 1);
+    EXPECT_EQ(state.BodyType(), BodyType::Armored);
     EXPECT_EQ(state.TransformData().Position(), engine::Vector2(1.5F, -2.0F));
     EXPECT_FLOAT_EQ(state.TransformData().BodyRotation(), 90.0F);
-    ASSERT_NE(state.StatsData().ActualStats().Find(0), nullptr);
-    EXPECT_FLOAT_EQ(*state.StatsData().ActualStats().Find(0), 100.0F);
+    ASSERT_NE(state.StatsData().ActualStats().Find(Stat(0)), nullptr);
+    EXPECT_FLOAT_EQ(*state.StatsData().ActualStats().Find(Stat(0)), 100.0F);
 
     ASSERT_TRUE(WireRules::Decode(Hex("4a 0c 0a 04 08 05 10 01 12 04 08 07 10 02"), message));
     ASSERT_EQ(message.Content_case(), ClientProtocolMessage::kUKillData);
