@@ -10,6 +10,9 @@ endfunction()
 # Adds a GoogleTest executable and registers its cases with ctest.
 function(bugarena_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    return() # a suite whose folder has no tests yet
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   bugarena_warnings(${name})

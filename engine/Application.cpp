@@ -9,6 +9,9 @@
 #ifndef BUGARENA_BUNDLE_ID
 #define BUGARENA_BUNDLE_ID "com.bugarena.client"
 #endif
+#ifndef BUGARENA_ASSETS_DIR
+#define BUGARENA_ASSETS_DIR "assets"
+#endif
 #ifndef BUGARENA_VERSION_STRING
 #define BUGARENA_VERSION_STRING "0.1.0"
 #endif
@@ -25,6 +28,7 @@ struct QuitHook {
 struct AppState {
     std::mutex mutex;
     std::filesystem::path dataPath;
+    std::filesystem::path assetsPath{BUGARENA_ASSETS_DIR};
     std::optional<std::string> language;
     std::optional<bool> debugBuild;
     bool editor = false;
@@ -66,6 +70,18 @@ void Application::SetPersistentDataPath(const std::filesystem::path& path) {
     AppState& state = State();
     std::lock_guard lock(state.mutex);
     state.dataPath = path;
+}
+
+const std::filesystem::path& Application::AssetsPath() {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    return state.assetsPath;
+}
+
+void Application::SetAssetsPath(const std::filesystem::path& path) {
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    state.assetsPath = path;
 }
 
 std::string Application::Identifier() { return BUGARENA_BUNDLE_ID; }

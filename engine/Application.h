@@ -16,6 +16,10 @@ public:
     static const std::filesystem::path& PersistentDataPath();
     static void SetPersistentDataPath(const std::filesystem::path& path);
 
+    // The folder of the game's data assets (tables, maps, texts). Default: the build's assets/.
+    static const std::filesystem::path& AssetsPath();
+    static void SetAssetsPath(const std::filesystem::path& path);
+
     // Application identifier and version string (build constants).
     static std::string Identifier();
     static std::string Version();

@@ -1,0 +1,122 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+
+template <class T>
+T Number(const std::string& flag, const std::string& text) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || text.empty()) {
+        throw UsageError("bad value for " + flag + ": '" + text + "'");
+    }
+    return value;
+}
+
+double Seconds(const std::string& flag, const std::string& text, bool allowZero) {
+    double value = 0.0;
+    try {
+        std::size_t used = 0;
+        value = std::stod(text, &used);
+        if (used != text.size()) {
+            throw std::invalid_argument(text);
+        }
+    } catch (const std::exception&) {
+        throw UsageError("bad value for " + flag + ": '" + text + "'");
+    }
+    if (!std::isfinite(value) || value < 0.0 || (!allowZero && value == 0.0)) {
+        throw UsageError("bad value for " + flag + ": '" + text + "' (must be a positive number)");
+    }
+    return value;
+}
+
+} // namespace
+
+std::string CommandLine::Usage() {
+    return "Usage: bugarena [options]\n"
+           "  --help                 show this text\n"
+           "  --headless             run without a window or sound (null backends)\n"
+           "  --frames N             stop after N frames\n"
+           "  --seconds S            stop after S seconds of game time\n"
+           "  --fixed-dt D           step every frame by D seconds (deterministic runs)\n"
+           "  --data-dir DIR         folder of the stored records, logs and settings\n"
+           "  --assets DIR           folder of the game's assets (default: the build's assets/)\n"
+           "  --seed N               seed of the random generator\n"
+           "  --input-script FILE    feed input from a timed script\n"
+           "  --trace FILE           write observable events as JSON lines\n"
+           "  --screenshot-at S:FILE render a PNG at S seconds of game time (repeatable)\n"
+           "  --lobby HOST:PORT      lobby endpoint of the game server\n"
+           "  --remote-setting K=V   remote-settings integer (repeatable)\n"
+           "  --editor               development run: start at once, skip the configuration refresh\n";
+}
+
+CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
+    CommandLine cl;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& flag = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) {
+                throw UsageError("missing value for " + flag);
+            }
+            return args[++i];
+        };
+        if (flag == "--help" || flag == "-h") {
+            cl.help = true;
+        } else if (flag == "--headless") {
+            cl.headless = true;
+        } else if (flag == "--editor") {
+            cl.editor = true;
+        } else if (flag == "--frames") {
+            cl.frames = Number<std::int64_t>(flag, value());
+            if (cl.frames <= 0) {
+                throw UsageError("bad value for --frames: must be at least 1");
+            }
+        } else if (flag == "--seconds") {
+            cl.seconds = Seconds(flag, value(), false);
+        } else if (flag == "--fixed-dt") {
+            cl.fixedDt = Seconds(flag, value(), false);
+        } else if (flag == "--data-dir") {
+            cl.dataDir = value();
+        } else if (flag == "--assets") {
+            cl.assetsDir = value();
+        } else if (flag == "--seed") {
+            cl.seed = Number<std::uint64_t>(flag, value());
+        } else if (flag == "--input-script") {
+            cl.inputScript = value();
+        } else if (flag == "--trace") {
+            cl.trace = value();
+        } else if (flag == "--screenshot-at") {
+            const std::string& text = value();
+            auto colon = text.find(':');
+            if (colon == std::string::npos || colon + 1 >= text.size()) {
+                throw UsageError("bad value for --screenshot-at: '" + text + "' (expected SECONDS:FILE)");
+            }
+            cl.screenshots.push_back({Seconds(flag, text.substr(0, colon), true), text.substr(colon + 1)});
+        } else if (flag == "--lobby") {
+            const std::string& text = value();
+            auto colon = text.rfind(':');
+            if (colon == std::string::npos || colon == 0) {
+                throw UsageError("bad value for --lobby: '" + text + "' (expected HOST:PORT)");
+            }
+            int port = Number<int>(flag, text.substr(colon + 1));
+            if (port < 1 || port > 65535) {
+                throw UsageError("bad value for --lobby: port must be 1..65535");
+            }
+            cl.lobbyHost = text.substr(0, colon);
+            cl.lobbyPort = port;
+        } else if (flag == "--remote-setting") {
+            const std::string& text = value();
+            auto eq = text.find('=');
+            if (eq == std::string::npos || eq == 0) {
+                throw UsageError("bad value for --remote-setting: '" + text + "' (expected NAME=VALUE)");
+            }
+            cl.remoteSettings.emplace_back(text.substr(0, eq), Number<int>(flag, text.substr(eq + 1)));
+        } else {
+            throw UsageError("unknown option: " + flag);
+        }
+    }
+    return cl;
+}

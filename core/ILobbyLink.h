@@ -1,0 +1,17 @@
+#pragma once
+
+#include "network/ServerLink.h"
+
+// What Game uses of the lobby link; the real one wraps NetworkManager::ServerLink, tests fake it.
+class ILobbyLink {
+public:
+    using LinkState = NetworkManager::ServerLink::LinkState;
+    using GameRoomProperties = NetworkManager::ServerLink::GameRoomProperties;
+
+    virtual ~ILobbyLink() = default;
+    virtual LinkState State() const = 0;
+    virtual void Connect() = 0;
+    virtual void RequestGameRoom() = 0;
+    virtual bool IsRoomsListAvailable() const = 0;
+    virtual GameRoomProperties GetRoom(int index) const = 0;
+};

@@ -1,0 +1,104 @@
+#include "core/ResourcesManager.h"
+
+#include "engine/Application.h"
+#include "engine/Scene.h"
+#include "engine/Template.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+struct Resources {
+    engine::Handle<engine::SceneObject> root;
+    std::vector<engine::SceneObject*> players;
+    std::vector<engine::SceneObject*> items;
+    std::vector<engine::SceneObject*> skins;
+    std::vector<engine::SceneObject*> armory;
+    std::vector<engine::SceneObject*> armoryObjects;
+    std::vector<std::string> icons;
+    const engine::Template* menuManager = nullptr;
+    const engine::Template* gameManager = nullptr;
+};
+
+Resources& State() {
+    static Resources resources;
+    return resources;
+}
+
+// Prototypes live under one inactive root, so their hooks never run.
+std::vector<engine::SceneObject*> LoadFolder(engine::SceneObject* root, const char* folder) {
+    std::vector<engine::SceneObject*> prototypes;
+    for (const engine::Template* t : engine::TemplateRegistry::LoadAll(folder)) {
+        prototypes.push_back(t->Instantiate(root));
+    }
+    return prototypes;
+}
+
+} // namespace
+
+void ResourcesManager::LoadResources() {
+    UnloadResources();
+    Resources& r = State();
+    engine::SceneObject* root = engine::Scene::Current().CreateObject("Resources");
+    root->SetActive(false);
+    r.root = root;
+    r.players = LoadFolder(root, PlayersFolder);
+    r.items = LoadFolder(root, ItemsFolder);
+    r.skins = LoadFolder(root, BodiesFolder);
+    r.armory = LoadFolder(root, ArmoryFolder);
+    r.armoryObjects = LoadFolder(root, ArmoryObjectsFolder);
+    for (const engine::Template* t : engine::TemplateRegistry::LoadAll(IconsFolder)) {
+        r.icons.push_back(t->Name());
+    }
+    r.menuManager = engine::TemplateRegistry::Find(SystemFolder, "MenuManager");
+    r.gameManager = engine::TemplateRegistry::Find(SystemFolder, "GameManager");
+}
+
+void ResourcesManager::UnloadResources() {
+    Resources& r = State();
+    if (engine::SceneObject* root = r.root.Get()) {
+        root->GetScene().Destroy(root);
+    }
+    r = Resources();
+}
+
+const engine::Template* ResourcesManager::GetMap(const std::string& mapId) {
+    return engine::TemplateRegistry::Find(MapsFolder, mapId);
+}
+
+const engine::Template* ResourcesManager::GetMenuManager() { return State().menuManager; }
+const engine::Template* ResourcesManager::GetGameManager() { return State().gameManager; }
+
+bool ResourcesManager::HasSprite(const std::string& name) {
+    for (const auto& icon : State().icons) {
+        if (icon == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const std::vector<std::string>& ResourcesManager::Icons() { return State().icons; }
+
+std::string ResourcesManager::GetLanguagesData() { return GetTextAsset(LANGUAGE_FILE_NAME); }
+
+std::string ResourcesManager::GetTextAsset(const std::string& path) {
+    std::filesystem::path file = engine::Application::AssetsPath() / path;
+    if (!file.has_extension()) {
+        file += ".txt";
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return {};
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+const std::vector<engine::SceneObject*>& ResourcesManager::Players() { return State().players; }
+const std::vector<engine::SceneObject*>& ResourcesManager::Items() { return State().items; }
+const std::vector<engine::SceneObject*>& ResourcesManager::Skins() { return State().skins; }
+const std::vector<engine::SceneObject*>& ResourcesManager::Armory() { return State().armory; }
+const std::vector<engine::SceneObject*>& ResourcesManager::ArmoryObjects() { return State().armoryObjects; }

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "engine/SceneObject.h"
+
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace engine {
+class Template;
+}
+
+// Where the game's templates and texts lie. LoadResources builds one inactive prototype of every
+// template of the Players, Items, Bodies, Armory and Armory/Objects folders (the loaded assets the
+// look-ups inspect); the game instantiates copies from each prototype's template.
+class ResourcesManager {
+public:
+    static constexpr const char* PlayersFolder = "Players";
+    static constexpr const char* ItemsFolder = "Items";
+    static constexpr const char* BodiesFolder = "Bodies";
+    static constexpr const char* ArmoryFolder = "Armory";
+    static constexpr const char* ArmoryObjectsFolder = "Armory/Objects";
+    static constexpr const char* MapsFolder = "Maps";
+    static constexpr const char* SystemFolder = "System";
+    static constexpr const char* IconsFolder = "Sprites/Icons";
+    static constexpr const char* LANGUAGE_FILE_NAME = "languages";
+
+    static void LoadResources();
+    static void UnloadResources();
+
+    // The first player (pick-up) prototype whose component is exactly of class T, or nullptr.
+    template <class T>
+    static T* GetPlayer() {
+        return FindExact<T>(Players());
+    }
+    template <class T>
+    static T* GetItem() {
+        return FindExact<T>(Items());
+    }
+    // The first skin prototype whose body type equals `type` (TSkin has the member `type`).
+    template <class TSkin, class TBody>
+    static TSkin* GetSkin(TBody type) {
+        return FindBy<TSkin>(Skins(), [type](const TSkin& s) { return s.type == type; });
+    }
+    // The first weapon or ability prototype whose Id equals `id` (TArmory has the member `Id`).
+    template <class TArmory>
+    static TArmory* GetArmory(int id) {
+        return FindBy<TArmory>(Armory(), [id](const TArmory& a) { return a.Id == id; });
+    }
+    template <class TObject>
+    static TObject* GetArmoryObjects(int id) {
+        return FindBy<TObject>(ArmoryObjects(), [id](const TObject& a) { return a.Id == id; });
+    }
+    // The template of the map named by its id, or nullptr; nothing is cached.
+    static const engine::Template* GetMap(const std::string& mapId);
+    static const engine::Template* GetMenuManager();
+    static const engine::Template* GetGameManager();
+    // Whether an icon sprite of that exact name was loaded.
+    static bool HasSprite(const std::string& name);
+    static const std::vector<std::string>& Icons();
+
+    // The localisation table.
+    static std::string GetLanguagesData();
+    // The text resource at a path under assets/ (".txt" is added when the path has no extension);
+    // empty when there is none.
+    static std::string GetTextAsset(const std::string& path);
+
+    static const std::vector<engine::SceneObject*>& Players();
+    static const std::vector<engine::SceneObject*>& Items();
+    static const std::vector<engine::SceneObject*>& Skins();
+    static const std::vector<engine::SceneObject*>& Armory();
+    static const std::vector<engine::SceneObject*>& ArmoryObjects();
+
+private:
+    template <class T>
+    static T* FindExact(const std::vector<engine::SceneObject*>& list) {
+        for (engine::SceneObject* prototype : list) {
+            for (const auto& component : prototype->Components()) {
+                if (typeid(*component) == typeid(T)) {
+                    return static_cast<T*>(component.get());
+                }
+            }
+        }
+        return nullptr;
+    }
+    template <class T, class Predicate>
+    static T* FindBy(const std::vector<engine::SceneObject*>& list, Predicate predicate) {
+        for (engine::SceneObject* prototype : list) {
+            if (T* t = prototype->GetComponent<T>(); t != nullptr && predicate(*t)) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
+};
