@@ -1,0 +1,94 @@
+#pragma once
+
+#include "battle/BodiesDataConfig.h"
+#include "battle/EvolutionDataConfig.h"
+#include "battle/MapsDataConfig.h"
+#include "battle/ModifiersDataConfig.h"
+#include "bots/AiBehaviorDataConfig.h"
+#include "core/GameDataStorage.h"
+#include "core/GameInfo.h"
+#include "core/RemoteSettings.h"
+#include "core/StorageFile.h"
+#include "core/UpdateManager.h"
+#include "core/UserDataStorage.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "weapons/ArmoryDataConfig.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+// A fresh data folder, fresh tables and stores, and the log lines of one test.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        dir = std::filesystem::temp_directory_path() /
+              ("bugarena-stores-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+        engine::Application::ResetForTests();
+        engine::Application::SetPersistentDataPath(dir);
+        engine::Log::SetEchoToStderr(false);
+        sink = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
+        ResetAll();
+    }
+
+    void TearDown() override {
+        ResetAll();
+        engine::Log::RemoveSink(sink);
+        engine::Log::SetEchoToStderr(true);
+        std::filesystem::remove_all(dir);
+    }
+
+    static void ResetAll() {
+        GameDataStorage::DeactivateForTests();
+        UserDataStorage::DeactivateForTests();
+        UpdateManager::DeactivateForTests();
+        RemoteSettings::Clear();
+        GameInfo::Unbind();
+        AiBehaviorDataConfig::ResetForTests();
+        ArmoryDataConfig::ResetForTests();
+        BodiesDataConfig::ResetForTests();
+        EvolutionDataConfig::ResetForTests();
+        MapsDataConfig::ResetForTests();
+        ModifiersDataConfig::ResetForTests();
+    }
+
+    std::filesystem::path PathOf(const std::string& name) const { return dir / name; }
+
+    void WriteFile(const std::string& name, const std::string& content) const {
+        std::ofstream out(PathOf(name), std::ios::binary);
+        out << content;
+    }
+
+    std::string ReadFile(const std::string& name) const {
+        return StorageFile::ReadAll(PathOf(name)).value_or("<missing>");
+    }
+
+    // The JSON text of a stored one-line Base64 file.
+    std::string DecodedFile(const std::string& name) const {
+        std::string content = ReadFile(name);
+        EXPECT_EQ(content.find('\n'), content.size() - 1) << "one line ending with \\n";
+        return Json::DecodeString(content.substr(0, content.size() - 1));
+    }
+
+    bool Logged(const std::string& part) const {
+        for (const std::string& line : logLines) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    std::filesystem::path dir;
+    std::vector<std::string> logLines;
+    int sink = 0;
+};
