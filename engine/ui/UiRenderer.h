@@ -1,0 +1,25 @@
+#pragma once
+
+#include "engine/Math.h"
+
+namespace engine {
+
+class Renderer;
+class Scene;
+
+// The render pass of the UI: every active root canvas of the scene, by sorting order, each
+// subtree parents first and siblings in order; each active, enabled Image and Text draws with
+// its canvas groups' alpha.
+class UiRenderer {
+public:
+    // A whole frame: clears to the clear colour, draws the canvases, ends the frame.
+    static void Render(Scene& scene, Renderer& renderer);
+    // Only the canvases, inside a frame the caller began (world drawing goes before them).
+    static void DrawCanvases(const Scene& scene, Renderer& renderer);
+
+    // The colour behind everything.
+    static Color ClearColor();
+    static void SetClearColor(Color color);
+};
+
+} // namespace engine

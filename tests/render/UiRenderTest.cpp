@@ -1,0 +1,238 @@
+#include "RenderTestEnvironment.h"
+#include "UiTestScene.h"
+
+#include "engine/render/OffscreenRenderer.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Screenshot.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/UiRaycaster.h"
+#include "engine/ui/UiRenderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Color;
+using engine::Image;
+using engine::SceneObject;
+using engine::Vector2;
+
+constexpr Color kRed{1.0F, 0.0F, 0.0F, 1.0F};
+constexpr Color kBlue{0.0F, 0.0F, 1.0F, 1.0F};
+constexpr Color kBlack{0.0F, 0.0F, 0.0F, 1.0F};
+
+bool Near(float a, float b, float tolerance = 0.03F) { return std::abs(a - b) <= tolerance; }
+bool Is(Color actual, Color expected) {
+    return Near(actual.r, expected.r) && Near(actual.g, expected.g) && Near(actual.b, expected.b);
+}
+
+// A UI scene drawn offscreen at 960x540 (half the reference resolution).
+class UiRenderTest : public ::testing::Test {
+protected:
+    UiRenderTest() : renderer(960, 540) { engine::UiRenderer::SetClearColor(kBlack); }
+
+    Image* Box(const std::string& name, SceneObject* parent, Vector2 position, Vector2 size, Color color) {
+        SceneObject* object = ui.Element(name, parent, {0.5F, 0.5F}, position, size);
+        auto* image = object->AddComponent<Image>();
+        image->SetColor(color);
+        return image;
+    }
+    Color Pixel(int x, int y) {
+        engine::UiRenderer::Render(ui.scene, renderer);
+        return renderer.PixelAt(x, y);
+    }
+
+    rendertest::UiScene ui;
+    engine::OffscreenRenderer renderer;
+};
+
+TEST_F(UiRenderTest, HalfFilledBarShowsItsFillAtAQuarterAndNotAtThreeQuarters) {
+    Image* bar = Box("bar", nullptr, {0, 0}, {1600, 100}, kRed); // spans screen x 80..880 at 960 wide
+    bar->SetType(engine::ImageType::Filled);
+    bar->SetFillMethod(engine::FillMethod::Horizontal);
+    bar->SetFillAmount(0.5F);
+    EXPECT_TRUE(Is(Pixel(80 + 200, 270), kRed));
+    EXPECT_TRUE(Is(Pixel(80 + 600, 270), kBlack));
+    bar->SetFillAmount(2.0F);
+    EXPECT_FLOAT_EQ(bar->FillAmount(), 1.0F);
+    EXPECT_TRUE(Is(Pixel(80 + 600, 270), kRed));
+    // A Simple image ignores its fill amount.
+    bar->SetFillAmount(0.0F);
+    bar->SetType(engine::ImageType::Simple);
+    EXPECT_TRUE(Is(Pixel(80 + 600, 270), kRed));
+}
+
+TEST_F(UiRenderTest, RadialFillDrawsACooldownSector) {
+    Image* ring = Box("ring", nullptr, {0, 0}, {400, 400}, kRed); // screen 380..580 x 170..370
+    ring->SetType(engine::ImageType::Filled);
+    ring->SetFillMethod(engine::FillMethod::Radial360);
+    ring->SetFillOrigin(2); // from the top, clockwise
+    ring->SetFillAmount(0.25F);
+    EXPECT_TRUE(Is(Pixel(530, 220), kRed));   // top-right quarter
+    EXPECT_TRUE(Is(Pixel(430, 220), kBlack)); // top-left quarter
+    EXPECT_TRUE(Is(Pixel(530, 320), kBlack)); // bottom-right quarter
+}
+
+TEST_F(UiRenderTest, LaterSiblingsDrawOnTopAndInactiveOrDisabledDrawNothing) {
+    Box("under", nullptr, {0, 0}, {400, 400}, kRed);
+    Image* over = Box("over", nullptr, {0, 0}, {200, 200}, kBlue);
+    EXPECT_TRUE(Is(Pixel(480, 270), kBlue));
+    EXPECT_TRUE(Is(Pixel(400, 270), kRed));
+    over->GetSceneObject().SetSiblingIndex(0);
+    EXPECT_TRUE(Is(Pixel(480, 270), kRed));
+    over->GetSceneObject().SetAsLastSibling();
+    over->SetEnabled(false);
+    EXPECT_TRUE(Is(Pixel(480, 270), kRed));
+    ui.canvasObject->SetActive(false);
+    EXPECT_TRUE(Is(Pixel(480, 270), kBlack));
+}
+
+TEST_F(UiRenderTest, CanvasGroupAlphaMultipliesDownTheTree) {
+    SceneObject* panel = ui.Filler("panel");
+    panel->AddComponent<engine::CanvasGroup>()->SetAlpha(0.5F);
+    SceneObject* inner = ui.Filler("inner", panel);
+    inner->AddComponent<engine::CanvasGroup>()->SetAlpha(0.5F);
+    Box("box", inner, {0, 0}, {400, 400}, kRed);
+    EXPECT_TRUE(Near(Pixel(480, 270).r, 0.25F));
+    inner->GetComponent<engine::CanvasGroup>()->SetIgnoreParentGroups(true);
+    EXPECT_TRUE(Near(Pixel(480, 270).r, 0.5F));
+    inner->GetComponent<engine::CanvasGroup>()->SetAlpha(0.0F);
+    EXPECT_TRUE(Is(Pixel(480, 270), kBlack));
+}
+
+TEST_F(UiRenderTest, CanvasesDrawBySortingOrder) {
+    Box("back", nullptr, {0, 0}, {400, 400}, kRed);
+    SceneObject* overlayObject = ui.scene.CreateObject("Overlay");
+    auto* overlay = overlayObject->AddComponent<engine::Canvas>();
+    SceneObject* cover = ui.scene.CreateObject("cover", overlayObject);
+    cover->AddComponent<engine::RectTransform>()->Stretch();
+    cover->AddComponent<Image>()->SetColor(kBlue);
+    EXPECT_TRUE(Is(Pixel(480, 270), kBlue)); // same order: scene order
+    overlay->SetSortingOrder(-1);
+    EXPECT_TRUE(Is(Pixel(480, 270), kRed));
+    overlay->SetEnabled(false);
+    EXPECT_TRUE(Is(Pixel(10, 10), kBlack));
+}
+
+TEST_F(UiRenderTest, SlicedSpriteCornersScaleWithTheCanvas) {
+    Image* panel = Box("panel", nullptr, {0, 0}, {800, 400}, kRed); // screen 280..680 x 170..370
+    panel->SetSprite(engine::SpriteRegistry::RoundedPanel);
+    ASSERT_NE(panel->GetSprite(), nullptr);
+    EXPECT_TRUE(Is(Pixel(281, 171), kBlack));
+    EXPECT_TRUE(Is(Pixel(480, 171), kRed));
+    EXPECT_TRUE(Is(Pixel(480, 270), kRed));
+    EXPECT_FALSE(panel->SetSprite("Panel"));
+    EXPECT_EQ(panel->GetSprite(), nullptr);
+}
+
+TEST_F(UiRenderTest, TextDrawsInItsRectInEveryScript) {
+    for (const std::string text : {"Play", "Играть", "开始游戏"}) {
+        SceneObject* object = ui.Element("label", nullptr, {0.5F, 0.5F}, {0, 0}, {800, 200});
+        auto* label = object->AddComponent<engine::Text>();
+        label->SetText(text);
+        label->SetFontSize(80);
+        label->SetColor(kRed);
+        label->SetAlignment(engine::TextAnchor::MiddleCenter);
+        engine::UiRenderer::Render(ui.scene, renderer);
+        int inside = 0;
+        int outside = 0;
+        for (int y = 0; y < 540; y += 2) {
+            for (int x = 0; x < 960; x += 2) {
+                if (renderer.PixelAt(x, y).r > 0.3F) {
+                    bool in = x >= 280 && x < 680 && y >= 220 && y < 320;
+                    (in ? inside : outside)++;
+                }
+            }
+        }
+        EXPECT_GT(inside, 50) << text;
+        EXPECT_EQ(outside, 0) << text;
+        Vector2 preferred = label->PreferredSize();
+        EXPECT_GT(preferred.x, 0.0F) << text;
+        EXPECT_LT(preferred.x, 800.0F) << text;
+        ui.scene.DestroyImmediate(object);
+    }
+}
+
+TEST_F(UiRenderTest, ScreenshotWritesThePictureAsPng) {
+    Box("box", nullptr, {0, 0}, {400, 400}, kRed);
+    std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "ui_screenshot_test.png";
+    ASSERT_TRUE(engine::Screenshot::Save(ui.scene, file, 640, 360));
+    SDL_Surface* loaded = IMG_Load(file.string().c_str());
+    ASSERT_NE(loaded, nullptr);
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    ASSERT_NE(rgba, nullptr);
+    EXPECT_EQ(rgba->w, 640);
+    const auto* centre = static_cast<const Uint8*>(rgba->pixels) + 180 * rgba->pitch + 320 * 4;
+    EXPECT_EQ(centre[0], 255); // red
+    EXPECT_EQ(centre[2], 0);
+    SDL_FreeSurface(rgba);
+    SDL_FreeSurface(loaded);
+    std::filesystem::remove(file);
+    EXPECT_FALSE(engine::Screenshot::Save(ui.scene, "/nonexistent-folder/shot.png", 64, 36));
+    EXPECT_FALSE(engine::Screenshot::Save(ui.scene, file, 0, 0));
+}
+
+class UiRaycastTest : public UiRenderTest {
+protected:
+    std::vector<std::string> NamesAt(Vector2 point) {
+        engine::UiRaycaster::RaycastAll(ui.scene, point, 960, 540, hits);
+        std::vector<std::string> names;
+        for (const auto& hit : hits) {
+            names.push_back(hit.object->Name());
+        }
+        return names;
+    }
+    std::vector<engine::UiRaycastResult> hits;
+};
+
+TEST_F(UiRaycastTest, ListsTargetsUnderThePointInDrawOrder) {
+    Box("back", nullptr, {0, 0}, {400, 400}, kRed);
+    Image* front = Box("front", nullptr, {0, 0}, {200, 200}, kBlue);
+    EXPECT_EQ(NamesAt({480, 270}), (std::vector<std::string>{"back", "front"}));
+    EXPECT_LT(hits[0].drawOrder, hits[1].drawOrder);
+    EXPECT_EQ(NamesAt({400, 270}), (std::vector<std::string>{"back"}));
+    EXPECT_TRUE(NamesAt({10, 10}).empty());
+
+    front->SetRaycastTarget(false);
+    EXPECT_EQ(NamesAt({480, 270}), (std::vector<std::string>{"back"}));
+    front->SetRaycastTarget(true);
+    front->GetSceneObject().SetActive(false);
+    EXPECT_EQ(NamesAt({480, 270}), (std::vector<std::string>{"back"}));
+}
+
+TEST_F(UiRaycastTest, CanvasGroupsDecideBlockingAndReportInteractable) {
+    SceneObject* panel = ui.Filler("panel");
+    auto* group = panel->AddComponent<engine::CanvasGroup>();
+    Box("button", panel, {0, 0}, {200, 200}, kBlue);
+    group->SetInteractable(false);
+    ASSERT_EQ(NamesAt({480, 270}), (std::vector<std::string>{"button"}));
+    EXPECT_FALSE(hits[0].interactable);
+    group->SetBlocksRaycasts(false);
+    EXPECT_TRUE(NamesAt({480, 270}).empty());
+    // Alpha alone does not hide an element from the pointer.
+    group->SetBlocksRaycasts(true);
+    group->SetAlpha(0.0F);
+    EXPECT_EQ(NamesAt({480, 270}), (std::vector<std::string>{"button"}));
+}
+
+TEST_F(UiRaycastTest, RotatedElementsAreHitWhereTheyAreDrawn) {
+    Image* bar = Box("bar", nullptr, {0, 0}, {800, 40}, kRed); // wide, thin, centred
+    EXPECT_EQ(NamesAt({300, 270}), (std::vector<std::string>{"bar"}));
+    EXPECT_TRUE(NamesAt({480, 120}).empty());
+    bar->GetSceneObject().GetTransform().SetLocalRotation(engine::Quaternion::AngleZ(90.0F));
+    EXPECT_TRUE(NamesAt({300, 270}).empty());
+    EXPECT_EQ(NamesAt({480, 120}), (std::vector<std::string>{"bar"}));
+    EXPECT_TRUE(Is(Pixel(480, 120), kRed));
+    EXPECT_TRUE(Is(Pixel(300, 270), kBlack));
+}
+
+} // namespace
