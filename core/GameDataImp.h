@@ -21,7 +21,7 @@ public:
     GameDataImp();
     explicit GameDataImp(IDataStorageOwner* store);
     GameDataImp(GameDataImp&&) noexcept = default;
-    GameDataImp& operator=(GameDataImp&&) noexcept = default;
+    GameDataImp& operator=(GameDataImp&&) = delete;
 
     bool NetworkActivated() const override { return networkActivated; }
     int ConfigurationVersion() const override { return configurationVersion; }

@@ -16,7 +16,7 @@ public:
     UserDataImp();
     explicit UserDataImp(IDataStorageOwner* store);
     UserDataImp(UserDataImp&&) noexcept = default;
-    UserDataImp& operator=(UserDataImp&&) noexcept = default;
+    UserDataImp& operator=(UserDataImp&&) = delete;
 
     const std::string& Nickname() const override { return nickname; }
     void SetNickname(std::string value) { nickname = std::move(value); }

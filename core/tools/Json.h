@@ -440,8 +440,12 @@ void Read(const JsonValue& json, T& target, std::string_view member) {
         static_assert(JsonObject<T>, "type has no JsonMembers");
         if (json.is_null()) {
             // A value-held object cannot be absent: it falls back to its defaults.
-            target = T{};
-            return;
+            if constexpr (std::is_move_assignable_v<T>) {
+                target = T{};
+                return;
+            } else {
+                Fail("expected an object", member);
+            }
         }
         if (!json.is_object()) {
             Fail("expected an object", member);
