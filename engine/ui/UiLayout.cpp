@@ -16,8 +16,9 @@ Vector2 UiFrame::ToScreen(Vector2 local) const {
 }
 
 Rect UiFrame::ScreenRect() const {
+    // A negative size (margins wider than the parent) shows nothing; a negative scale mirrors.
     Vector2 a = ToScreen(Vector2(rect.x, rect.y));
-    Vector2 b = ToScreen(Vector2(rect.x + rect.width, rect.y + rect.height));
+    Vector2 b = ToScreen(Vector2(rect.x + std::max(rect.width, 0.0F), rect.y + std::max(rect.height, 0.0F)));
     float left = std::min(a.x, b.x);
     float top = std::min(a.y, b.y);
     return Rect{left, top, std::max(a.x, b.x) - left, std::max(a.y, b.y) - top};

@@ -99,6 +99,19 @@ TEST(RectTransformTest, ChildrenLayOutInTheirParentAndScaleWithIt) {
     ExpectRect(panel->GetComponent<RectTransform>()->ScreenRect(1920, 1080), Rect{570, 320, 800, 400}, "shifted");
 }
 
+TEST(RectTransformTest, NegativeSizesCollapseAndNegativeScalesMirror) {
+    UiScene ui;
+    engine::SceneObject* squeezed = ui.Filler("squeezed");
+    squeezed->GetComponent<RectTransform>()->Stretch(1000.0F); // margins wider than the canvas
+    Rect collapsed = squeezed->GetComponent<RectTransform>()->ScreenRect(1920, 1080);
+    EXPECT_EQ(collapsed.width, 0.0F);
+    EXPECT_EQ(collapsed.height, 0.0F);
+
+    engine::SceneObject* mirrored = ui.Element("mirrored", nullptr, {0.5F, 0.5F}, {0, 0}, {200, 100});
+    mirrored->GetTransform().SetLocalScale({-1.0F, 1.0F, 1.0F});
+    ExpectRect(mirrored->GetComponent<RectTransform>()->ScreenRect(1920, 1080), Rect{860, 490, 200, 100}, "mirrored");
+}
+
 TEST(RectTransformTest, OutsideACanvasThereIsNoScreenRect) {
     engine::Scene scene;
     engine::SceneObject* loose = scene.CreateObject("loose");
