@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
+#include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 
-// A fresh scene on a manual clock; Frame(dt) advances the clock and runs one frame.
+// A fresh scene on a manual clock; Frame(dt) advances the clock and runs one frame of the loop.
 class FrameFixture : public ::testing::Test {
 protected:
     void SetUp() override
@@ -15,13 +18,17 @@ protected:
         engine::Time::SetSource(&clock);
         engine::Time::Reset();
         engine::Scene::ResetCurrent();
+        engine::FrameLoop::Options options;
+        options.pace = false;
+        loop = std::make_unique<engine::FrameLoop>(options);
         // The first frame has no delta; run it so that every test frame has one.
-        RunFrame();
+        loop->RunFrame();
     }
 
     void TearDown() override
     {
         engine::Scene::ResetCurrent();
+        loop.reset();
         engine::Time::SetSource(nullptr);
         engine::Time::SetTimeScale(1.0F);
         engine::Log::SetEchoToStderr(true);
@@ -30,7 +37,7 @@ protected:
     void Frame(double dt = 0.1)
     {
         clock.Advance(dt);
-        RunFrame();
+        loop->RunFrame();
     }
 
     void Frames(int count, double dt = 0.1)
@@ -43,11 +50,5 @@ protected:
     engine::Scene& CurrentScene() { return engine::Scene::Current(); }
 
     engine::ManualClock clock;
-
-private:
-    static void RunFrame()
-    {
-        engine::Time::BeginFrame();
-        engine::Scene::Current().Frame();
-    }
+    std::unique_ptr<engine::FrameLoop> loop;
 };
