@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/Math.h"
+
 // A stored 2D vector ({"X":..,"Y":..}).
 struct SVector2 {
     float X = 0.0F;
@@ -7,6 +9,9 @@ struct SVector2 {
 
     SVector2() = default;
     SVector2(float x, float y) : X(x), Y(y) {}
+    explicit SVector2(engine::Vector2 vector) : X(vector.x), Y(vector.y) {}
+
+    engine::Vector2 GetVector2() const { return {X, Y}; }
 
     bool operator==(const SVector2&) const = default;
 

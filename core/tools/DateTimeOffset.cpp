@@ -1,5 +1,7 @@
 #include "core/tools/DateTimeOffset.h"
 
+#include "engine/Time.h"
+
 #include <cstdio>
 #include <ctime>
 
@@ -73,10 +75,10 @@ DateTimeOffset DateTimeOffset::FromUtc(int year, int month, int day, int hour, i
     return {days * TicksPerDay + (hour * 3600LL + minute * 60LL + second) * TicksPerSecond, 0};
 }
 
-DateTimeOffset DateTimeOffset::UtcNow() { return FromSystemTime(std::chrono::system_clock::now(), 0); }
+DateTimeOffset DateTimeOffset::UtcNow() { return FromSystemTime(engine::Time::UtcNow(), 0); }
 
 DateTimeOffset DateTimeOffset::Now() {
-    const auto now = std::chrono::system_clock::now();
+    const auto now = engine::Time::UtcNow();
     return FromSystemTime(now, LocalOffsetMinutes(std::chrono::system_clock::to_time_t(now)));
 }
 

@@ -25,7 +25,7 @@ public:
     static constexpr DateTimeOffset MinValue() { return {}; }
     static DateTimeOffset FromSystemTime(std::chrono::system_clock::time_point time, int offsetMinutes = 0);
     static DateTimeOffset FromUtc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0);
-    // The current time in UTC, and on the local clock with the local offset.
+    // The current time (the engine clock) in UTC, and with the local offset.
     static DateTimeOffset UtcNow();
     static DateTimeOffset Now();
 

@@ -50,3 +50,20 @@ TEST(DateTimeOffsetTest, NowIsAfterYearOne) {
 }
 
 } // namespace
+
+#include "engine/Time.h"
+
+namespace {
+
+TEST(DateTimeOffsetClockTest, NowFollowsTheEngineClock) {
+    engine::ManualClock clock;
+    clock.SetUtc(std::chrono::sys_days{std::chrono::year{2030} / 1 / 2});
+    engine::Time::SetSource(&clock);
+    EXPECT_EQ(DateTimeOffset::UtcNow().ToString(), "2030-01-02T00:00:00.0000000+00:00");
+    clock.Advance(1.5);
+    EXPECT_EQ(DateTimeOffset::UtcNow(), DateTimeOffset(DateTimeOffset::FromUtc(2030, 1, 2).Ticks() + 15'000'000, 0));
+    EXPECT_EQ(DateTimeOffset::Now(), DateTimeOffset::UtcNow());
+    engine::Time::SetSource(nullptr);
+}
+
+} // namespace

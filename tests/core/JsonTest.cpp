@@ -191,3 +191,16 @@ TEST(JsonTest, ParseErrorsDoNotQuoteTheText) {
 }
 
 } // namespace
+
+#include "core/SVector2.h"
+
+namespace {
+
+TEST(SVector2Test, ConvertsAndStores) {
+    const SVector2 v(engine::Vector2(1.5F, -2.0F));
+    EXPECT_EQ(v.GetVector2().x, 1.5F);
+    EXPECT_EQ(v.GetVector2().y, -2.0F);
+    EXPECT_EQ(Json::Serialize(v, false), R"({"X":1.5,"Y":-2.0})");
+}
+
+} // namespace
