@@ -107,6 +107,18 @@ public:
     RawSocket& operator=(const RawSocket&) = delete;
     ~RawSocket() { Close(); }
 
+    // Starts a connect without waiting for it (fills a listener's backlog).
+    static RawSocket StartConnect(int port)
+    {
+        int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        [[maybe_unused]] int started = ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        return RawSocket(s);
+    }
+
     static RawSocket ConnectTo(int port)
     {
         int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
