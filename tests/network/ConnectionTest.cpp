@@ -13,6 +13,7 @@
 #include "network/SocketException.h"
 #include "network/TCPConnection.h"
 #include "network/UDPConnection.h"
+#include "tests/network/NetFixture.h"
 #include "tests/network/NetTestSupport.h"
 
 using nettest::Eventually;
@@ -90,37 +91,8 @@ struct Recorder {
 
 } // namespace
 
-class ConnectionTest : public ::testing::Test {
+class ConnectionTest : public NetFixture {
 protected:
-    void SetUp() override
-    {
-        engine::Log::SetEchoToStderr(false);
-        engine::Time::SetSource(&clock);
-        engine::Time::Reset();
-        engine::Scene::ResetCurrent();
-        Frame();
-        manager = engine::Scene::Current().CreateObject("Network")->AddComponent<NetworkManager>();
-        logSink = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) {
-            std::lock_guard lock(logMutex);
-            logLines.emplace_back(line);
-        });
-    }
-
-    void TearDown() override
-    {
-        engine::Log::RemoveSink(logSink);
-        engine::Scene::ResetCurrent();
-        engine::Time::SetSource(nullptr);
-        engine::Log::SetEchoToStderr(true);
-    }
-
-    void Frame(double dt = 0.0)
-    {
-        clock.Advance(dt);
-        engine::Time::BeginFrame();
-        engine::Scene::Current().Frame();
-    }
-
     std::shared_ptr<NetworkManager::TCPConnection> Make(int port)
     {
         return std::static_pointer_cast<NetworkManager::TCPConnection>(manager->GetTCPConnection("127.0.0.1", port));
@@ -135,23 +107,6 @@ protected:
         EXPECT_TRUE(Eventually([&] { return connection.SocketState() == State::Connected; }));
         return peer;
     }
-
-    bool Logged(const std::string& text)
-    {
-        std::lock_guard lock(logMutex);
-        for (const auto& line : logLines) {
-            if (line.find(text) != std::string::npos) {
-                return true;
-            }
-        }
-        return false;
-    }
-
-    nettest::AtomicClock clock;
-    NetworkManager* manager = nullptr;
-    int logSink = 0;
-    std::mutex logMutex;
-    std::vector<std::string> logLines;
 };
 
 TEST_F(ConnectionTest, NothingOpensBeforeConnect)

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Application.h"
+#include "network/Connection.h"
+#include "network/TCPConnection.h"
+#include "tests/network/NetFixture.h"
+
+using nettest::Eventually;
+using nettest::RawListener;
+using nettest::RawSocket;
+using State = NetworkManager::Connection::State;
+
+class NetworkManagerTest : public NetFixture {};
+
+TEST_F(NetworkManagerTest, InstanceIsTheSceneComponent)
+{
+    EXPECT_EQ(NetworkManager::Instance(), manager);
+    engine::Scene::Current().Clear();
+    EXPECT_EQ(NetworkManager::Instance(), nullptr);
+}
+
+TEST_F(NetworkManagerTest, NewConnectionsAreListedAndNotConnected)
+{
+    auto first = manager->GetTCPConnection("127.0.0.1", 1000);
+    auto second = manager->GetUDPConnection("127.0.0.1", 1001);
+    ASSERT_EQ(manager->ActiveConnections().size(), 2U);
+    EXPECT_EQ(manager->ActiveConnections()[0], first);
+    EXPECT_EQ(manager->ActiveConnections()[1], second);
+    EXPECT_EQ(first->SocketState(), State::None);
+    EXPECT_FLOAT_EQ(first->TimeOut(), 7.0F);
+    EXPECT_EQ(first->Port(), 1000);
+    EXPECT_EQ(first->Host(), "127.0.0.1");
+    EXPECT_NE(dynamic_cast<NetworkManager::TCPConnection*>(first.get()), nullptr);
+}
+
+TEST_F(NetworkManagerTest, ThrownConnectionsStopAtOnceAndAreForgottenTogether)
+{
+    auto first = manager->GetTCPConnection("127.0.0.1", 1000);
+    auto second = manager->GetTCPConnection("127.0.0.1", 1001);
+    manager->ThrowConnection(first);
+    EXPECT_TRUE(first->IsStopped());
+    EXPECT_EQ(manager->ActiveConnections().size(), 1U);
+    EXPECT_EQ(manager->DeactivatedConnections().size(), 1U);
+
+    for (int i = 0; i < 12; ++i) { // 3 s of game time
+        Frame(0.25);
+    }
+    manager->ThrowConnection(second);
+    EXPECT_EQ(manager->DeactivatedConnections().size(), 2U);
+    for (int i = 0; i < 7; ++i) { // 4.75 s after the first throw
+        Frame(0.25);
+    }
+    EXPECT_EQ(manager->DeactivatedConnections().size(), 2U);
+    Frame(0.25);
+    Frame(0.25);
+    EXPECT_TRUE(manager->DeactivatedConnections().empty());
+    EXPECT_TRUE(manager->ActiveConnections().empty());
+}
+
+TEST_F(NetworkManagerTest, QuitStopsEveryLiveConnection)
+{
+    RawListener listener;
+    auto connection = manager->GetTCPConnection("127.0.0.1", listener.Port());
+    int delivered = 0;
+    connection->OnReceivedData.Add([&](const std::string&) { ++delivered; });
+    connection->Connect();
+    RawSocket peer = listener.Accept();
+    ASSERT_TRUE(Eventually([&] { return connection->SocketState() == State::Connected; }));
+    ASSERT_TRUE(peer.WriteFrame("x"));
+    auto* tcp = dynamic_cast<NetworkManager::TCPConnection*>(connection.get());
+    ASSERT_TRUE(Eventually([&] { return tcp->PendingReceived() == 1; }));
+
+    engine::Application::Quit();
+    EXPECT_TRUE(connection->IsStopped());
+    EXPECT_EQ(manager->ActiveConnections().size(), 1U);
+    EXPECT_TRUE(peer.ReadsEnd());
+    Frame();
+    EXPECT_EQ(delivered, 0);
+    EXPECT_TRUE(Eventually([&] { return connection->SocketState() == State::Disconnected; }));
+}
+
+class NetworkSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::Log::SetEchoToStderr(false);
+        engine::Scene::ResetCurrent();
+        previous = engine::Application::PersistentDataPath();
+        folder = std::filesystem::temp_directory_path() / ("bugarena-net-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+        engine::Application::SetPersistentDataPath(folder);
+    }
+    void TearDown() override
+    {
+        NetworkManager::ClearLobbyEndpoint();
+        engine::Scene::ResetCurrent();
+        engine::Application::SetPersistentDataPath(previous);
+        std::filesystem::remove_all(folder);
+        engine::Log::SetEchoToStderr(true);
+    }
+    NetworkManager* Create() { return engine::Scene::Current().CreateObject("Network")->AddComponent<NetworkManager>(); }
+
+    std::filesystem::path previous;
+    std::filesystem::path folder;
+};
+
+TEST_F(NetworkSettingsTest, DefaultsWithoutFileOrCommandLine)
+{
+    NetworkManager* manager = Create();
+    EXPECT_EQ(manager->GetAvailableServerLink(), (std::pair<std::string, int>{"", 0}));
+    EXPECT_EQ(manager->ConnectionTimeoutSeconds, 7);
+    EXPECT_EQ(manager->ThrownSocketsRemoveTimeout, 5);
+    EXPECT_EQ(manager->DisconnectedPlayersTimeout, 5);
+    EXPECT_EQ(manager->RoomManagerClaimTime, 4);
+}
+
+TEST_F(NetworkSettingsTest, FileGivesTheEndpointAndTheCommandLineWins)
+{
+    std::ofstream(folder / "network.json") << R"({"HostName": "10.0.0.2", "PortNumber": 4100, "ConnectionTimeoutSeconds": 3})";
+    NetworkManager* fromFile = Create();
+    EXPECT_EQ(fromFile->GetAvailableServerLink(), (std::pair<std::string, int>{"10.0.0.2", 4100}));
+    EXPECT_EQ(fromFile->ConnectionTimeoutSeconds, 3);
+
+    NetworkManager::SetLobbyEndpoint("127.0.0.1", 4200);
+    NetworkManager* fromCommandLine = Create();
+    EXPECT_EQ(fromCommandLine->GetAvailableServerLink(), (std::pair<std::string, int>{"127.0.0.1", 4200}));
+    EXPECT_EQ(fromCommandLine->ConnectionTimeoutSeconds, 3);
+}
+
+TEST_F(NetworkSettingsTest, BrokenFileIsLoggedAndIgnored)
+{
+    std::ofstream(folder / "network.json") << "{ not json";
+    NetworkManager* manager = Create();
+    EXPECT_EQ(manager->PortNumber, 0);
+}
