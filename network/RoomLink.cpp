@@ -1,0 +1,602 @@
+#include "network/RoomLink.h"
+
+#include <chrono>
+
+#include "bots/NamesDataConfig.h"
+#include "core/UserDataStorage.h"
+#include "engine/Log.h"
+#include "network/Connection.h"
+#include "network/ContentWriter.h"
+#include "network/proto/WireRules.h"
+
+namespace {
+
+std::string LocalNickname()
+{
+    return UserDataStorage::IsActive() ? UserDataStorage::Instance().Nickname() : std::string();
+}
+
+} // namespace
+
+NetworkManager::RoomLink::RoomLink() : data(std::make_unique<RoomData>())
+{
+    float claimTime = 4.0F;
+    if (const NetworkManager* network = NetworkManager::Instance()) {
+        claimTime = static_cast<float>(network->RoomManagerClaimTime);
+    }
+    messages::UpdateGameRoomVariableRequest* claim =
+        uManagerClaimData.mutable_update_variables_request()->add_requests();
+    claim->set_key(ManagerIdKey);
+    claim->set_lock_timeout(claimTime);
+    uRoomChangeStageData.mutable_set_stage_request();
+    uCommandData.set_command(messages::SyncRequest);
+}
+
+NetworkManager::RoomLink::~RoomLink()
+{
+    {
+        std::lock_guard lock(outgoingData.mutex);
+        stopSendThread = true;
+    }
+    outgoingData.changed.notify_all();
+    if (clientSendThread.joinable()) {
+        clientSendThread.join();
+    }
+    DetachCurrent(!thrown);
+}
+
+// ---- connection ----
+
+void NetworkManager::RoomLink::Connect(const ServerLink::GameRoomProperties& roomProperties)
+{
+    data = std::make_unique<RoomData>();
+    broadcastUserId = 0;
+    disconnected = false;
+    reportedDrops.clear();
+    state = LinkState::Connecting;
+    DetachCurrent(!thrown);
+    thrown = false;
+
+    NetworkManager* manager = NetworkManager::Instance();
+    if (manager == nullptr) {
+        engine::Log::Error("Room link: the scene has no network manager");
+        state = LinkState::Error;
+        return;
+    }
+    std::shared_ptr<Connection> socket = manager->GetTCPConnection(roomProperties.Address, roomProperties.Port);
+    const unsigned current = ++generation;
+    std::weak_ptr<Connection> weak = socket;
+    stateListener = socket->OnStateChanged.Add([this, weak, current] { OnConnectionState(weak, current); });
+    dataListener = socket->OnReceivedData.Add([this](const std::string& bytes) { OnData(bytes); });
+    overLimitListener = socket->OnOverLimitReceived.Add([this] { OnOverLimit(); });
+    {
+        std::lock_guard lock(socketMutex);
+        socketTCP = socket;
+    }
+    socket->Connect();
+    if (!clientSendThread.joinable()) {
+        clientSendThread = std::thread([this] { SendData(); });
+    }
+}
+
+void NetworkManager::RoomLink::Disconnect()
+{
+    if (disconnected) {
+        return;
+    }
+    disconnected = true;
+    for (const ObjectId& id : data->GetLocalPlayersIds()) {
+        PoolObject<UserDisconnectData>* departure = NetworkManager::ProtocolPool().Get<UserDisconnectData>();
+        departure->Original.SetId(id);
+        SendDisconnectEvent(departure);
+    }
+    if (!WaitForBroadcasts(DisconnectFlushSeconds)) {
+        engine::Log::Warning("Room link: departures still queued after "
+                             + std::to_string(DisconnectFlushSeconds) + " s; closing anyway");
+    }
+    std::shared_ptr<Connection> socket = CurrentSocket();
+    if (socket && !thrown) {
+        thrown = true;
+        if (NetworkManager* manager = NetworkManager::Instance()) {
+            manager->ThrowConnection(socket);
+        } else {
+            socket->Stop();
+        }
+    }
+}
+
+void NetworkManager::RoomLink::DetachCurrent(bool throwAway)
+{
+    std::shared_ptr<Connection> socket;
+    {
+        std::lock_guard lock(socketMutex);
+        socket = std::move(socketTCP);
+        socketTCP.reset();
+    }
+    if (!socket) {
+        return;
+    }
+    ++generation;
+    // Once Remove returns the listener is not running and will not run again.
+    socket->OnStateChanged.Remove(stateListener);
+    socket->OnReceivedData.Remove(dataListener);
+    socket->OnOverLimitReceived.Remove(overLimitListener);
+    if (!throwAway) {
+        return;
+    }
+    if (NetworkManager* manager = NetworkManager::Instance()) {
+        manager->ThrowConnection(socket);
+    } else {
+        socket->Stop();
+    }
+}
+
+std::shared_ptr<NetworkManager::Connection> NetworkManager::RoomLink::CurrentSocket()
+{
+    std::lock_guard lock(socketMutex);
+    return socketTCP;
+}
+
+void NetworkManager::RoomLink::OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected)
+{
+    std::shared_ptr<Connection> current = connection.lock();
+    if (!current || generation.load() != expected) {
+        return;
+    }
+    switch (current->SocketState()) {
+    case Connection::State::Error:
+        state = LinkState::Error;
+        engine::Log::Info("Room link error");
+        break;
+    case Connection::State::Disconnected:
+        state = LinkState::Disconnected;
+        engine::Log::Info("Room link disconnected");
+        break;
+    case Connection::State::Connected:
+    case Connection::State::None:
+        break;
+    }
+}
+
+// ---- broadcast thread ----
+
+void NetworkManager::RoomLink::SendData()
+{
+    messages::GameRoomMessage envelope;
+    envelope.mutable_broadcast_message();
+    std::string frame;
+    std::unique_lock lock(outgoingData.mutex);
+    while (true) {
+        outgoingData.changed.wait(lock, [this] { return stopSendThread.load() || !outgoingData.items.empty(); });
+        if (stopSendThread.load()) {
+            return;
+        }
+        std::string content = std::move(outgoingData.items.front());
+        outgoingData.items.pop_front();
+        outgoingData.busy = true;
+        lock.unlock();
+        if (!content.empty()) {
+            envelope.set_userid(broadcastUserId.load());
+            envelope.mutable_broadcast_message()->set_content(std::move(content));
+            frame.clear();
+            WireRules::EncodeTo(envelope, frame);
+            if (std::shared_ptr<Connection> socket = CurrentSocket()) {
+                socket->Send(frame);
+            }
+        }
+        lock.lock();
+        outgoingData.busy = false;
+        outgoingData.changed.notify_all();
+    }
+}
+
+bool NetworkManager::RoomLink::WaitForBroadcasts(double seconds)
+{
+    std::unique_lock lock(outgoingData.mutex);
+    if (!clientSendThread.joinable()) {
+        return outgoingData.items.empty();
+    }
+    return outgoingData.changed.wait_for(lock, std::chrono::duration<double>(seconds), [this] {
+        return outgoingData.items.empty() && !outgoingData.busy;
+    });
+}
+
+void NetworkManager::RoomLink::BroadcastContent(std::string content)
+{
+    {
+        std::lock_guard lock(outgoingData.mutex);
+        outgoingData.items.push_back(std::move(content));
+    }
+    outgoingData.changed.notify_all();
+}
+
+// ---- sends ----
+
+PoolObject<ClientProtocolMessage>* NetworkManager::RoomLink::TakeContent()
+{
+    PoolObject<ClientProtocolMessage>* holder = pool.Get<ClientProtocolMessage>();
+    holder->Original.clear_Content();
+    return holder;
+}
+
+void NetworkManager::RoomLink::BroadcastTCPMessage(PoolObject<ClientProtocolMessage>* holder)
+{
+    BroadcastContent(WireRules::Encode(holder->Original));
+    holder->Return();
+}
+
+void NetworkManager::RoomLink::SendCreateArmoryObject(const UArmoryObjectData& shot)
+{
+    PoolObject<ClientProtocolMessage>* holder = TakeContent();
+    *holder->Original.mutable_u_armory_object_data() = shot;
+    BroadcastTCPMessage(holder);
+}
+
+void NetworkManager::RoomLink::SendDestroyArmoryObject(const UArmoryObjectState& end)
+{
+    PoolObject<ClientProtocolMessage>* holder = TakeContent();
+    *holder->Original.mutable_u_armory_object_state() = end;
+    BroadcastTCPMessage(holder);
+}
+
+void NetworkManager::RoomLink::SendKillData(const KillData& kill)
+{
+    PoolObject<ClientProtocolMessage>* holder = TakeContent();
+    *holder->Original.mutable_u_kill_data() = kill.UData();
+    BroadcastTCPMessage(holder);
+}
+
+void NetworkManager::RoomLink::SendDamageReceivedData(const DamageReceivedData& damage)
+{
+    PoolObject<ClientProtocolMessage>* holder = TakeContent();
+    *holder->Original.mutable_u_damage_received_data() = damage.UData();
+    BroadcastTCPMessage(holder);
+}
+
+void NetworkManager::RoomLink::SendPlayerRespawnMessage(PoolObject<PlayerRespawnData>* respawn)
+{
+    PoolObject<ClientProtocolMessage>* holder = TakeContent();
+    *holder->Original.mutable_u_player_respawn_data() = respawn->Original.UData();
+    BroadcastTCPMessage(holder);
+    respawn->Return();
+}
+
+void NetworkManager::RoomLink::SendBattleMessageData(PoolObject<BattleMessageData>* message)
+{
+    PoolObject<ClientProtocolMessage>* holder = TakeContent();
+    *holder->Original.mutable_u_battle_message() = message->Original.UData();
+    BroadcastTCPMessage(holder);
+    message->Return();
+}
+
+void NetworkManager::RoomLink::SendDisconnectEvent(PoolObject<UserDisconnectData>* departure)
+{
+    PoolObject<ClientProtocolMessage>* holder = TakeContent();
+    *holder->Original.mutable_u_p_disconnect() = departure->Original.UData();
+    BroadcastTCPMessage(holder);
+    departure->Return();
+}
+
+void NetworkManager::RoomLink::SendRoomBattleTime()
+{
+    PoolObject<ClientProtocolMessage>* holder = TakeContent();
+    *holder->Original.mutable_u_room_battle_time() = data->Time().UData();
+    BroadcastTCPMessage(holder);
+}
+
+void NetworkManager::RoomLink::SendLocalPlayersState()
+{
+    BroadcastContent(ContentWriter::PlayersStatePack(uPlayersStatePack));
+}
+
+void NetworkManager::RoomLink::SendLocalUsersState()
+{
+    std::vector<NetworkUser*> own = data->GetPlayers(true);
+    if (own.empty()) {
+        return;
+    }
+    BroadcastContent(ContentWriter::NetworkUsersPack(std::vector<const NetworkUser*>(own.begin(), own.end())));
+}
+
+void NetworkManager::RoomLink::UpdatePlayersStatePack(const std::vector<PoolObject<PlayerStateData>*>& states)
+{
+    uPlayersStatePack.clear();
+    for (const PoolObject<PlayerStateData>* holder : states) {
+        uPlayersStatePack.push_back(&holder->Original);
+    }
+}
+
+void NetworkManager::RoomLink::SendDirect(const messages::GameRoomMessage& message)
+{
+    if (std::shared_ptr<Connection> socket = CurrentSocket()) {
+        socket->Send(WireRules::Encode(message));
+    }
+}
+
+void NetworkManager::RoomLink::SendSyncRequest()
+{
+    uCommandData.set_userid(OwnNetworkId());
+    uCommandData.set_command(messages::SyncRequest);
+    SendDirect(uCommandData);
+}
+
+void NetworkManager::RoomLink::SendRoomClaim()
+{
+    const std::optional<ObjectId>& player = data->Manager().LocalPlayerId();
+    if (!player.has_value()) {
+        return;
+    }
+    uManagerClaimData.set_userid(OwnNetworkId());
+    uManagerClaimData.mutable_update_variables_request()->mutable_requests(0)->set_value(
+        WireRules::Encode(player->UData()));
+    SendDirect(uManagerClaimData);
+}
+
+void NetworkManager::RoomLink::SendCloseRoomForConnections()
+{
+    if (!data->Manager().IsMe()) {
+        return;
+    }
+    uRoomChangeStageData.set_userid(OwnNetworkId());
+    uRoomChangeStageData.mutable_set_stage_request()->set_stage(1);
+    SendDirect(uRoomChangeStageData);
+}
+
+// ---- users ----
+
+ObjectId NetworkManager::RoomLink::RegisterAIPlayer()
+{
+    NetworkUser& bot =
+        data->RegisterLocalPlayer(OwnNetworkId(), std::string(NamesDataConfig::GetRandomName()), BugControlType::AI);
+    data->IncomingMessages().IncomingUsers.push_back(bot);
+    return bot.PlayerId();
+}
+
+void NetworkManager::RoomLink::UnregisterPlayer(const ObjectId& id)
+{
+    NetworkUser* user = nullptr;
+    if (!data->TryGetPlayer(id, user)) {
+        return;
+    }
+    const ObjectId removed = user->PlayerId();
+    if (user->ControlType() != BugControlType::RemotePlayer) {
+        PoolObject<UserDisconnectData>* departure = NetworkManager::ProtocolPool().Get<UserDisconnectData>();
+        departure->Original.SetId(removed);
+        SendDisconnectEvent(departure);
+    }
+    data->UnregisterPlayer(removed);
+    data->IncomingMessages().OutgoingUsers.push_back(removed);
+}
+
+std::int32_t NetworkManager::RoomLink::OwnNetworkId() const
+{
+    const std::optional<ObjectId>& own = data->LocalUserId();
+    return own.has_value() ? own->NetworkId() : 0;
+}
+
+// ---- received room messages ----
+
+void NetworkManager::RoomLink::OnData(const std::string& bytes)
+{
+    messages::GameRoomMessage message;
+    if (!WireRules::Decode(bytes, message)) {
+        Reject("a room frame that does not decode", -1);
+        return;
+    }
+    switch (message.message_content_case()) {
+    case messages::GameRoomMessage::kUserEntered:
+        OnUserEntered(message.user_entered());
+        return;
+    case messages::GameRoomMessage::kRoomVariables:
+        OnRoomVariables(message.room_variables());
+        return;
+    default:
+        break;
+    }
+    // Without an own id nothing can be told apart from this client's own echo.
+    if (!data->LocalUserId().has_value()) {
+        Reject("a room message before user_entered", message.userid());
+        return;
+    }
+    const std::int32_t sender = message.userid();
+    if (sender == OwnNetworkId()) {
+        return;
+    }
+    switch (message.message_content_case()) {
+    case messages::GameRoomMessage::kCommand:
+        OnCommand(message.command(), sender);
+        break;
+    case messages::GameRoomMessage::kDirectMessage:
+        Dispatch(message.direct_message().content(), sender);
+        break;
+    case messages::GameRoomMessage::kBroadcastMessage:
+        Dispatch(message.broadcast_message().content(), sender);
+        break;
+    default:
+        break;
+    }
+}
+
+void NetworkManager::RoomLink::OnOverLimit()
+{
+    if (data->LocalUserId().has_value()) {
+        SendSyncRequest();
+    }
+}
+
+void NetworkManager::RoomLink::OnUserEntered(const messages::UserEntered& entered)
+{
+    NetworkUser& player = data->RegisterLocalPlayer(entered.id(), LocalNickname(), BugControlType::LocalPlayer);
+    broadcastUserId = player.PlayerId().NetworkId();
+    data->IncomingMessages().IncomingUsers.push_back(player);
+    SendSyncRequest();
+    state = LinkState::Connected;
+}
+
+void NetworkManager::RoomLink::OnRoomVariables(const messages::GameRoomVariables& variables)
+{
+    const std::map<std::string, std::string> values = WireRules::Variables(variables);
+    auto it = values.find(ManagerIdKey);
+    if (it == values.end()) {
+        return;
+    }
+    UObjectId manager;
+    if (!WireRules::Decode(it->second, manager)) {
+        Reject("a ManagerId value that does not decode", -1);
+        return;
+    }
+    data->Manager().SetManagerId(manager);
+}
+
+void NetworkManager::RoomLink::OnCommand(messages::RoomCommand command, std::int32_t)
+{
+    if (command != messages::SyncRequest) {
+        return;
+    }
+    SendLocalUsersState();
+    if (data->Manager().IsMe()) {
+        PoolObject<ClientProtocolMessage>* holder = TakeContent();
+        *holder->Original.mutable_u_room_map() = data->Map().UData();
+        BroadcastTCPMessage(holder);
+        SendRoomBattleTime();
+    }
+}
+
+// ---- in-battle dispatch ----
+
+bool NetworkManager::RoomLink::Owns(std::int32_t sender, const UObjectId& id) const
+{
+    return id.networkid() == sender && sender != OwnNetworkId();
+}
+
+bool NetworkManager::RoomLink::IsManagerOrUnknown(std::int32_t sender) const
+{
+    const RoomData::RoomManager& manager = data->Manager();
+    return !manager.IsKnown() || manager.ManagerId().NetworkId() == sender;
+}
+
+void NetworkManager::RoomLink::Reject(const char* kind, std::int32_t sender)
+{
+    if (!reportedDrops.emplace(kind, sender).second) {
+        return;
+    }
+    std::string line = std::string("Room link dropped ") + kind;
+    if (sender >= 0) {
+        line += " from user " + std::to_string(sender);
+    }
+    engine::Log::Warning(line);
+}
+
+void NetworkManager::RoomLink::Dispatch(const std::string& content, std::int32_t sender)
+{
+    ClientProtocolMessage message;
+    if (!WireRules::Decode(content, message)) {
+        Reject("a content that does not decode", sender);
+        return;
+    }
+    PoolManager& records = NetworkManager::ProtocolPool();
+    RoomData::MessagesPool& queues = data->IncomingMessages();
+    switch (message.Content_case()) {
+    case ClientProtocolMessage::kURoomBattleTime:
+        if (!IsManagerOrUnknown(sender)) {
+            Reject("a round clock not from the room manager", sender);
+            break;
+        }
+        data->Time().SetTime(message.u_room_battle_time());
+        break;
+    case ClientProtocolMessage::kURoomMap:
+        if (!IsManagerOrUnknown(sender)) {
+            Reject("a map not from the room manager", sender);
+            break;
+        }
+        data->Map().SetId(message.u_room_map());
+        queues.IncomingMapData.push_back(RoomData::BattleMap(message.u_room_map().mapid()));
+        break;
+    case ClientProtocolMessage::kUPStatePack:
+        for (const UPlayerState& entry : message.u_p_state_pack().dataarray()) {
+            if (!Owns(sender, entry.id())) {
+                Reject("a player state of another client's player", sender);
+                continue;
+            }
+            PoolObject<PlayerStateData>* record = records.Get<PlayerStateData>();
+            record->Original.SetUData(entry);
+            queues.PlayersStateData.push_back(record);
+        }
+        break;
+    case ClientProtocolMessage::kUNetworkUsersPack:
+        for (const UNetworkUser& entry : message.u_network_users_pack().dataarray()) {
+            if (!Owns(sender, entry.id())) {
+                Reject("a user of another client", sender);
+                continue;
+            }
+            NetworkUser* user = nullptr;
+            if (data->TryRegisterRemotePlayer(entry, user)) {
+                user->SetUserState(entry);
+            } else {
+                queues.IncomingUsers.push_back(*user);
+            }
+        }
+        break;
+    case ClientProtocolMessage::kUArmoryObjectData: {
+        const std::int32_t owner = message.u_armory_object_data().id().networkid();
+        if (owner != 0 && !Owns(sender, message.u_armory_object_data().id())) {
+            Reject("a shot of another client", sender);
+        }
+        // Queued on ArmoryObjects once the shot records exist.
+        break;
+    }
+    case ClientProtocolMessage::kUArmoryObjectState:
+        // Queued on ArmoryObjectsStates once the shot records exist.
+        break;
+    case ClientProtocolMessage::kUPDisconnect: {
+        if (!Owns(sender, message.u_p_disconnect().id())) {
+            Reject("a departure of another client's player", sender);
+            break;
+        }
+        PoolObject<UserDisconnectData>* departure = records.Get<UserDisconnectData>();
+        departure->Original.SetUData(message.u_p_disconnect());
+        UnregisterPlayer(departure->Original.Id());
+        departure->Return();
+        break;
+    }
+    case ClientProtocolMessage::kUKillData: {
+        if (!Owns(sender, message.u_kill_data().victimid())) {
+            Reject("a kill of another client's player", sender);
+            break;
+        }
+        PoolObject<::KillData>* kill = records.Get<::KillData>();
+        kill->Original.SetUData(message.u_kill_data());
+        queues.KillData.push_back(kill);
+        break;
+    }
+    case ClientProtocolMessage::kUDamageReceivedData: {
+        if (!Owns(sender, message.u_damage_received_data().receiverid())) {
+            Reject("a hit on another client's player", sender);
+            break;
+        }
+        PoolObject<::DamageReceivedData>* damage = records.Get<::DamageReceivedData>();
+        damage->Original.SetUData(message.u_damage_received_data());
+        queues.DamageReceivedData.push_back(damage);
+        break;
+    }
+    case ClientProtocolMessage::kUBattleMessage: {
+        PoolObject<BattleMessageData>* line = records.Get<BattleMessageData>();
+        line->Original.SetUData(message.u_battle_message());
+        queues.BattleMessages.push_back(line);
+        break;
+    }
+    case ClientProtocolMessage::kUPlayerRespawnData: {
+        if (!Owns(sender, message.u_player_respawn_data().id())) {
+            Reject("a respawn of another client's player", sender);
+            break;
+        }
+        PoolObject<PlayerRespawnData>* respawn = records.Get<PlayerRespawnData>();
+        respawn->Original.SetUData(message.u_player_respawn_data());
+        queues.PlayersRespawnData.push_back(respawn);
+        break;
+    }
+    case ClientProtocolMessage::kURoomManager:
+    case ClientProtocolMessage::CONTENT_NOT_SET:
+        break;
+    }
+}

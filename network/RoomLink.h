@@ -1,0 +1,163 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "core/tools/PoolManager.h"
+#include "network/NetworkManager.h"
+#include "network/ObjectId.h"
+#include "network/RoomData.h"
+#include "network/ServerLink.h"
+#include "network/proto/client_protocol.pb.h"
+#include "network/proto/messages.pb.h"
+#include "network/records/BattleMessageData.h"
+#include "network/records/DamageReceivedData.h"
+#include "network/records/KillData.h"
+#include "network/records/PlayerRespawnData.h"
+#include "network/records/PlayerStateData.h"
+#include "network/records/UserDisconnectData.h"
+
+// The game's link to one game room. It learns this client's room user id from the room's
+// user-entered message, claims the room-manager role, closes the room, and carries the in-battle
+// messages: outgoing contents are serialised on the main thread and wrapped into room broadcasts
+// by the broadcast thread; received broadcasts and direct messages become pooled records on the
+// inbound queues of Data.
+//
+// A received record that speaks for players or objects is accepted only from the client that
+// owns them, the round clock and the map only from the room manager once it is known, and nothing
+// but room variables before the user-entered message; what is dropped is logged once per kind and
+// sender.
+class NetworkManager::RoomLink {
+public:
+    enum class LinkState { None = 0, Connecting = 1, Connected = 2, Disconnected = 3, Error = 4 };
+
+    // How long Disconnect waits at most for its departures to reach the connection.
+    static constexpr double DisconnectFlushSeconds = 1.0;
+    // The room variable that names the room manager.
+    static constexpr const char* ManagerIdKey = "ManagerId";
+
+    RoomLink();
+    RoomLink(const RoomLink&) = delete;
+    RoomLink& operator=(const RoomLink&) = delete;
+    // Stops the broadcast thread and waits for it; detaches from the connection and throws it away.
+    ~RoomLink();
+
+    // A new room state, then a new connection to the room; returns at once.
+    void Connect(const ServerLink::GameRoomProperties& roomProperties);
+    // Broadcasts a departure for every own user, waits (bounded) until they are handed to the
+    // connection, then throws the connection away; its stop writes what is queued. A second call
+    // does nothing.
+    void Disconnect();
+    // Registers a bot of this client and queues it on IncomingUsers; returns its id.
+    ObjectId RegisterAIPlayer();
+    // Removes a known user: an own user's departure is broadcast; its id goes on OutgoingUsers.
+    void UnregisterPlayer(const ObjectId& id);
+
+    RoomData& Data() { return *data; }
+    const RoomData& Data() const { return *data; }
+    LinkState State() const { return state.load(); }
+
+    // Broadcasts. Each serialises its content at the call.
+    void SendCreateArmoryObject(const UArmoryObjectData& shot);
+    void SendDestroyArmoryObject(const UArmoryObjectState& end);
+    // Shot records give their message; the caller keeps the record.
+    template <class Record>
+    void SendCreateArmoryObject(const Record& shot)
+    {
+        SendCreateArmoryObject(shot.UData());
+    }
+    template <class Record>
+    void SendDestroyArmoryObject(const Record& end)
+    {
+        SendDestroyArmoryObject(end.UData());
+    }
+    // The caller keeps and returns these records.
+    void SendKillData(const KillData& kill);
+    void SendDamageReceivedData(const DamageReceivedData& damage);
+    // These records are returned to their pool by the send.
+    void SendPlayerRespawnMessage(PoolObject<PlayerRespawnData>* respawn);
+    void SendBattleMessageData(PoolObject<BattleMessageData>* message);
+    void SendDisconnectEvent(PoolObject<UserDisconnectData>* departure);
+    void SendRoomBattleTime();
+    // The state pack as the listed records are now (also when it lists none).
+    void SendLocalPlayersState();
+    // The users pack of Data; nothing while it is empty.
+    void SendLocalUsersState();
+    // The state pack refers to these records from now on, in this order. The records must stay
+    // alive until the next call (the battle players keep theirs for their whole life).
+    void UpdatePlayersStatePack(const std::vector<PoolObject<PlayerStateData>*>& states);
+
+    // Direct sends on the connection.
+    void SendRoomClaim();
+    // Only when this client is the room manager.
+    void SendCloseRoomForConnections();
+
+    // Listeners of the connection (public for tests that feed frames directly).
+    void OnData(const std::string& bytes);
+    void OnOverLimit();
+
+private:
+    struct Outgoing {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::deque<std::string> items;
+        // The broadcast thread holds an item it has not yet handed to the connection.
+        bool busy = false;
+    };
+
+    void SendData();
+    void BroadcastContent(std::string content);
+    // Serialises the holder's message, queues it and returns the holder to the link's pool.
+    void BroadcastTCPMessage(PoolObject<ClientProtocolMessage>* holder);
+    PoolObject<ClientProtocolMessage>* TakeContent();
+    void SendDirect(const messages::GameRoomMessage& message);
+    void SendSyncRequest();
+    bool WaitForBroadcasts(double seconds);
+
+    void OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected);
+    void DetachCurrent(bool throwAway);
+    std::shared_ptr<Connection> CurrentSocket();
+
+    void OnUserEntered(const messages::UserEntered& entered);
+    void OnRoomVariables(const messages::GameRoomVariables& variables);
+    void OnCommand(messages::RoomCommand command, std::int32_t sender);
+    void Dispatch(const std::string& content, std::int32_t sender);
+    // True when `sender` owns the id: its network id is the sender's, never this client's.
+    bool Owns(std::int32_t sender, const UObjectId& id) const;
+    // True when the sender may speak for the round clock and the map.
+    bool IsManagerOrUnknown(std::int32_t sender) const;
+    void Reject(const char* kind, std::int32_t sender);
+    std::int32_t OwnNetworkId() const;
+
+    std::shared_ptr<Connection> socketTCP;
+    std::mutex socketMutex; // socketTCP is read by the broadcast thread
+    std::thread clientSendThread;
+    std::atomic<bool> stopSendThread{false};
+    std::unique_ptr<RoomData> data;
+    std::atomic<LinkState> state{LinkState::None};
+    messages::GameRoomMessage uManagerClaimData;
+    messages::GameRoomMessage uRoomChangeStageData;
+    messages::GameRoomMessage uCommandData;
+    std::vector<const PlayerStateData*> uPlayersStatePack;
+    Outgoing outgoingData;
+    PoolManager pool;
+
+    // This client's room user id for the broadcast thread's envelopes; 0 until user-entered.
+    std::atomic<std::int32_t> broadcastUserId{0};
+    std::atomic<unsigned> generation{0};
+    int stateListener = 0;
+    int dataListener = 0;
+    int overLimitListener = 0;
+    bool disconnected = false;
+    bool thrown = false;
+    std::set<std::pair<std::string, std::int32_t>> reportedDrops;
+};
