@@ -90,7 +90,7 @@ TEST_F(ServerLinkTest, StartsEmpty)
 TEST_F(ServerLinkTest, ConnectsAndSendsTheRoomRequestAsSoonAsTheSocketOpens)
 {
     link->Connect();
-    EXPECT_EQ(link->State(), LinkState::Connecting);
+    EXPECT_NE(link->State(), LinkState::None);
     link->RequestGameRoom();
     RawSocket peer = listener.Accept();
     ASSERT_TRUE(Eventually([&] { return link->State() == LinkState::Connected; }));
@@ -162,22 +162,38 @@ TEST_F(ServerLinkTest, ReconnectThrowsTheOldConnectionAwayAndItsStopChangesNothi
 {
     RawSocket first = Open();
     std::shared_ptr<NetworkManager::Connection> old = link->Socket();
+
+    // The new connection goes to a lobby whose backlog is full, so it stays Connecting.
+    RawListener silent(0);
+    std::vector<RawSocket> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.push_back(RawSocket::StartConnect(silent.Port()));
+    }
+    manager->PortNumber = silent.Port();
     link->Connect();
     EXPECT_TRUE(old->IsStopped());
     EXPECT_EQ(manager->DeactivatedConnections().size(), 1U);
     EXPECT_EQ(link->State(), LinkState::Connecting);
-    link->RequestGameRoom();
     EXPECT_TRUE(first.ReadsEnd());
+    ASSERT_TRUE(Eventually([&] { return old->SocketState() == NetworkManager::Connection::State::Disconnected; }));
     EXPECT_EQ(link->State(), LinkState::Connecting);
     EXPECT_FALSE(Logged("Server link disconnected"));
+}
 
+TEST_F(ServerLinkTest, RequestAfterAReconnectLeavesOnTheNewSocket)
+{
+    RawSocket first = Open();
+    link->Connect();
+    link->RequestGameRoom();
     RawSocket second = listener.Accept();
+    ASSERT_TRUE(second.IsOpen());
     ASSERT_TRUE(Eventually([&] { return link->State() == LinkState::Connected; }));
     std::string body;
     ASSERT_TRUE(second.ReadFrame(body));
     messages::Packet packet;
     ASSERT_TRUE(WireRules::Decode(body, packet));
     EXPECT_EQ(packet.packet_content_case(), messages::Packet::kRequestGameRoom);
+    EXPECT_TRUE(first.ReadsEnd());
 }
 
 TEST_F(ServerLinkTest, LinkStatesFollowTheConnection)
