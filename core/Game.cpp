@@ -87,7 +87,10 @@ std::string UtcText() {
 
 } // namespace
 
-void Game::SetKestuPoolManager(::KestuPoolManager* pool) { kestuPoolManager_ = engine::Handle<::KestuPoolManager>(pool); }
+void Game::SetKestuPoolManager(::KestuPoolManager* pool) {
+    kestuPoolManager_ = engine::Handle<::KestuPoolManager>(pool);
+    ::KestuPoolManager::SetMain(pool);
+}
 
 double Game::Time() { return engine::Time::RealtimeSinceStartup(); }
 
@@ -150,7 +153,7 @@ void Game::Initialize() {
 void Game::Run() {
     MenuManager::Activate();
     isRunning_ = true;
-    engine::Trace::Write("game_run");
+    engine::Trace::Write("game_run", {{"state", GameStateName(gameState_)}});
 }
 
 void Game::Subscribe(const void* owner, std::function<void()> listener) {

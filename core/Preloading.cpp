@@ -1,0 +1,64 @@
+#include "core/Preloading.h"
+
+#include "core/Game.h"
+#include "core/tools/Fader.h"
+#include "core/tools/KestuTools.h"
+#include "engine/Application.h"
+#include "engine/Time.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+
+#include <algorithm>
+
+void Preloading::OnEnable() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    canvasGroup_ = GetComponent<engine::CanvasGroup>();
+    if (engine::Application::IsEditor()) {
+        GetSceneObject().SetActive(false);
+        Game::Activate();
+        Game::Instance()->Run();
+        return;
+    }
+    engine::Handle<Preloading> self(this);
+    if (!canvasGroup_) {
+        canvasGroup_ = GetSceneObject().AddComponent<engine::CanvasGroup>();
+    }
+    Fader::Show(*canvasGroup_, [self] {
+        if (Preloading* splash = self.Get()) {
+            KestuTools::RunRoutine(splash->Loading());
+        }
+    }, 2.0F, FadeType::Simple);
+}
+
+engine::Routine Preloading::Loading() {
+    engine::Handle<Preloading> self(this);
+    double accumulated = 0.0;
+    const double loadingTime = LoadingTime;
+    const double checkpoint = loadingTime * 0.5;
+    while (accumulated < checkpoint) {
+        co_await engine::NextFrame{};
+        accumulated += engine::Time::DeltaTime();
+        if (Preloading* splash = self.Get(); splash != nullptr && splash->LoadingProgressBar) {
+            double fill = loadingTime > 0.0 ? accumulated / loadingTime : 1.0;
+            splash->LoadingProgressBar->SetFillAmount(static_cast<float>(std::clamp(fill, 0.0, 1.0)));
+        }
+    }
+    Game::Activate();
+    while (accumulated < loadingTime) {
+        co_await engine::NextFrame{};
+        accumulated += engine::Time::DeltaTime();
+        if (Preloading* splash = self.Get(); splash != nullptr && splash->LoadingProgressBar) {
+            splash->LoadingProgressBar->SetFillAmount(static_cast<float>(std::clamp(accumulated / loadingTime, 0.0, 1.0)));
+        }
+    }
+    if (Preloading* splash = self.Get(); splash != nullptr && splash->canvasGroup_) {
+        Fader::Hide(*splash->canvasGroup_, [] {
+            if (Game* game = Game::Instance()) {
+                game->Run();
+            }
+        }, 2.0F, FadeType::Simple, true);
+    }
+}
