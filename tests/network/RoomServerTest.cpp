@@ -1,0 +1,272 @@
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Time.h"
+#include "network/NetworkManager.h"
+#include "network/RoomLink.h"
+#include "network/ServerLink.h"
+#include "network/proto/WireRules.h"
+#include "tests/network/NetTestSupport.h"
+
+extern char** environ;
+
+using nettest::Eventually;
+using nettest::RawSocket;
+using LinkState = NetworkManager::RoomLink::LinkState;
+
+namespace {
+
+// The stand-in server binary: $BUGARENA_SERVER, else beside this test in the build tree.
+std::filesystem::path ServerBinary()
+{
+    if (const char* path = std::getenv("BUGARENA_SERVER")) {
+        return path;
+    }
+    std::error_code error;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        return {};
+    }
+    return self.parent_path().parent_path().parent_path() / "server" / "bugarena-server";
+}
+
+// bugarena-server as a child process on a free lobby port.
+class ServerProcess {
+public:
+    bool Start(const std::filesystem::path& binary)
+    {
+        int fds[2];
+        if (pipe(fds) != 0) {
+            return false;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        std::string path = binary.string();
+        std::vector<std::string> args = {path, "--lobby-port", "0"};
+        std::vector<char*> argv;
+        for (std::string& arg : args) {
+            argv.push_back(arg.data());
+        }
+        argv.push_back(nullptr);
+        const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        output = fds[0];
+        if (spawned != 0) {
+            pid = -1;
+            return false;
+        }
+        const std::string line = ReadLine();
+        const std::string prefix = "lobby listening on ";
+        const auto colon = line.rfind(':');
+        if (line.rfind(prefix, 0) != 0 || colon == std::string::npos) {
+            return false;
+        }
+        lobbyPort = std::stoi(line.substr(colon + 1));
+        return true;
+    }
+
+    ~ServerProcess()
+    {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            int status = 0;
+            waitpid(pid, &status, 0);
+        }
+        if (output >= 0) {
+            close(output);
+        }
+    }
+
+    int LobbyPort() const { return lobbyPort; }
+
+private:
+    std::string ReadLine()
+    {
+        std::string line;
+        char c = 0;
+        while (true) {
+            pollfd wait{output, POLLIN, 0};
+            if (poll(&wait, 1, 10000) <= 0 || read(output, &c, 1) != 1 || c == '\n') {
+                return line;
+            }
+            line.push_back(c);
+        }
+    }
+
+    pid_t pid = -1;
+    int output = -1;
+    int lobbyPort = 0;
+};
+
+UObjectId UId(std::int32_t networkId, std::int32_t localId)
+{
+    UObjectId id;
+    id.set_networkid(networkId);
+    id.set_localid(localId);
+    return id;
+}
+
+} // namespace
+
+// Room links of one process in one room of the real stand-in server, next to a raw client that
+// speaks the room protocol itself.
+class RoomServerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::filesystem::path binary = ServerBinary();
+        if (binary.empty() || !std::filesystem::exists(binary)) {
+            GTEST_SKIP() << "bugarena-server is not built";
+        }
+        ASSERT_TRUE(server.Start(binary));
+        engine::Log::SetEchoToStderr(false);
+        engine::Time::SetSource(&clock);
+        engine::Time::Reset();
+        engine::Scene::ResetCurrent();
+        Step();
+        engine::Scene::Current().CreateObject("Network")->AddComponent<NetworkManager>();
+        room = RequestRoom();
+    }
+
+    void TearDown() override
+    {
+        links.clear();
+        engine::Scene::ResetCurrent();
+        engine::Time::SetSource(nullptr);
+        engine::Log::SetEchoToStderr(true);
+    }
+
+    void Step()
+    {
+        engine::Time::BeginFrame();
+        engine::Scene::Current().Frame();
+    }
+
+    bool StepUntil(const std::function<bool()>& condition)
+    {
+        return Eventually(condition, [this] { Step(); });
+    }
+
+    // The first room the lobby offers to this build.
+    NetworkManager::ServerLink::GameRoomProperties RequestRoom()
+    {
+        RawSocket lobby = RawSocket::ConnectTo(server.LobbyPort());
+        EXPECT_TRUE(lobby.IsOpen());
+        lobby.WriteFrame(WireRules::Encode(NetworkManager::ServerLink::BuildRoomRequest("com.bugarena.test", "1")));
+        std::string body;
+        messages::Packet packet;
+        EXPECT_TRUE(lobby.ReadFrame(body));
+        EXPECT_TRUE(WireRules::Decode(body, packet));
+        NetworkManager::ServerLink::GameRoomProperties properties;
+        if (packet.game_room_list().rooms_size() > 0) {
+            properties.Address = packet.game_room_list().rooms(0).address();
+            properties.Port = packet.game_room_list().rooms(0).port();
+        }
+        return properties;
+    }
+
+    NetworkManager::RoomLink& Join()
+    {
+        links.push_back(std::make_unique<NetworkManager::RoomLink>());
+        NetworkManager::RoomLink& link = *links.back();
+        link.Connect(room);
+        EXPECT_TRUE(StepUntil([&] { return link.State() == LinkState::Connected; }));
+        return link;
+    }
+
+    ServerProcess server;
+    nettest::AtomicClock clock;
+    NetworkManager::ServerLink::GameRoomProperties room;
+    std::vector<std::unique_ptr<NetworkManager::RoomLink>> links;
+};
+
+TEST_F(RoomServerTest, TwoClientsMeetInARoom)
+{
+    NetworkManager::RoomLink& first = Join();
+    const std::int32_t firstId = first.Data().LocalUserId()->NetworkId();
+    first.SendRoomClaim();
+    ASSERT_TRUE(StepUntil([&] { return first.Data().Manager().IsMe(); }));
+    first.Data().Time().SetStartTimeNow();
+    first.RegisterAIPlayer();
+    first.RegisterAIPlayer();
+
+    // The newcomer learns the manager on joining; its SyncRequest brings the manager's users
+    // pack, then the map and the clock.
+    NetworkManager::RoomLink& second = Join();
+    const std::int32_t secondId = second.Data().LocalUserId()->NetworkId();
+    EXPECT_NE(secondId, firstId);
+    NetworkManager::RoomData& seen = second.Data();
+    ASSERT_TRUE(StepUntil([&] { return seen.Time().IsActive() && seen.NetworkPlayerCount() == 4; }));
+    EXPECT_TRUE(seen.Manager().ManagerId() == UId(firstId, 1));
+    EXPECT_FALSE(seen.Manager().IsMe());
+    EXPECT_EQ(seen.IncomingMessages().IncomingMapData.size(), 1U);
+    EXPECT_EQ(seen.GetPlayers(false).size(), 3U);
+
+    // The older client hears the newcomer through the newcomer's own heartbeat.
+    second.SendLocalUsersState();
+    ASSERT_TRUE(StepUntil([&] { return first.Data().NetworkPlayerCount() == 4; }));
+
+    // State packs travel with the sender's id.
+    PoolObject<PlayerStateData>* state = NetworkManager::ProtocolPool().Get<PlayerStateData>();
+    state->Original.SetId(ObjectId(firstId, 1));
+    state->Original.SetTransformData({2.0F, 3.0F}, 10.0F, 20.0F);
+    first.UpdatePlayersStatePack({state});
+    first.SendLocalPlayersState();
+    ASSERT_TRUE(StepUntil([&] { return !seen.IncomingMessages().PlayersStateData.empty(); }));
+    EXPECT_EQ(seen.IncomingMessages().PlayersStateData.front()->Original.TransformData().Position(),
+              engine::Vector2(2.0F, 3.0F));
+    first.UpdatePlayersStatePack({});
+    state->Return();
+
+    // A raw client cannot speak for another client's players: the server stamps its id.
+    RawSocket intruder = RawSocket::ConnectTo(room.Port);
+    std::string body;
+    ASSERT_TRUE(intruder.ReadFrame(body)); // its user_entered
+    messages::GameRoomMessage entered;
+    ASSERT_TRUE(WireRules::Decode(body, entered));
+    const std::int32_t intruderId = entered.user_entered().id();
+    ClientProtocolMessage forged;
+    *forged.mutable_u_p_disconnect()->mutable_id() = UId(firstId, 1);
+    messages::GameRoomMessage envelope;
+    envelope.set_userid(firstId);
+    envelope.mutable_broadcast_message()->set_content(WireRules::Encode(forged));
+    ASSERT_TRUE(intruder.WriteFrame(WireRules::Encode(envelope)));
+    // Its own users pack, sent after the forgery, shows that the forgery was handled.
+    ClientProtocolMessage own;
+    UNetworkUser* user = own.mutable_u_network_users_pack()->add_dataarray();
+    *user->mutable_id() = UId(intruderId, 1);
+    user->set_name("Intruder");
+    envelope.mutable_broadcast_message()->set_content(WireRules::Encode(own));
+    ASSERT_TRUE(intruder.WriteFrame(WireRules::Encode(envelope)));
+    ASSERT_TRUE(StepUntil([&] { return seen.NetworkPlayerCount() == 5; }));
+    NetworkUser* victim = nullptr;
+    EXPECT_TRUE(seen.TryGetPlayer(ObjectId(firstId, 1), victim));
+    EXPECT_TRUE(seen.IncomingMessages().OutgoingUsers.empty());
+
+    // The human player and both bots depart before the socket closes.
+    first.Disconnect();
+    ASSERT_TRUE(StepUntil([&] { return seen.IncomingMessages().OutgoingUsers.size() == 3; }));
+    std::deque<ObjectId>& gone = seen.IncomingMessages().OutgoingUsers;
+    EXPECT_EQ(std::vector<ObjectId>(gone.begin(), gone.end()),
+              (std::vector<ObjectId>{ObjectId(firstId, 1), ObjectId(firstId, 2), ObjectId(firstId, 3)}));
+    EXPECT_EQ(seen.NetworkPlayerCount(), 2);
+    ASSERT_TRUE(StepUntil([&] { return first.State() == LinkState::Disconnected; }));
+}
