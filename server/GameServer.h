@@ -15,7 +15,8 @@ class Room;
 class Session;
 
 // The stand-in game server: one lobby endpoint that matches requests to rooms (making a new
-// stage-0 room when none fits) and one endpoint per room. Event-driven on one io_context thread.
+// stage-0 room when none fits) and one endpoint per room. Event-driven on one io_context thread;
+// its handlers refer to it, so it is destroyed only once that io_context no longer runs.
 class GameServer {
 public:
     using Clock = std::function<double()>;

@@ -1,0 +1,430 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "network/proto/WireRules.h"
+#include "network/proto/messages.pb.h"
+#include "server/GameServer.h"
+#include "tests/network/NetTestSupport.h"
+
+using nettest::Hex;
+using nettest::RawSocket;
+using nettest::ToHex;
+
+namespace {
+
+messages::GameRoomMessage Decoded(const std::string& body)
+{
+    messages::GameRoomMessage message;
+    EXPECT_TRUE(WireRules::Decode(body, message)) << ToHex(body);
+    return message;
+}
+
+// A raw room client: reads its user_entered and the variables sent on join.
+struct Client {
+    RawSocket socket;
+    int id = 0;
+    messages::GameRoomVariables joinVariables;
+
+    bool Send(const messages::GameRoomMessage& message) { return socket.WriteFrame(WireRules::Encode(message)); }
+
+    messages::GameRoomMessage Next()
+    {
+        std::string body;
+        EXPECT_TRUE(socket.ReadFrame(body)) << "client " << id << " got no frame";
+        return Decoded(body);
+    }
+
+    void Broadcast(const std::string& content, int claimedId = 0)
+    {
+        messages::GameRoomMessage message;
+        message.set_userid(claimedId == 0 ? id : claimedId);
+        message.mutable_broadcast_message()->set_content(content);
+        ASSERT_TRUE(Send(message));
+    }
+
+    void Claim(const std::string& value, float lock)
+    {
+        messages::GameRoomMessage message;
+        message.set_userid(id);
+        auto* request = message.mutable_update_variables_request()->add_requests();
+        request->set_key("ManagerId");
+        request->set_value(value);
+        request->set_lock_timeout(lock);
+        ASSERT_TRUE(Send(message));
+    }
+};
+
+} // namespace
+
+class GameServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { StartServer(server::GameServer::Options{}); }
+
+    void StartServer(server::GameServer::Options options)
+    {
+        io = std::make_unique<asio::io_context>();
+        gameServer = std::make_unique<server::GameServer>(
+            *io, std::move(options), [this] { return now.load(); },
+            [this](const std::string& line) {
+                std::lock_guard lock(printMutex);
+                printed.push_back(line);
+            });
+        std::string error;
+        ASSERT_TRUE(gameServer->Start(error)) << error;
+        lobbyPort = gameServer->LobbyPort();
+        thread = std::thread([this] { io->run(); });
+    }
+
+    void TearDown() override
+    {
+        asio::post(*io, [this] {
+            gameServer->Stop();
+            io->stop();
+        });
+        thread.join();
+        gameServer.reset();
+        io.reset();
+    }
+
+    std::vector<std::string> Printed()
+    {
+        std::lock_guard lock(printMutex);
+        return printed;
+    }
+
+    messages::GameRoomList Request(RawSocket& lobby, const std::string& bundle = "b", const std::string& version = "1",
+                                   bool withStageMax = true)
+    {
+        messages::Packet packet;
+        auto* request = packet.mutable_request_game_room();
+        request->mutable_props()->set_bundle_id(bundle);
+        request->mutable_props()->set_version(version);
+        if (withStageMax) {
+            request->mutable_conditions()->set_stage_max(0);
+        } else {
+            request->mutable_conditions();
+        }
+        EXPECT_TRUE(lobby.WriteFrame(WireRules::Encode(packet)));
+        std::string body;
+        EXPECT_TRUE(lobby.ReadFrame(body));
+        messages::Packet reply;
+        EXPECT_TRUE(WireRules::Decode(body, reply));
+        EXPECT_EQ(reply.packet_content_case(), messages::Packet::kGameRoomList);
+        return reply.game_room_list();
+    }
+
+    int RoomPort(const std::string& bundle = "b", const std::string& version = "1")
+    {
+        RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
+        messages::GameRoomList list = Request(lobby, bundle, version);
+        EXPECT_GE(list.rooms_size(), 1);
+        return list.rooms_size() > 0 ? list.rooms(0).port() : 0;
+    }
+
+    Client Join(int port)
+    {
+        Client client;
+        client.socket = RawSocket::ConnectTo(port);
+        EXPECT_TRUE(client.socket.IsOpen());
+        std::string body;
+        EXPECT_TRUE(client.socket.ReadFrame(body));
+        messages::GameRoomMessage entered = Decoded(body);
+        EXPECT_EQ(entered.message_content_case(), messages::GameRoomMessage::kUserEntered);
+        EXPECT_EQ(entered.userid(), 0);
+        client.id = entered.user_entered().id();
+        messages::GameRoomMessage variables = client.Next();
+        EXPECT_EQ(variables.message_content_case(), messages::GameRoomMessage::kRoomVariables);
+        client.joinVariables = variables.room_variables();
+        return client;
+    }
+
+    // The next frame `receiver` gets is `marker` broadcast by `from`: nothing came before it.
+    static void ExpectNothingBefore(Client& receiver, Client& from, const std::string& marker)
+    {
+        from.Broadcast(marker);
+        messages::GameRoomMessage next = receiver.Next();
+        EXPECT_EQ(next.message_content_case(), messages::GameRoomMessage::kBroadcastMessage);
+        EXPECT_EQ(next.broadcast_message().content(), marker);
+    }
+
+    std::unique_ptr<asio::io_context> io;
+    std::atomic<double> now{0.0};
+    // Destroyed before its io_context, which then only drops the handlers still pending.
+    std::unique_ptr<server::GameServer> gameServer;
+    std::thread thread;
+    int lobbyPort = 0;
+    std::mutex printMutex;
+    std::vector<std::string> printed;
+};
+
+TEST_F(GameServerTest, PrintsTheLobbyEndpointFirstAndEachRoomWhenItOpens)
+{
+    int port = RoomPort();
+    std::vector<std::string> lines = Printed();
+    ASSERT_GE(lines.size(), 2U);
+    EXPECT_EQ(lines[0], "lobby listening on 127.0.0.1:" + std::to_string(lobbyPort));
+    EXPECT_EQ(lines[1], "room listening on 127.0.0.1:" + std::to_string(port));
+}
+
+TEST_F(GameServerTest, RequestsAreMatchedOnBundleVersionAndStage)
+{
+    RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
+    messages::GameRoomList first = Request(lobby);
+    ASSERT_EQ(first.rooms_size(), 1);
+    const messages::GameRoomProps& room = first.rooms(0);
+    EXPECT_EQ(room.address(), "127.0.0.1");
+    EXPECT_EQ(room.bundle_id(), "b");
+    EXPECT_EQ(room.version(), "1");
+    EXPECT_EQ(room.stage(), 0);
+
+    messages::GameRoomList again = Request(lobby);
+    ASSERT_EQ(again.rooms_size(), 1);
+    EXPECT_EQ(again.rooms(0).port(), room.port());
+
+    messages::GameRoomList otherVersion = Request(lobby, "b", "2");
+    ASSERT_EQ(otherVersion.rooms_size(), 1);
+    EXPECT_NE(otherVersion.rooms(0).port(), room.port());
+    messages::GameRoomList otherBundle = Request(lobby, "c", "1");
+    ASSERT_EQ(otherBundle.rooms_size(), 1);
+    EXPECT_NE(otherBundle.rooms(0).port(), room.port());
+    EXPECT_NE(otherBundle.rooms(0).port(), otherVersion.rooms(0).port());
+}
+
+TEST_F(GameServerTest, StageOneTakesTheRoomOutOfStageMaxZeroLists)
+{
+    int port = RoomPort();
+    Client manager = Join(port);
+    Client other = Join(port);
+    messages::GameRoomMessage close;
+    close.set_userid(manager.id);
+    close.mutable_set_stage_request()->set_stage(1);
+    ASSERT_TRUE(manager.Send(close));
+    ExpectNothingBefore(other, manager, "sync"); // the stage request has been handled
+
+    RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
+    messages::GameRoomList list = Request(lobby);
+    ASSERT_EQ(list.rooms_size(), 1);
+    EXPECT_NE(list.rooms(0).port(), port);
+    EXPECT_EQ(list.rooms(0).stage(), 0);
+
+    messages::GameRoomList unbounded = Request(lobby, "b", "1", false);
+    ASSERT_EQ(unbounded.rooms_size(), 2);
+    EXPECT_EQ(unbounded.rooms(0).port(), port);
+    EXPECT_EQ(unbounded.rooms(0).stage(), 1);
+    EXPECT_EQ(unbounded.rooms(0).active_players(), 2);
+}
+
+TEST_F(GameServerTest, UserIdsStartAtOneAndAreNeverReused)
+{
+    int port = RoomPort();
+    Client a = Join(port);
+    Client b = Join(port);
+    EXPECT_EQ(a.id, 1);
+    EXPECT_EQ(b.id, 2);
+    b.socket.Close();
+    Client c = Join(port);
+    EXPECT_EQ(c.id, 3);
+    EXPECT_EQ(a.joinVariables.variables_size(), 0);
+}
+
+TEST_F(GameServerTest, UserEnteredIsTheFirstFrameOnTheWire)
+{
+    int port = RoomPort();
+    RawSocket raw = RawSocket::ConnectTo(port);
+    EXPECT_EQ(ToHex(raw.Read(6)), "00 04 1a 02 08 01");
+    EXPECT_EQ(ToHex(raw.Read(2)), "00 02");
+    EXPECT_EQ(ToHex(raw.Read(2)), "3a 00");
+}
+
+TEST_F(GameServerTest, FirstUserIdOption)
+{
+    TearDown();
+    server::GameServer::Options options;
+    options.firstUserId = 40;
+    StartServer(options);
+    int port = RoomPort();
+    Client first = Join(port);
+    Client second = Join(port);
+    EXPECT_EQ(first.id, 40);
+    EXPECT_EQ(second.id, 41);
+}
+
+TEST_F(GameServerTest, BroadcastsAndCommandsReachTheOthersWithTheSendersId)
+{
+    int port = RoomPort();
+    Client a = Join(port);
+    Client b = Join(port);
+    Client c = Join(port);
+
+    a.Broadcast(Hex("22 00"), 77); // a wrong claimed id is replaced by the sender's
+    for (Client* receiver : {&b, &c}) {
+        messages::GameRoomMessage got = receiver->Next();
+        EXPECT_EQ(got.userid(), a.id);
+        EXPECT_EQ(got.broadcast_message().content(), Hex("22 00"));
+    }
+
+    messages::GameRoomMessage sync;
+    sync.set_command(messages::SyncRequest);
+    ASSERT_TRUE(b.Send(sync));
+    for (Client* receiver : {&a, &c}) {
+        messages::GameRoomMessage got = receiver->Next();
+        EXPECT_EQ(got.userid(), b.id);
+        ASSERT_EQ(got.message_content_case(), messages::GameRoomMessage::kCommand);
+        EXPECT_EQ(got.command(), messages::SyncRequest);
+    }
+    // No echo to the senders.
+    c.Broadcast("marker");
+    EXPECT_EQ(a.Next().broadcast_message().content(), "marker");
+    EXPECT_EQ(b.Next().broadcast_message().content(), "marker");
+}
+
+TEST_F(GameServerTest, DirectMessageReachesOnlyItsAddressee)
+{
+    int port = RoomPort();
+    Client a = Join(port);
+    Client b = Join(port);
+    Client c = Join(port);
+    messages::GameRoomMessage direct;
+    direct.mutable_direct_message()->set_user_id(c.id);
+    direct.mutable_direct_message()->set_content("hi");
+    ASSERT_TRUE(a.Send(direct));
+    messages::GameRoomMessage got = c.Next();
+    EXPECT_EQ(got.userid(), a.id);
+    EXPECT_EQ(got.direct_message().content(), "hi");
+    ExpectNothingBefore(b, c, "marker");
+}
+
+TEST_F(GameServerTest, ManagerLockIsGrantedRenewedRefusedAndExpires)
+{
+    int port = RoomPort();
+    Client a = Join(port);
+    Client b = Join(port);
+    const std::string va = Hex("08 01 10 01");
+    const std::string vb = Hex("08 02 10 01");
+
+    // Free: granted, and everyone hears of it.
+    a.Claim(va, 4.0F);
+    for (Client* receiver : {&a, &b}) {
+        messages::GameRoomMessage got = receiver->Next();
+        ASSERT_EQ(got.message_content_case(), messages::GameRoomMessage::kRoomVariables);
+        EXPECT_EQ(WireRules::Variables(got.room_variables()).at("ManagerId"), va);
+    }
+
+    // Held by another: refused silently. (Each marker also proves the claim before it was handled.)
+    now = 1.0;
+    b.Claim(vb, 4.0F);
+    ExpectNothingBefore(a, b, "m1");
+    ExpectNothingBefore(b, a, "m2");
+
+    // Renewed by its holder at 3 s: locked until 7 s; no change, no report.
+    now = 3.0;
+    a.Claim(va, 4.0F);
+    ExpectNothingBefore(b, a, "m3");
+    now = 6.5;
+    b.Claim(vb, 4.0F);
+    ExpectNothingBefore(a, b, "m4");
+    ExpectNothingBefore(b, a, "m5");
+
+    // Expired: granted to the next claimant.
+    now = 7.5;
+    b.Claim(vb, 4.0F);
+    for (Client* receiver : {&a, &b}) {
+        messages::GameRoomMessage got = receiver->Next();
+        ASSERT_EQ(got.message_content_case(), messages::GameRoomMessage::kRoomVariables);
+        EXPECT_EQ(WireRules::Variables(got.room_variables()).at("ManagerId"), vb);
+    }
+
+    // A newcomer is told the current value on joining.
+    Client c = Join(port);
+    EXPECT_EQ(WireRules::Variables(c.joinVariables).at("ManagerId"), vb);
+}
+
+TEST_F(GameServerTest, MalformedFrameOrOversizeLengthClosesOnlyItsSender)
+{
+    int port = RoomPort();
+    Client bad = Join(port);
+    Client oversize = Join(port);
+    Client a = Join(port);
+    Client b = Join(port);
+
+    ASSERT_TRUE(bad.socket.WriteFrame(Hex("1a 05 0a")));
+    EXPECT_TRUE(bad.socket.ReadsEnd());
+    ASSERT_TRUE(oversize.socket.Write(Hex("ff ff 00 00")));
+    EXPECT_TRUE(oversize.socket.ReadsEnd());
+
+    a.Broadcast("still here");
+    EXPECT_EQ(b.Next().broadcast_message().content(), "still here");
+
+    RawSocket badLobby = RawSocket::ConnectTo(lobbyPort);
+    ASSERT_TRUE(badLobby.WriteFrame(Hex("0a 09")));
+    EXPECT_TRUE(badLobby.ReadsEnd());
+    RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
+    EXPECT_EQ(Request(lobby).rooms(0).port(), port);
+}
+
+TEST_F(GameServerTest, EmptyFramesAndOtherContentAreIgnored)
+{
+    int port = RoomPort();
+    Client a = Join(port);
+    Client b = Join(port);
+    ASSERT_TRUE(a.socket.Write(Hex("00 00")));
+    messages::GameRoomMessage onlyId;
+    onlyId.set_userid(a.id);
+    ASSERT_TRUE(a.Send(onlyId));
+    ExpectNothingBefore(b, a, "marker");
+}
+
+TEST_F(GameServerTest, RoomClosesWhenItsLastClientLeaves)
+{
+    int port = RoomPort();
+    {
+        Client a = Join(port);
+        Client b = Join(port);
+    }
+    ASSERT_TRUE(nettest::Eventually([&] {
+        for (const auto& line : Printed()) {
+            if (line == "room closed 127.0.0.1:" + std::to_string(port)) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_NE(RoomPort(), port);
+}
+
+TEST(GameServerFramesLogTest, EveryFrameInAndOutIsLoggedInHex)
+{
+    std::string path = ::testing::TempDir() + "bugarena-frames-" + std::to_string(::getpid()) + ".log";
+    asio::io_context io;
+    server::GameServer::Options options;
+    options.framesLog = path;
+    server::GameServer gameServer(io, options, [] { return 1.25; }, [](const std::string&) {});
+    std::string error;
+    ASSERT_TRUE(gameServer.Start(error)) << error;
+    std::thread thread([&] { io.run(); });
+    {
+        RawSocket lobby = RawSocket::ConnectTo(gameServer.LobbyPort());
+        ASSERT_TRUE(lobby.Write(Hex("00 0e 0a 0c 0a 06 0a 01 78 12 01 31 12 02 10 00")));
+        std::string body;
+        ASSERT_TRUE(lobby.ReadFrame(body));
+    }
+    asio::post(io, [&] {
+        gameServer.Stop();
+        io.stop();
+    });
+    thread.join();
+
+    std::ifstream file(path);
+    std::string first;
+    std::string second;
+    std::getline(file, first);
+    std::getline(file, second);
+    EXPECT_EQ(first, "1.250000 lobby#1 in 00 0e 0a 0c 0a 06 0a 01 78 12 01 31 12 02 10 00");
+    EXPECT_EQ(second.rfind("1.250000 lobby#1 out 00 ", 0), 0U) << second;
+    std::remove(path.c_str());
+}
