@@ -1,5 +1,6 @@
 #include "app/MainScene.h"
 
+#include "core/DebugOverlay.h"
 #include "core/Game.h"
 #include "core/Preloading.h"
 #include "core/tools/KestuPoolManager.h"
@@ -77,6 +78,19 @@ void BuildMainScene() {
     gameObject->AddComponent<Game>();
     engine::SceneObject* pool = scene.CreateObject("Pool", gameObject);
     Game::SetKestuPoolManager(pool->AddComponent<KestuPoolManager>());
+
+    // The overlay sits above every other canvas, over the left half of the screen.
+    engine::SceneObject* debugCanvas = scene.CreateObject("DebugCanvas");
+    debugCanvas->AddComponent<engine::Canvas>()->SetSortingOrder(1000);
+    engine::SceneObject* debugLabel = scene.CreateObject("DebugInfo", debugCanvas);
+    auto* rect = debugLabel->AddComponent<engine::RectTransform>();
+    rect->SetAnchors({0.0F, 0.0F}, {0.5F, 1.0F});
+    rect->SetSizeDelta({0.0F, 0.0F});
+    engine::Text* info = Label(*debugLabel, "", 28.0F, engine::Color::Rgb(255, 236, 120), false);
+    info->SetAlignment(engine::TextAnchor::UpperLeft);
+    info->SetRaycastTarget(false);
+    info->SetEnabled(false);
+    debugCanvas->AddComponent<DebugOverlay>()->Label = info;
 
     engine::SceneObject* canvas = scene.CreateObject("SplashCanvas");
     canvas->AddComponent<engine::Canvas>()->SetSortingOrder(100);

@@ -10,6 +10,7 @@
 #include "core/UserDataStorage.h"
 #include "core/tools/KestuTools.h"
 #include "engine/Application.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
@@ -226,6 +227,39 @@ TEST_F(GameTest, QuitHookSetsNoneWithoutNotifying) {
     engine::Application::Quit();
     EXPECT_EQ(game->GameState(), GameState::None);
     EXPECT_EQ(notifications, 3);
+}
+
+TEST_F(GameTest, TestModeHotKeysActOnceWhileTouchesAreHeld) {
+    Game::IsTestMode = true;
+    auto frameWithInput = [this](auto feed) {
+        clock.Advance(0.1);
+        engine::Time::BeginFrame();
+        engine::Input::BeginFrame();
+        feed();
+        engine::Scene::Current().Frame();
+    };
+    for (int finger = 0; finger < 4; ++finger) {
+        engine::Input::BeginTouch(finger, {10.0F * static_cast<float>(finger), 10.0F});
+    }
+    frameWithInput([] {});
+    EXPECT_TRUE(game->ShowDebugInfo());
+    for (int i = 0; i < 5; ++i) {
+        frameWithInput([] {});
+    }
+    EXPECT_TRUE(game->ShowDebugInfo()); // held: no toggling every frame
+    for (int finger = 0; finger < 4; ++finger) {
+        engine::Input::EndTouch(finger);
+    }
+    frameWithInput([] {});
+    frameWithInput([] { engine::Input::PressKey(engine::KeyCode::Space); });
+    frameWithInput([] { engine::Input::ReleaseKey(engine::KeyCode::Space); });
+    EXPECT_FALSE(game->ShowDebugInfo());
+    frameWithInput([] { engine::Input::PressKey(engine::KeyCode::LeftShift); });
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.3F);
+    frameWithInput([] { engine::Input::ReleaseKey(engine::KeyCode::LeftShift); });
+    EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0F);
+    EXPECT_NE(game->DebugInfo().find("\nGameState: None\nServerLinkState: None"), std::string::npos);
+    engine::Input::Reset();
 }
 
 } // namespace
