@@ -10,7 +10,7 @@ using Settings = NetworkManager::Settings;
 namespace {
 
 // Game time advances only through frames; one frame of `dt` seconds.
-class NetworkSettingsTest : public ::testing::Test {
+class SmoothingSettingsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -31,7 +31,7 @@ protected:
 
 } // namespace
 
-TEST_F(NetworkSettingsTest, ProgressSinceTheLastUpdate)
+TEST_F(SmoothingSettingsTest, ProgressSinceTheLastUpdate)
 {
     struct Case {
         double sinceLast;
@@ -49,7 +49,7 @@ TEST_F(NetworkSettingsTest, ProgressSinceTheLastUpdate)
     EXPECT_FLOAT_EQ(Settings::GetPredictedProgress(), 1.05F);
 }
 
-TEST_F(NetworkSettingsTest, RefreshAndLerpFactors)
+TEST_F(SmoothingSettingsTest, RefreshAndLerpFactors)
 {
     Frame(0.2);
     const double now = engine::Time::TimeSinceStart();
