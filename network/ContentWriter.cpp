@@ -49,8 +49,10 @@ std::string WritePack(char packKey, const std::vector<Item>& items, GetMessage m
     for (std::size_t i = 0; i < items.size(); ++i) {
         out.push_back(DataArrayKey);
         AppendVarint(out, sizes[i]);
-        // ByteSizeLong above cached the sizes that this write relies on.
-        message(items[i]).AppendPartialToString(&out);
+        const std::size_t at = out.size();
+        out.resize(at + sizes[i]);
+        // The sizes were just computed and cached by ByteSizeLong; nothing changed since.
+        message(items[i]).SerializeWithCachedSizesToArray(reinterpret_cast<std::uint8_t*>(out.data() + at));
     }
     return out;
 }
