@@ -1,6 +1,6 @@
 #include "battle/StatsModifier.h"
 
-#include "core/GameInfo.h"
+#include "core/Game.h"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@ float StatsModifier::GetValue(CharacteristicType type) const {
     return isDebuff ? -*value : *value;
 }
 
-void StatsModifier::StartTimer() { StartTimer(GameInfo::Time()); }
+void StatsModifier::StartTimer() { StartTimer(static_cast<float>(Game::Time())); }
 
 void StatsModifier::StartTimer(float now) {
     if (endTime > 0.0F) {

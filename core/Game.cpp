@@ -7,7 +7,6 @@
 #include "bots/AiManager.h"
 #include "core/Exceptions.h"
 #include "core/GameDataStorage.h"
-#include "core/GameInfo.h"
 #include "core/LoadingProgressManager.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/ResourcesManager.h"
@@ -120,7 +119,6 @@ void Game::Initialize() {
     if (!engine::Application::IsDebugBuild()) {
         IsTestMode = false;
     }
-    GameInfo::Bind([] { return IsTestMode; }, [] { return Version; }, [] { return static_cast<float>(Time()); });
     engine::Application::SetKeepScreenOn(true);
     GameDataStorage::Activate();
     UserDataStorage::Activate();

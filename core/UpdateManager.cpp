@@ -1,7 +1,7 @@
 #include "core/UpdateManager.h"
 
 #include "core/GameDataStorage.h"
-#include "core/GameInfo.h"
+#include "core/Game.h"
 #include "core/RemoteSettings.h"
 #include "core/StorageFile.h"
 #include "engine/Application.h"
@@ -38,10 +38,10 @@ std::string UpdateManager::ServerUrlPlath() { return "file://" + ConfigurationPa
 void UpdateManager::CheckGameUpdates() { OnRemoteSettingsReceived(false, false, 0); }
 
 void UpdateManager::OnRemoteSettingsReceived(bool, bool, int) {
-    actualVersion = GameInfo::Version();
-    minimalVersion = GameInfo::Version();
+    actualVersion = Game::Version;
+    minimalVersion = Game::Version;
     configurationVersion = GameDataStorage::Instance().ConfigurationVersion();
-    if (!GameInfo::IsTestMode()) {
+    if (!Game::IsTestMode) {
         RemoteSettings::LoadDefaultFile();
         actualVersion = RemoteSettings::Get(ActualVersionKey, actualVersion);
         minimalVersion = RemoteSettings::Get(MinimalVersionKey, minimalVersion);
@@ -51,7 +51,7 @@ void UpdateManager::OnRemoteSettingsReceived(bool, bool, int) {
 }
 
 void UpdateManager::CompareGameVersions() {
-    const int version = GameInfo::Version();
+    const int version = Game::Version;
     updateState = UpdateType::Actual;
     if (actualVersion != version) {
         updateState = UpdateType::Soft;

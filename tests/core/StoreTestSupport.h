@@ -6,7 +6,7 @@
 #include "battle/ModifiersDataConfig.h"
 #include "bots/AiBehaviorDataConfig.h"
 #include "core/GameDataStorage.h"
-#include "core/GameInfo.h"
+#include "core/Game.h"
 #include "core/RemoteSettings.h"
 #include "core/StorageFile.h"
 #include "core/UpdateManager.h"
@@ -52,7 +52,8 @@ protected:
         UserDataStorage::DeactivateForTests();
         UpdateManager::DeactivateForTests();
         RemoteSettings::Clear();
-        GameInfo::Unbind();
+        Game::IsTestMode = true;
+        Game::Version = 0;
         AiBehaviorDataConfig::ResetForTests();
         ArmoryDataConfig::ResetForTests();
         BodiesDataConfig::ResetForTests();

@@ -10,7 +10,8 @@ protected:
     }
 
     void BindGame(bool testMode, int version) {
-        GameInfo::Bind([testMode] { return testMode; }, [version] { return version; }, [] { return 0.0F; });
+        Game::IsTestMode = testMode;
+        Game::Version = version;
     }
 };
 
