@@ -1,7 +1,6 @@
 #include "battle/GameManager.h"
 
 #include "core/Exceptions.h"
-#include "engine/Log.h"
 #include "engine/Scene.h"
 
 GameManager* GameManager::Create() {
@@ -15,5 +14,19 @@ GameManager* GameManager::Create() {
 }
 
 void GameManager::OpenRoomConnection(const NetworkManager::ServerLink::GameRoomProperties& room, const std::string&) {
-    engine::Log::Info("Room connection to " + room.Address + ":" + std::to_string(room.Port) + " is not available yet");
+    battleState_ = ::BattleState::None;
+    IsBattleLoaded = false;
+    if (roomLink_) {
+        roomLink_->Disconnect();
+    }
+    roomLink_ = std::make_unique<NetworkManager::RoomLink>();
+    roomLink_->Connect(room);
 }
+
+void GameManager::CloseRoomConnection() {
+    if (roomLink_) {
+        roomLink_->Disconnect();
+    }
+}
+
+void GameManager::OnDestroy() { roomLink_.reset(); }

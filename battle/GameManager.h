@@ -4,29 +4,37 @@
 #include "battle/IPlayersManagerExtension.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "network/RoomLink.h"
 #include "network/ServerLink.h"
 
+#include <memory>
 #include <string>
 
-// Start-up stand-in of the battle manager: made once, opens no room yet, so its room link stays
-// None and its battle state None.
+// Start-up stand-in of the battle manager: it opens and closes the room connection, so the game
+// can reach the room and the body selection; its battle state stays None.
 class GameManager : public engine::Component, public IPlayersManagerExtension {
 public:
-    // The room link's states as the battle manager reports them.
-    enum class LinkState { None = 0, Connecting = 1, Connected = 2, Disconnected = 3, Error = 4 };
+    using LinkState = NetworkManager::RoomLink::LinkState;
 
     // Makes the battle manager's scene object; a second call throws.
     static GameManager* Create();
     static GameManager* Instance() { return instance_.Get(); }
 
-    LinkState RoomLinkState() const { return LinkState::None; }
+    // The room link's state; None before the first room connection.
+    LinkState RoomLinkState() const { return roomLink_ ? roomLink_->State() : LinkState::None; }
     ::BattleState BattleState() const { return battleState_; }
     bool IsBattleLoaded = false;
 
+    // Opens a new room link to the room (mapId is not used).
     void OpenRoomConnection(const NetworkManager::ServerLink::GameRoomProperties& room, const std::string& mapId = {});
-    void CloseRoomConnection() {}
+    // Sends the departures of this client's users and drops the room connection.
+    void CloseRoomConnection();
+
+protected:
+    void OnDestroy() override;
 
 private:
     ::BattleState battleState_ = ::BattleState::None;
+    std::unique_ptr<NetworkManager::RoomLink> roomLink_;
     static inline engine::Handle<GameManager> instance_;
 };
