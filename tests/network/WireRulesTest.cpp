@@ -7,6 +7,7 @@
 
 #include "network/ServerLink.h"
 #include "network/proto/WireRules.h"
+#include "network/proto/client_protocol.pb.h"
 #include "network/proto/messages.pb.h"
 #include "tests/network/NetTestSupport.h"
 
@@ -357,4 +358,43 @@ TEST(MessagesWireTest, Utf8Sanitising)
         EXPECT_EQ(ToHex(WireRules::SanitizeUtf8(input)), ToHex(Hex(c.expected)));
         EXPECT_EQ(WireRules::IsValidUtf8(input), std::string(c.input) == c.expected);
     }
+}
+
+// The rules hold for the in-battle schema too: its text fields are sanitised, its -0.0 dropped.
+TEST(ClientProtocolWireRulesTest, InBattleMessagesFollowTheWireRules)
+{
+    ClientProtocolMessage clock;
+    clock.mutable_u_room_battle_time()->set_roundstarttime(-0.0);
+    clock.mutable_u_room_battle_time()->set_roundtime(180);
+    EXPECT_EQ(ToHex(WireRules::Encode(clock)), "12 03 10 b4 01");
+
+    ClientProtocolMessage pack;
+    auto* point = pack.mutable_u_armory_object_state()->mutable_intersectpoint();
+    point->set_x(-0.0F);
+    point->set_y(-2.0F);
+    EXPECT_EQ(ToHex(WireRules::Encode(pack)), "3a 07 1a 05 15 00 00 00 c0");
+
+    // users pack with one user named "B\xff"
+    ClientProtocolMessage users;
+    ASSERT_TRUE(WireRules::Decode(Hex("2a 06 0a 04 12 02 42 ff"), users));
+    ASSERT_EQ(users.u_network_users_pack().dataarray_size(), 1);
+    EXPECT_EQ(users.u_network_users_pack().dataarray(0).name(), "B\xEF\xBF\xBD");
+
+    // battle message "\xe4\xb8" truncated
+    ClientProtocolMessage text;
+    ASSERT_TRUE(WireRules::Decode(Hex("5a 04 0a 02 e4 b8"), text));
+    EXPECT_EQ(text.u_battle_message().text(), "\xEF\xBF\xBD");
+}
+
+TEST(ClientProtocolWireRulesTest, StatePackBroadcastFrame)
+{
+    const std::string payload = Hex("22 28 0a 26 0a 04 08 05 10 01 10 02 18 01 22 11 0a 0a 0d 00 00 c0 3f 15 00 00 00 c0"
+                                    " 15 00 00 b4 42 2a 07 0a 05 15 00 00 c8 42");
+    ClientProtocolMessage message;
+    ASSERT_TRUE(WireRules::Decode(payload, message));
+    messages::GameRoomMessage envelope = Room(5);
+    envelope.mutable_broadcast_message()->set_content(WireRules::Encode(message));
+    EXPECT_EQ(ToHex(Framed(WireRules::Encode(envelope))),
+              "00 30 08 05 32 2c 0a 2a 22 28 0a 26 0a 04 08 05 10 01 10 02 18 01 22 11 0a 0a 0d 00 00 c0 3f 15 00 00 00 "
+              "c0 15 00 00 b4 42 2a 07 0a 05 15 00 00 c8 42");
 }
