@@ -40,26 +40,25 @@ TimeState& State() {
 } // namespace
 
 ManualClock::ManualClock()
-    : monotonic_(0),
-      utc_(std::chrono::duration_cast<std::chrono::nanoseconds>(
-          std::chrono::system_clock::now().time_since_epoch())) {}
+    : utcNs_(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::system_clock::now().time_since_epoch())
+                 .count()) {}
 
 double ManualClock::MonotonicSeconds() const {
-    return std::chrono::duration<double>(monotonic_).count();
+    return std::chrono::duration<double>(std::chrono::nanoseconds(monotonicNs_.load())).count();
 }
 
 SystemTime ManualClock::UtcNow() const {
-    return SystemTime(std::chrono::duration_cast<SystemTime::duration>(utc_));
+    return SystemTime(std::chrono::duration_cast<SystemTime::duration>(std::chrono::nanoseconds(utcNs_.load())));
 }
 
 void ManualClock::Advance(double seconds) {
-    auto step = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
-    monotonic_ += step;
-    utc_ += step;
+    auto step = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds)).count();
+    monotonicNs_ += step;
+    utcNs_ += step;
 }
 
 void ManualClock::SetUtc(SystemTime utc) {
-    utc_ = std::chrono::duration_cast<std::chrono::nanoseconds>(utc.time_since_epoch());
+    utcNs_ = std::chrono::duration_cast<std::chrono::nanoseconds>(utc.time_since_epoch()).count();
 }
 
 double Time::RealtimeSinceStartup() {

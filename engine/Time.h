@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -18,7 +19,7 @@ public:
     virtual SystemTime UtcNow() const = 0;
 };
 
-// A clock that moves only when told to.
+// A clock that moves only when told to. Other threads may read it while a test moves it.
 class ManualClock final : public IClockSource {
 public:
     ManualClock();
@@ -30,8 +31,8 @@ public:
     void SetUtc(SystemTime utc);
 
 private:
-    std::chrono::nanoseconds monotonic_;
-    std::chrono::nanoseconds utc_;
+    std::atomic<std::int64_t> monotonicNs_{0};
+    std::atomic<std::int64_t> utcNs_{0};
 };
 
 // The frame clock: every time value the game reads comes from here.
