@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
@@ -17,53 +18,65 @@ using google::protobuf::Reflection;
 
 namespace {
 
-// What a message type can hold below it, so that walks skip subtrees with nothing to do.
-struct TypeTraits {
+// Per message type, the fields a walk must look at, so that types with nothing to do cost one
+// look-up and the rest touch only their relevant fields.
+struct TypePlan {
+    std::vector<const FieldDescriptor*> floats;        // float and double fields
+    std::vector<const FieldDescriptor*> floatMessages; // embedded messages that hold floats
+    std::vector<const FieldDescriptor*> texts;         // text fields
+    std::vector<const FieldDescriptor*> textMessages;  // embedded messages that hold text
     bool hasFloats = false;
     bool hasText = false;
 };
 
-TypeTraits ComputeTraits(const Descriptor* type, std::unordered_map<const Descriptor*, TypeTraits>& cache)
+bool IsText(const FieldDescriptor& field)
 {
-    auto [it, inserted] = cache.try_emplace(type);
-    if (!inserted) {
-        // Already known, or being computed higher up (a recursive type): its own fields decide.
-        return it->second;
-    }
-    TypeTraits traits;
-    for (int i = 0; i < type->field_count(); ++i) {
-        const FieldDescriptor* field = type->field(i);
-        switch (field->cpp_type()) {
-        case FieldDescriptor::CPPTYPE_FLOAT:
-        case FieldDescriptor::CPPTYPE_DOUBLE:
-            traits.hasFloats = true;
-            break;
-        case FieldDescriptor::CPPTYPE_STRING:
-            if (field->type() == FieldDescriptor::TYPE_STRING || !WireRules::IsOpaqueBytes(*field)) {
-                traits.hasText = true;
-            }
-            break;
-        case FieldDescriptor::CPPTYPE_MESSAGE: {
-            TypeTraits inner = ComputeTraits(field->message_type(), cache);
-            traits.hasFloats = traits.hasFloats || inner.hasFloats;
-            traits.hasText = traits.hasText || inner.hasText;
-            break;
-        }
-        default:
-            break;
-        }
-    }
-    cache[type] = traits;
-    return traits;
+    return field.cpp_type() == FieldDescriptor::CPPTYPE_STRING
+        && (field.type() == FieldDescriptor::TYPE_STRING || !WireRules::IsOpaqueBytes(field));
 }
 
-const TypeTraits& TraitsOf(const Descriptor* type)
+void BuildPlan(const Descriptor* type, std::unordered_map<const Descriptor*, TypePlan>& plans)
 {
-    thread_local std::unordered_map<const Descriptor*, TypeTraits> cache;
-    auto it = cache.find(type);
-    if (it == cache.end()) {
-        ComputeTraits(type, cache);
-        it = cache.find(type);
+    // Entered before its fields, so that a recursive type stops here.
+    TypePlan& start = plans[type];
+    std::vector<const FieldDescriptor*> nested;
+    for (int i = 0; i < type->field_count(); ++i) {
+        const FieldDescriptor* field = type->field(i);
+        auto kind = field->cpp_type();
+        if (kind == FieldDescriptor::CPPTYPE_FLOAT || kind == FieldDescriptor::CPPTYPE_DOUBLE) {
+            start.floats.push_back(field);
+        } else if (IsText(*field)) {
+            start.texts.push_back(field);
+        } else if (kind == FieldDescriptor::CPPTYPE_MESSAGE) {
+            nested.push_back(field);
+        }
+    }
+    for (const FieldDescriptor* field : nested) {
+        if (plans.find(field->message_type()) == plans.end()) {
+            BuildPlan(field->message_type(), plans);
+        }
+    }
+    TypePlan& plan = plans[type];
+    for (const FieldDescriptor* field : nested) {
+        const TypePlan& inner = plans[field->message_type()];
+        if (inner.hasFloats || !inner.floats.empty()) {
+            plan.floatMessages.push_back(field);
+        }
+        if (inner.hasText || !inner.texts.empty()) {
+            plan.textMessages.push_back(field);
+        }
+    }
+    plan.hasFloats = !plan.floats.empty() || !plan.floatMessages.empty();
+    plan.hasText = !plan.texts.empty() || !plan.textMessages.empty();
+}
+
+const TypePlan& PlanOf(const Descriptor* type)
+{
+    thread_local std::unordered_map<const Descriptor*, TypePlan> plans;
+    auto it = plans.find(type);
+    if (it == plans.end()) {
+        BuildPlan(type, plans);
+        it = plans.find(type);
     }
     return it->second;
 }
@@ -73,23 +86,20 @@ bool IsNegativeZero(double value)
     return value == 0.0 && std::signbit(value);
 }
 
-// Visits the set fields of `message` of interest; `visit` returns true to stop early.
-template <class Visit>
-bool ForEachSetField(const Message& message, Visit&& visit)
+bool FloatFieldHasNegativeZero(const Message& message, const Reflection* reflection, const FieldDescriptor* field)
 {
-    const Reflection* reflection = message.GetReflection();
-    const Descriptor* type = message.GetDescriptor();
-    for (int i = 0; i < type->field_count(); ++i) {
-        const FieldDescriptor* field = type->field(i);
-        if (field->is_repeated()) {
-            if (reflection->FieldSize(message, field) > 0 && visit(field)) {
+    bool isFloat = field->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT;
+    if (field->is_repeated()) {
+        for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
+            double value = isFloat ? reflection->GetRepeatedFloat(message, field, i)
+                                   : reflection->GetRepeatedDouble(message, field, i);
+            if (IsNegativeZero(value)) {
                 return true;
             }
-        } else if (reflection->HasField(message, field) && visit(field)) {
-            return true;
         }
+        return false;
     }
-    return false;
+    return IsNegativeZero(isFloat ? reflection->GetFloat(message, field) : reflection->GetDouble(message, field));
 }
 
 } // namespace
@@ -107,136 +117,96 @@ bool WireRules::IsOpaqueBytes(const FieldDescriptor& field)
 
 bool WireRules::HasNegativeZero(const Message& message)
 {
-    if (!TraitsOf(message.GetDescriptor()).hasFloats) {
+    const TypePlan& plan = PlanOf(message.GetDescriptor());
+    if (!plan.hasFloats) {
         return false;
     }
     const Reflection* reflection = message.GetReflection();
-    return ForEachSetField(message, [&](const FieldDescriptor* field) {
-        switch (field->cpp_type()) {
-        case FieldDescriptor::CPPTYPE_FLOAT:
-            if (field->is_repeated()) {
-                for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
-                    if (IsNegativeZero(reflection->GetRepeatedFloat(message, field, i))) {
-                        return true;
-                    }
-                }
-                return false;
-            }
-            return IsNegativeZero(reflection->GetFloat(message, field));
-        case FieldDescriptor::CPPTYPE_DOUBLE:
-            if (field->is_repeated()) {
-                for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
-                    if (IsNegativeZero(reflection->GetRepeatedDouble(message, field, i))) {
-                        return true;
-                    }
-                }
-                return false;
-            }
-            return IsNegativeZero(reflection->GetDouble(message, field));
-        case FieldDescriptor::CPPTYPE_MESSAGE:
-            if (!TraitsOf(field->message_type()).hasFloats) {
-                return false;
-            }
-            if (field->is_repeated()) {
-                for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
-                    if (HasNegativeZero(reflection->GetRepeatedMessage(message, field, i))) {
-                        return true;
-                    }
-                }
-                return false;
-            }
-            return HasNegativeZero(reflection->GetMessage(message, field));
-        default:
-            return false;
+    for (const FieldDescriptor* field : plan.floats) {
+        if (FloatFieldHasNegativeZero(message, reflection, field)) {
+            return true;
         }
-    });
+    }
+    for (const FieldDescriptor* field : plan.floatMessages) {
+        if (field->is_repeated()) {
+            for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
+                if (HasNegativeZero(reflection->GetRepeatedMessage(message, field, i))) {
+                    return true;
+                }
+            }
+        } else if (reflection->HasField(message, field) && HasNegativeZero(reflection->GetMessage(message, field))) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void WireRules::NormalizeNegativeZero(Message& message)
 {
-    if (!TraitsOf(message.GetDescriptor()).hasFloats) {
+    const TypePlan& plan = PlanOf(message.GetDescriptor());
+    if (!plan.hasFloats) {
         return;
     }
     const Reflection* reflection = message.GetReflection();
-    ForEachSetField(message, [&](const FieldDescriptor* field) {
-        switch (field->cpp_type()) {
-        case FieldDescriptor::CPPTYPE_FLOAT:
-            if (field->is_repeated()) {
-                for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
-                    if (IsNegativeZero(reflection->GetRepeatedFloat(message, field, i))) {
-                        reflection->SetRepeatedFloat(&message, field, i, 0.0F);
-                    }
+    for (const FieldDescriptor* field : plan.floats) {
+        bool isFloat = field->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT;
+        if (field->is_repeated()) {
+            for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
+                if (isFloat && IsNegativeZero(reflection->GetRepeatedFloat(message, field, i))) {
+                    reflection->SetRepeatedFloat(&message, field, i, 0.0F);
+                } else if (!isFloat && IsNegativeZero(reflection->GetRepeatedDouble(message, field, i))) {
+                    reflection->SetRepeatedDouble(&message, field, i, 0.0);
                 }
-            } else if (IsNegativeZero(reflection->GetFloat(message, field))) {
-                reflection->SetFloat(&message, field, 0.0F);
             }
-            break;
-        case FieldDescriptor::CPPTYPE_DOUBLE:
-            if (field->is_repeated()) {
-                for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
-                    if (IsNegativeZero(reflection->GetRepeatedDouble(message, field, i))) {
-                        reflection->SetRepeatedDouble(&message, field, i, 0.0);
-                    }
-                }
-            } else if (IsNegativeZero(reflection->GetDouble(message, field))) {
-                reflection->SetDouble(&message, field, 0.0);
-            }
-            break;
-        case FieldDescriptor::CPPTYPE_MESSAGE:
-            if (!TraitsOf(field->message_type()).hasFloats) {
-                break;
-            }
-            if (field->is_repeated()) {
-                for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
-                    NormalizeNegativeZero(*reflection->MutableRepeatedMessage(&message, field, i));
-                }
-            } else {
-                NormalizeNegativeZero(*reflection->MutableMessage(&message, field));
-            }
-            break;
-        default:
-            break;
+        } else if (isFloat && IsNegativeZero(reflection->GetFloat(message, field))) {
+            reflection->SetFloat(&message, field, 0.0F);
+        } else if (!isFloat && IsNegativeZero(reflection->GetDouble(message, field))) {
+            reflection->SetDouble(&message, field, 0.0);
         }
-        return false;
-    });
+    }
+    for (const FieldDescriptor* field : plan.floatMessages) {
+        if (field->is_repeated()) {
+            for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
+                NormalizeNegativeZero(*reflection->MutableRepeatedMessage(&message, field, i));
+            }
+        } else if (reflection->HasField(message, field)) {
+            NormalizeNegativeZero(*reflection->MutableMessage(&message, field));
+        }
+    }
 }
 
 void WireRules::SanitizeText(Message& message)
 {
-    if (!TraitsOf(message.GetDescriptor()).hasText) {
+    const TypePlan& plan = PlanOf(message.GetDescriptor());
+    if (!plan.hasText) {
         return;
     }
     const Reflection* reflection = message.GetReflection();
-    ForEachSetField(message, [&](const FieldDescriptor* field) {
-        if (field->cpp_type() == FieldDescriptor::CPPTYPE_STRING) {
-            if (field->type() == FieldDescriptor::TYPE_BYTES && IsOpaqueBytes(*field)) {
-                return false;
-            }
-            std::string scratch;
-            if (field->is_repeated()) {
-                for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
-                    const std::string& text = reflection->GetRepeatedStringReference(message, field, i, &scratch);
-                    if (!IsValidUtf8(text)) {
-                        reflection->SetRepeatedString(&message, field, i, SanitizeUtf8(text));
-                    }
-                }
-            } else {
-                const std::string& text = reflection->GetStringReference(message, field, &scratch);
+    std::string scratch;
+    for (const FieldDescriptor* field : plan.texts) {
+        if (field->is_repeated()) {
+            for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
+                const std::string& text = reflection->GetRepeatedStringReference(message, field, i, &scratch);
                 if (!IsValidUtf8(text)) {
-                    reflection->SetString(&message, field, SanitizeUtf8(text));
+                    reflection->SetRepeatedString(&message, field, i, SanitizeUtf8(text));
                 }
             }
-        } else if (field->cpp_type() == FieldDescriptor::CPPTYPE_MESSAGE && TraitsOf(field->message_type()).hasText) {
-            if (field->is_repeated()) {
-                for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
-                    SanitizeText(*reflection->MutableRepeatedMessage(&message, field, i));
-                }
-            } else {
-                SanitizeText(*reflection->MutableMessage(&message, field));
+        } else if (reflection->HasField(message, field)) {
+            const std::string& text = reflection->GetStringReference(message, field, &scratch);
+            if (!IsValidUtf8(text)) {
+                reflection->SetString(&message, field, SanitizeUtf8(text));
             }
         }
-        return false;
-    });
+    }
+    for (const FieldDescriptor* field : plan.textMessages) {
+        if (field->is_repeated()) {
+            for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
+                SanitizeText(*reflection->MutableRepeatedMessage(&message, field, i));
+            }
+        } else if (reflection->HasField(message, field)) {
+            SanitizeText(*reflection->MutableMessage(&message, field));
+        }
+    }
 }
 
 void WireRules::EncodeTo(const Message& message, std::string& out)

@@ -1,0 +1,407 @@
+// Network figures: message encode/decode, loopback round trips through the stand-in server's relay
+// against a plain echo, the CPU an idle connected client costs, and the server's relay throughput.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/Log.h"
+#include "network/Connection.h"
+#include "network/TCPConnection.h"
+#include "network/proto/WireRules.h"
+#include "network/proto/client_protocol.pb.h"
+#include "network/proto/messages.pb.h"
+#include "server/GameServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+ClientProtocolMessage FivePlayerPack()
+{
+    ClientProtocolMessage message;
+    auto* pack = message.mutable_u_p_state_pack();
+    for (int i = 0; i < 5; ++i) {
+        auto* state = pack->add_dataarray();
+        state->mutable_id()->set_networkid(i + 1);
+        state->mutable_id()->set_localid(1);
+        state->set_state(3);
+        state->set_bodytype(i + 1);
+        auto* transform = state->mutable_transformdata();
+        transform->mutable_position()->set_x(12.5F + static_cast<float>(i));
+        transform->mutable_position()->set_y(-7.25F);
+        transform->set_bodyrot(90.0F);
+        transform->set_weaponrot(135.5F);
+        for (int key = 0; key < 6; ++key) {
+            auto* stat = state->mutable_modifiersdata()->add_dataarray();
+            stat->set_key(key);
+            stat->set_value(100.0F + static_cast<float>(key));
+        }
+    }
+    return message;
+}
+
+void BM_EncodeStatePack(benchmark::State& state)
+{
+    ClientProtocolMessage message = FivePlayerPack();
+    std::string out;
+    for (auto _ : state) {
+        WireRules::EncodeTo(message, out);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["bytes"] = static_cast<double>(out.size());
+}
+BENCHMARK(BM_EncodeStatePack);
+
+void BM_EncodeStatePackPlainProtobuf(benchmark::State& state)
+{
+    ClientProtocolMessage message = FivePlayerPack();
+    std::string out;
+    for (auto _ : state) {
+        message.SerializeToString(&out);
+        benchmark::DoNotOptimize(out.data());
+    }
+}
+BENCHMARK(BM_EncodeStatePackPlainProtobuf);
+
+void BM_DecodeStatePack(benchmark::State& state)
+{
+    std::string bytes = WireRules::Encode(FivePlayerPack());
+    ClientProtocolMessage message;
+    for (auto _ : state) {
+        bool ok = WireRules::Decode(bytes, message);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_DecodeStatePack);
+
+void BM_DecodeStatePackPlainProtobuf(benchmark::State& state)
+{
+    std::string bytes = WireRules::Encode(FivePlayerPack());
+    ClientProtocolMessage message;
+    for (auto _ : state) {
+        bool ok = message.ParseFromString(bytes);
+        benchmark::DoNotOptimize(ok);
+    }
+}
+BENCHMARK(BM_DecodeStatePackPlainProtobuf);
+
+// ---- loopback helpers ----
+
+// The stand-in server on its own thread.
+struct ServerThread {
+    asio::io_context io;
+    std::unique_ptr<server::GameServer> gameServer;
+    std::thread thread;
+
+    ServerThread()
+    {
+        gameServer = std::make_unique<server::GameServer>(io, server::GameServer::Options{}, nullptr,
+                                                          [](const std::string&) {});
+        std::string error;
+        gameServer->Start(error);
+        thread = std::thread([this] { io.run(); });
+    }
+    ~ServerThread()
+    {
+        asio::post(io, [this] {
+            gameServer->Stop();
+            io.stop();
+        });
+        thread.join();
+        gameServer.reset();
+    }
+    int LobbyPort() const { return gameServer->LobbyPort(); }
+};
+
+// A client connection without a scene: the bench drives its receive step.
+struct Client {
+    std::unique_ptr<NetworkManager::TCPConnection> connection;
+    std::vector<std::string> inbox;
+
+    Client(int port)
+        : connection(std::make_unique<NetworkManager::TCPConnection>("127.0.0.1", port, nullptr, 7.0F))
+    {
+        connection->OnReceivedData.Add([this](const std::string& body) { inbox.push_back(body); });
+        connection->Connect();
+    }
+    ~Client() { connection->OnReceivedData.Clear(); }
+
+    // Steps until `count` bodies are in the inbox (spins: this is the measurement).
+    bool Await(std::size_t count)
+    {
+        auto deadline = Clock::now() + std::chrono::seconds(5);
+        while (inbox.size() < count) {
+            connection->ReceiveDataStep();
+            if (Clock::now() > deadline) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+int RequestRoomPort(int lobbyPort)
+{
+    Client lobby(lobbyPort);
+    messages::Packet packet;
+    packet.mutable_request_game_room()->mutable_props()->set_bundle_id("bench");
+    packet.mutable_request_game_room()->mutable_props()->set_version("1");
+    packet.mutable_request_game_room()->mutable_conditions()->set_stage_max(0);
+    lobby.connection->Send(WireRules::Encode(packet));
+    if (!lobby.Await(1)) {
+        return 0;
+    }
+    messages::Packet reply;
+    WireRules::Decode(lobby.inbox[0], reply);
+    return reply.game_room_list().rooms_size() > 0 ? reply.game_room_list().rooms(0).port() : 0;
+}
+
+std::string StateBroadcast(int userId)
+{
+    messages::GameRoomMessage message;
+    message.set_userid(userId);
+    message.mutable_broadcast_message()->set_content(WireRules::Encode(FivePlayerPack()));
+    return WireRules::Encode(message);
+}
+
+// A plain TCP echo of whole frames on a thread, for comparison.
+struct EchoServer {
+    int listener = -1;
+    int port = 0;
+    std::thread thread;
+
+    EchoServer()
+    {
+        listener = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(listener, 4);
+        socklen_t length = sizeof(address);
+        getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
+        port = ntohs(address.sin_port);
+        thread = std::thread([this] {
+            int client = ::accept(listener, nullptr, nullptr);
+            int on = 1;
+            setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+            char buffer[65536];
+            while (true) {
+                ssize_t got = ::recv(client, buffer, sizeof(buffer), 0);
+                if (got <= 0 || ::send(client, buffer, static_cast<std::size_t>(got), MSG_NOSIGNAL) != got) {
+                    break;
+                }
+            }
+            ::close(client);
+        });
+    }
+    ~EchoServer()
+    {
+        ::shutdown(listener, SHUT_RDWR);
+        ::close(listener);
+        thread.join();
+    }
+};
+
+// One state broadcast from A to B through the server's relay, per iteration.
+void BM_RelayOneWayThroughServer(benchmark::State& state)
+{
+    engine::Log::SetEchoToStderr(false);
+    ServerThread serverThread;
+    int roomPort = RequestRoomPort(serverThread.LobbyPort());
+    Client a(roomPort);
+    Client b(roomPort);
+    if (!a.Await(2) || !b.Await(2)) {
+        state.SkipWithError("could not join the room");
+        return;
+    }
+    std::string frame = StateBroadcast(1);
+    for (auto _ : state) {
+        std::size_t next = b.inbox.size() + 1;
+        a.connection->Send(frame);
+        if (!b.Await(next)) {
+            state.SkipWithError("relay lost a frame");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RelayOneWayThroughServer)->UseRealTime();
+
+// The same frame to a plain echo and back, per iteration.
+void BM_PlainEchoRoundTrip(benchmark::State& state)
+{
+    EchoServer echo;
+    Client a(echo.port);
+    std::string frame = StateBroadcast(1);
+    for (auto _ : state) {
+        std::size_t next = a.inbox.size() + 1;
+        a.connection->Send(frame);
+        if (!a.Await(next)) {
+            state.SkipWithError("echo lost a frame");
+            break;
+        }
+    }
+    a.connection->Stop();
+}
+BENCHMARK(BM_PlainEchoRoundTrip)->UseRealTime();
+
+// CPU of a connected, idle client over 10 s, stepped like a 60 Hz frame loop.
+void BM_IdleConnectedClientCpu(benchmark::State& state)
+{
+    ServerThread serverThread;
+    int roomPort = RequestRoomPort(serverThread.LobbyPort());
+    Client a(roomPort);
+    if (!a.Await(2)) {
+        state.SkipWithError("could not join the room");
+        return;
+    }
+    for (auto _ : state) {
+        rusage before{};
+        getrusage(RUSAGE_SELF, &before);
+        auto start = Clock::now();
+        while (Clock::now() - start < std::chrono::seconds(10)) {
+            a.connection->ReceiveDataStep();
+            std::this_thread::sleep_for(std::chrono::microseconds(16667));
+        }
+        rusage after{};
+        getrusage(RUSAGE_SELF, &after);
+        auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
+        double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+        double wall = std::chrono::duration<double>(Clock::now() - start).count();
+        // The server thread shares the process but is idle too; the figure bounds the client's share.
+        state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
+    }
+}
+BENCHMARK(BM_IdleConnectedClientCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// Broadcast frames per second for 20 rooms of 5 raw clients: one sender per room, four receivers.
+void BM_ServerRelayThroughput(benchmark::State& state)
+{
+    constexpr int Rooms = 20;
+    constexpr int PerRoom = 5;
+    constexpr int Batch = 200;
+    ServerThread serverThread;
+
+    auto connectRaw = [](int port) {
+        int s = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::connect(s, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        int on = 1;
+        setsockopt(s, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
+        return s;
+    };
+    auto readFrame = [](int s) {
+        unsigned char header[2];
+        if (::recv(s, header, 2, MSG_WAITALL) != 2) {
+            return std::string();
+        }
+        std::string body((static_cast<std::size_t>(header[0]) << 8) | header[1], '\0');
+        if (!body.empty()) {
+            ::recv(s, body.data(), body.size(), MSG_WAITALL);
+        }
+        return body;
+    };
+
+    std::vector<int> senders;
+    std::vector<int> receivers;
+    for (int room = 0; room < Rooms; ++room) {
+        // A different version per room, so that every request opens a room of its own.
+        int lobby = connectRaw(serverThread.LobbyPort());
+        messages::Packet packet;
+        packet.mutable_request_game_room()->mutable_props()->set_bundle_id("bench");
+        packet.mutable_request_game_room()->mutable_props()->set_version(std::to_string(room));
+        packet.mutable_request_game_room()->mutable_conditions()->set_stage_max(0);
+        std::string body = WireRules::Encode(packet);
+        std::string frame{static_cast<char>(body.size() >> 8), static_cast<char>(body.size() & 0xFF)};
+        frame += body;
+        ::send(lobby, frame.data(), frame.size(), 0);
+        messages::Packet reply;
+        WireRules::Decode(readFrame(lobby), reply);
+        ::close(lobby);
+        int port = reply.game_room_list().rooms(0).port();
+        for (int i = 0; i < PerRoom; ++i) {
+            int s = connectRaw(port);
+            readFrame(s); // user_entered
+            readFrame(s); // variables
+            (i == 0 ? senders : receivers).push_back(s);
+        }
+    }
+
+    std::string body = StateBroadcast(1);
+    std::string frame{static_cast<char>(body.size() >> 8), static_cast<char>(body.size() & 0xFF)};
+    frame += body;
+    std::string batch;
+    for (int i = 0; i < Batch; ++i) {
+        batch += frame;
+    }
+    std::vector<char> sink(1 << 20);
+    std::int64_t relayed = 0;
+    for (auto _ : state) {
+        std::thread writer([&] {
+            for (int s : senders) {
+                ::send(s, batch.data(), batch.size(), 0);
+            }
+        });
+        // Every receiver must get the whole batch of its room.
+        std::vector<std::size_t> left(receivers.size(), batch.size());
+        std::size_t open = receivers.size();
+        std::vector<pollfd> waits;
+        for (int s : receivers) {
+            waits.push_back({s, POLLIN, 0});
+        }
+        while (open > 0) {
+            if (poll(waits.data(), waits.size(), 5000) <= 0) {
+                state.SkipWithError("relay stalled");
+                break;
+            }
+            for (std::size_t i = 0; i < waits.size(); ++i) {
+                if (left[i] == 0 || (waits[i].revents & POLLIN) == 0) {
+                    continue;
+                }
+                ssize_t got = ::recv(waits[i].fd, sink.data(), std::min(sink.size(), left[i]), 0);
+                if (got <= 0) {
+                    left[i] = 0;
+                    --open;
+                    continue;
+                }
+                left[i] -= static_cast<std::size_t>(got);
+                if (left[i] == 0) {
+                    --open;
+                    waits[i].events = 0;
+                }
+            }
+        }
+        writer.join();
+        relayed += static_cast<std::int64_t>(Rooms) * Batch;
+    }
+    state.counters["broadcasts_per_second"] = benchmark::Counter(static_cast<double>(relayed), benchmark::Counter::kIsRate);
+    state.counters["deliveries_per_second"] =
+        benchmark::Counter(static_cast<double>(relayed * (PerRoom - 1)), benchmark::Counter::kIsRate);
+    for (int s : senders) {
+        ::close(s);
+    }
+    for (int s : receivers) {
+        ::close(s);
+    }
+}
+BENCHMARK(BM_ServerRelayThroughput)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
