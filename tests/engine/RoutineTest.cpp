@@ -4,6 +4,8 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 
+#include "tests/support/SceneFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -17,28 +19,13 @@ using engine::Scene;
 
 class Host : public engine::Component {};
 
-class RoutineTest : public ::testing::Test {
+class RoutineTest : public SceneFixture {
 protected:
     void SetUp() override {
-        engine::Log::SetEchoToStderr(false);
-        engine::Time::SetSource(&clock);
-        engine::Time::Reset();
-        Scene::ResetCurrent();
+        SceneFixture::SetUp();
         host = Scene::Current().CreateObject("host")->AddComponent<Host>();
     }
-    void TearDown() override {
-        Scene::ResetCurrent();
-        engine::Time::SetSource(nullptr);
-        engine::Time::SetTimeScale(1.0F);
-        engine::Log::SetEchoToStderr(true);
-    }
-    void Frame(double dt = 0.1) {
-        clock.Advance(dt);
-        engine::Time::BeginFrame();
-        Scene::Current().Frame();
-    }
 
-    engine::ManualClock clock;
     Host* host = nullptr;
     std::vector<std::string> log;
 };

@@ -4,6 +4,8 @@
 #include "engine/Template.h"
 #include "engine/Time.h"
 
+#include "tests/support/SceneFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -47,28 +49,17 @@ private:
     std::string tag_;
 };
 
-class SceneTest : public ::testing::Test {
+class SceneTest : public SceneFixture {
 protected:
     void SetUp() override {
-        engine::Log::SetEchoToStderr(false);
-        engine::Time::SetSource(&clock);
-        engine::Time::Reset();
-        Scene::ResetCurrent();
+        SceneFixture::SetUp();
         gCalls = &calls;
     }
     void TearDown() override {
-        Scene::ResetCurrent();
+        SceneFixture::TearDown();
         gCalls = nullptr;
-        engine::Time::SetSource(nullptr);
-        engine::Log::SetEchoToStderr(true);
-    }
-    void Frame(double dt = 0.1) {
-        clock.Advance(dt);
-        engine::Time::BeginFrame();
-        Scene::Current().Frame();
     }
 
-    engine::ManualClock clock;
     std::vector<std::string> calls;
 };
 

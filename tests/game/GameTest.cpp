@@ -22,6 +22,8 @@
 #include "frontend/ui/MenuManager.h"
 #include "weapons/ArmoryManager.h"
 
+#include "tests/support/SceneFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -69,19 +71,16 @@ void DeactivateManagers() {
     AiManager::Deactivate();
 }
 
-class GameTest : public ::testing::Test {
+class GameTest : public SceneFixture {
 protected:
     void SetUp() override {
-        engine::Log::SetEchoToStderr(false);
+        SceneFixture::SetUp();
         dataDir = std::filesystem::temp_directory_path() /
                   ("bugarena-game-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dataDir);
         engine::Application::ResetForTests();
         engine::Application::SetPersistentDataPath(dataDir);
         engine::Application::SetEditor(true);
-        engine::Time::SetSource(&clock);
-        engine::Time::Reset();
-        engine::Scene::ResetCurrent();
         DeactivateManagers();
         Game::ResetForTests();
         Game::SetLobbyLinkFactory([this] { return std::make_unique<FakeLobbyLink>(link); });
@@ -97,19 +96,12 @@ protected:
         states.clear();
     }
     void TearDown() override {
-        engine::Scene::ResetCurrent();
+        SceneFixture::TearDown();
         DeactivateManagers();
         Game::ResetForTests();
         Game::SetLobbyLinkFactory(nullptr);
-        engine::Time::SetSource(nullptr);
         engine::Application::ResetForTests();
         std::filesystem::remove_all(dataDir);
-        engine::Log::SetEchoToStderr(true);
-    }
-    void Frame(double dt = 0.1) {
-        clock.Advance(dt);
-        engine::Time::BeginFrame();
-        engine::Scene::Current().Frame();
     }
     // One frame, returning how many times the manager ticks ran in it.
     std::int64_t TicksOfFrame() {
@@ -119,7 +111,6 @@ protected:
     }
 
     std::filesystem::path dataDir;
-    engine::ManualClock clock;
     FakeLink link;
     Game* game = nullptr;
     int notifications = 0;

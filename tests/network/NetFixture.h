@@ -12,17 +12,15 @@
 #include "engine/Time.h"
 #include "network/NetworkManager.h"
 #include "tests/network/NetTestSupport.h"
+#include "tests/support/SceneFixture.h"
 
 // A fresh scene holding a network manager, on a manual clock that socket threads may read, with
 // the log lines captured.
-class NetFixture : public ::testing::Test {
+class NetFixture : public SceneFixture {
 protected:
     void SetUp() override
     {
-        engine::Log::SetEchoToStderr(false);
-        engine::Time::SetSource(&clock);
-        engine::Time::Reset();
-        engine::Scene::ResetCurrent();
+        SceneFixture::SetUp();
         Frame();
         logSink = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) {
             std::lock_guard lock(logMutex);
@@ -33,19 +31,12 @@ protected:
 
     void TearDown() override
     {
-        engine::Scene::ResetCurrent();
         engine::Log::RemoveSink(logSink);
-        engine::Time::SetSource(nullptr);
-        engine::Log::SetEchoToStderr(true);
+        SceneFixture::TearDown();
     }
 
     // One frame after the clock moved by dt.
-    void Frame(double dt = 0.0)
-    {
-        clock.Advance(dt);
-        engine::Time::BeginFrame();
-        engine::Scene::Current().Frame();
-    }
+    void Frame(double dt = 0.0) { SceneFixture::Frame(dt); }
 
     bool Logged(const std::string& text)
     {
@@ -68,7 +59,6 @@ protected:
         return count;
     }
 
-    nettest::AtomicClock clock;
     NetworkManager* manager = nullptr;
     int logSink = 0;
     std::mutex logMutex;

@@ -56,21 +56,6 @@ inline std::string ToHex(std::string_view bytes)
     return out;
 }
 
-// A manual clock that socket threads may read while the test advances it.
-class AtomicClock final : public engine::IClockSource {
-public:
-    double MonotonicSeconds() const override { return static_cast<double>(nanos.load()) * 1e-9; }
-    engine::SystemTime UtcNow() const override
-    {
-        return engine::SystemTime(std::chrono::duration_cast<engine::SystemTime::duration>(
-            std::chrono::nanoseconds(utcBase + nanos.load())));
-    }
-    void Advance(double seconds) { nanos += static_cast<std::int64_t>(seconds * 1e9); }
-
-private:
-    std::atomic<std::int64_t> nanos{0};
-    std::int64_t utcBase = 1'700'000'000LL * 1'000'000'000LL;
-};
 
 // Waits (sleeping, not spinning) until the condition holds or a generous real-time bound passes.
 inline bool Eventually(const std::function<bool()>& condition, const std::function<void()>& each = {})

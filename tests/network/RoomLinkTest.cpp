@@ -278,7 +278,7 @@ protected:
         }));
     }
 
-    nettest::AtomicClock clock;
+    engine::ManualClock clock;
     NetworkManager* manager = nullptr;
     std::unique_ptr<NetworkManager::RoomLink> link;
     RawListener listener;

@@ -193,7 +193,7 @@ protected:
     }
 
     ServerProcess server;
-    nettest::AtomicClock clock;
+    engine::ManualClock clock;
     NetworkManager::ServerLink::GameRoomProperties room;
     std::vector<std::unique_ptr<NetworkManager::RoomLink>> links;
 };

@@ -1,54 +1,16 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
-#include <memory>
-
-#include "engine/FrameLoop.h"
-#include "engine/Log.h"
 #include "engine/Scene.h"
-#include "engine/Time.h"
+#include "tests/support/SceneFixture.h"
 
-// A fresh scene on a manual clock; Frame(dt) advances the clock and runs one frame of the loop.
-class FrameFixture : public ::testing::Test {
+// A fresh scene on a manual clock whose first, delta-less frame has already run.
+class FrameFixture : public SceneFixture {
 protected:
     void SetUp() override
     {
-        engine::Log::SetEchoToStderr(false);
-        engine::Time::SetSource(&clock);
-        engine::Time::Reset();
-        engine::Scene::ResetCurrent();
-        engine::FrameLoop::Options options;
-        options.pace = false;
-        loop = std::make_unique<engine::FrameLoop>(options);
-        // The first frame has no delta; run it so that every test frame has one.
+        SceneFixture::SetUp();
         loop->RunFrame();
-    }
-
-    void TearDown() override
-    {
-        engine::Scene::ResetCurrent();
-        loop.reset();
-        engine::Time::SetSource(nullptr);
-        engine::Time::SetTimeScale(1.0F);
-        engine::Log::SetEchoToStderr(true);
-    }
-
-    void Frame(double dt = 0.1)
-    {
-        clock.Advance(dt);
-        loop->RunFrame();
-    }
-
-    void Frames(int count, double dt = 0.1)
-    {
-        for (int i = 0; i < count; ++i) {
-            Frame(dt);
-        }
     }
 
     engine::Scene& CurrentScene() { return engine::Scene::Current(); }
-
-    engine::ManualClock clock;
-    std::unique_ptr<engine::FrameLoop> loop;
 };

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/FrameLoop.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Time.h"
+
+// A fresh scene on a manual clock with a quiet log; Frame(dt) moves the clock and runs one frame
+// of the frame loop (input, task continuations, the scene's phases).
+class SceneFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::SetEchoToStderr(false);
+        engine::Time::SetSource(&clock);
+        engine::Time::Reset();
+        engine::Scene::ResetCurrent();
+        engine::FrameLoop::Options options;
+        options.pace = false;
+        loop = std::make_unique<engine::FrameLoop>(options);
+    }
+
+    void TearDown() override {
+        engine::Scene::ResetCurrent();
+        loop.reset();
+        engine::Time::SetSource(nullptr);
+        engine::Time::SetTimeScale(1.0F);
+        engine::Log::SetEchoToStderr(true);
+    }
+
+    void Frame(double dt = 0.1) {
+        clock.Advance(dt);
+        loop->RunFrame();
+    }
+
+    void Frames(int count, double dt = 0.1) {
+        for (int i = 0; i < count; ++i) {
+            Frame(dt);
+        }
+    }
+
+    engine::ManualClock clock;
+    std::unique_ptr<engine::FrameLoop> loop;
+};
