@@ -25,6 +25,10 @@ public:
     ::BattleState BattleState() const { return battleState_; }
     bool IsBattleLoaded = false;
 
+    // Stand-in of the body choice: keeps the chosen body type for the battle to spawn later.
+    void InitiatePlayer(int bodyType) { InitiatedBody = bodyType; }
+    int InitiatedBody = -1;
+
     // Opens a new room link to the room (mapId is not used).
     void OpenRoomConnection(const NetworkManager::ServerLink::GameRoomProperties& room, const std::string& mapId = {});
     // Sends the departures of this client's users and drops the room connection.

@@ -14,3 +14,9 @@ class KeyNotFoundException : public std::logic_error {
 public:
     using std::logic_error::logic_error;
 };
+
+// An argument, or data handed in as one, that the operation cannot use.
+class ArgumentException : public std::invalid_argument {
+public:
+    using std::invalid_argument::invalid_argument;
+};

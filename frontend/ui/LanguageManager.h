@@ -1,11 +1,59 @@
 #pragma once
 
+#include "core/LanguageType.h"
+#include "core/ListenerList.h"
 #include "core/SingleInstance.h"
 
-#include <memory>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
 
-// Start-up stand-in: takes its place in the start-up order until the real manager is built here.
+// Every visible text by key in the current language. The translations are read once from the
+// "languages" table; the current language is the user record's, read on each use.
 class LanguageManager : public SingleInstance<LanguageManager> {
 public:
-    static LanguageManager& Activate() { return Install(std::make_unique<LanguageManager>(), "LanguageManager", " is already active."); }
+    // Language code (first two characters of a header cell) → text key → text.
+    using Table = std::map<std::string, std::map<std::string, std::string>, std::less<>>;
+
+    // Builds the manager from the "languages" resource; a second call throws.
+    static LanguageManager& Activate();
+    // The same from a given table text (tests).
+    static LanguageManager& Activate(const std::string& tableText);
+
+    explicit LanguageManager(const std::string& tableText);
+    ~LanguageManager();
+    LanguageManager(const LanguageManager&) = delete;
+    LanguageManager& operator=(const LanguageManager&) = delete;
+
+    // Adds a listener (keyed by its owner) that redraws on every change and calls it at once.
+    void Subscribe(const void* owner, std::function<void()> onChange);
+    void Unsubscribe(const void* owner);
+    void RefreshLanguageAgents();
+
+    // Stores the language in the user record (which writes the file and tells the listeners).
+    void SwitchLanguage(int lang);
+    // Steps to the next language that the table has, wrapping to the first.
+    void SetNextLanguage();
+    LanguageType Language() const;
+    // "en", "ru", "zh", "es"; "none" for None.
+    std::string GetCurrentLanguageName() const;
+
+    // The key's text in the current language; the empty text when there is none.
+    std::string GetTranslation(const std::string& wordId) const;
+    std::string GetTranslation(const std::string& wordId, const std::string& value) const;
+    std::string GetTranslation(const std::string& wordId, int value) const;
+    std::string GetTranslation(const std::string& wordId, const std::vector<std::string>& values) const;
+
+    // The languages that the table has a column for, in enumeration order.
+    std::vector<LanguageType> TableLanguages() const;
+    const Table& Languages() const { return languages_; }
+
+    // "{0}", "{1}"... of `format` replaced by the values; other braces stay as they are.
+    static std::string Format(const std::string& format, const std::vector<std::string>& values);
+    static const char* LanguageName(LanguageType language);
+
+private:
+    Table languages_;
+    ListenerList stateChanged_;
 };

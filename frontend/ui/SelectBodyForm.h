@@ -1,7 +1,19 @@
 #pragma once
 
-// Start-up stand-in of the screen; the form framework fills it.
-class SelectBodyForm {
+#include "engine/Handle.h"
+#include "frontend/ui/BattleTimer.h"
+#include "frontend/ui/BodiesSelectView.h"
+#include "frontend/ui/Form.h"
+
+// The first screen of a joined battle: marks the battle as loaded and offers the body choice.
+class SelectBodyForm : public Form {
 public:
-    static constexpr const char* FormName = "SelectBodyForm";
+    engine::Handle<BodiesSelectView> BodiesSelect;
+    engine::Handle<BattleTimer> timer;
+
+    std::string TypeName() const override { return "SelectBodyForm"; }
+
+protected:
+    void OnWillAppear() override;
+    void OnWillHide() override;
 };

@@ -1,0 +1,186 @@
+#include "frontend/ui/LanguageManager.h"
+
+#include "core/Exceptions.h"
+#include "core/ResourcesManager.h"
+#include "core/UserDataStorage.h"
+#include "core/tools/DataHelper.h"
+#include "engine/Application.h"
+
+#include <cctype>
+#include <memory>
+
+namespace {
+
+constexpr LanguageType AllLanguages[] = {LanguageType::En, LanguageType::Ru, LanguageType::Zh, LanguageType::Es};
+
+} // namespace
+
+LanguageManager& LanguageManager::Activate() { return Activate(ResourcesManager::GetLanguagesData()); }
+
+LanguageManager& LanguageManager::Activate(const std::string& tableText) {
+    if (Instance() != nullptr) {
+        throw InvalidOperationException("LanguageManager is already active.");
+    }
+    return Install(std::make_unique<LanguageManager>(tableText), "LanguageManager", " is already active.");
+}
+
+LanguageManager::LanguageManager(const std::string& tableText) {
+    const std::vector<std::vector<std::string>> rows = DataHelper::ReadCSV(tableText);
+    if (rows.empty()) {
+        return;
+    }
+    const std::vector<std::string>& header = rows[0];
+    std::vector<std::string> codes;
+    for (std::size_t i = 1; i < header.size(); ++i) {
+        if (header[i].size() < 2) {
+            throw ArgumentException("Language table: header cell " + std::to_string(i) + " is shorter than two characters");
+        }
+        std::string code = header[i].substr(0, 2);
+        if (!languages_.emplace(code, std::map<std::string, std::string>{}).second) {
+            throw ArgumentException("Language table: the language " + code + " appears twice in the header");
+        }
+        codes.push_back(std::move(code));
+    }
+    for (std::size_t r = 1; r < rows.size(); ++r) {
+        const std::vector<std::string>& row = rows[r];
+        if (row.size() > header.size()) {
+            throw ArgumentException("Language table: row " + std::to_string(r) + " has more cells than the header");
+        }
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            if (!languages_[codes[i - 1]].emplace(row[0], row[i]).second) {
+                throw ArgumentException("Language table: the key " + row[0] + " appears twice in " + codes[i - 1]);
+            }
+        }
+    }
+
+    if (UserDataStorage::Instance().Language() == LanguageType::None) {
+        const LanguageType chosen = engine::Application::SystemLanguage() == "ru" ? LanguageType::Ru : LanguageType::En;
+        UserDataStorage::Change([chosen](UserDataImp& data) { data.SetLanguage(chosen); });
+    }
+    UserDataStorage::Instance().Subscribe(this, [this] { RefreshLanguageAgents(); });
+}
+
+LanguageManager::~LanguageManager() {
+    if (UserDataStorage::IsActive()) {
+        UserDataStorage::Instance().Unsubscribe(this);
+    }
+}
+
+void LanguageManager::Subscribe(const void* owner, std::function<void()> onChange) {
+    std::function<void()> call = onChange;
+    stateChanged_.Add(owner, std::move(onChange));
+    if (call) {
+        call();
+    }
+}
+
+void LanguageManager::Unsubscribe(const void* owner) { stateChanged_.Remove(owner); }
+
+void LanguageManager::RefreshLanguageAgents() {
+    if (stateChanged_.size() > 0) {
+        stateChanged_.Notify();
+    }
+}
+
+void LanguageManager::SwitchLanguage(int lang) {
+    const auto language = static_cast<LanguageType>(lang);
+    UserDataStorage::Change([language](UserDataImp& data) { data.SetLanguage(language); });
+}
+
+void LanguageManager::SetNextLanguage() {
+    // Only languages with a column: stepping through raw numbers could land on one the table
+    // lacks, which would show every text empty.
+    const std::vector<LanguageType> available = TableLanguages();
+    if (available.empty()) {
+        return;
+    }
+    const int current = static_cast<int>(Language());
+    for (LanguageType language : available) {
+        if (static_cast<int>(language) > current) {
+            SwitchLanguage(static_cast<int>(language));
+            return;
+        }
+    }
+    SwitchLanguage(static_cast<int>(available.front()));
+}
+
+LanguageType LanguageManager::Language() const { return UserDataStorage::Instance().Language(); }
+
+const char* LanguageManager::LanguageName(LanguageType language) {
+    switch (language) {
+    case LanguageType::None: return "None";
+    case LanguageType::En: return "En";
+    case LanguageType::Ru: return "Ru";
+    case LanguageType::Zh: return "Zh";
+    case LanguageType::Es: return "Es";
+    }
+    return "";
+}
+
+std::string LanguageManager::GetCurrentLanguageName() const {
+    std::string name = LanguageName(Language());
+    for (char& c : name) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return name;
+}
+
+std::vector<LanguageType> LanguageManager::TableLanguages() const {
+    std::vector<LanguageType> found;
+    for (LanguageType language : AllLanguages) {
+        if (languages_.find(LanguageName(language)) != languages_.end()) {
+            found.push_back(language);
+        }
+    }
+    return found;
+}
+
+std::string LanguageManager::GetTranslation(const std::string& wordId) const {
+    auto column = languages_.find(LanguageName(Language()));
+    if (column == languages_.end()) {
+        return {};
+    }
+    auto text = column->second.find(wordId);
+    return text == column->second.end() ? std::string() : text->second;
+}
+
+std::string LanguageManager::GetTranslation(const std::string& wordId, const std::string& value) const {
+    return Format(GetTranslation(wordId), {value});
+}
+
+std::string LanguageManager::GetTranslation(const std::string& wordId, int value) const {
+    return Format(GetTranslation(wordId), {std::to_string(value)});
+}
+
+std::string LanguageManager::GetTranslation(const std::string& wordId, const std::vector<std::string>& values) const {
+    return Format(GetTranslation(wordId), values);
+}
+
+std::string LanguageManager::Format(const std::string& format, const std::vector<std::string>& values) {
+    std::string out;
+    out.reserve(format.size());
+    std::size_t i = 0;
+    while (i < format.size()) {
+        if (format[i] == '{') {
+            std::size_t close = format.find('}', i + 1);
+            if (close != std::string::npos && close > i + 1) {
+                const std::string digits = format.substr(i + 1, close - i - 1);
+                bool numeric = digits.size() <= 3;
+                for (char c : digits) {
+                    numeric = numeric && std::isdigit(static_cast<unsigned char>(c)) != 0;
+                }
+                if (numeric) {
+                    const std::size_t index = std::stoul(digits);
+                    if (index < values.size()) {
+                        out += values[index];
+                        i = close + 1;
+                        continue;
+                    }
+                }
+            }
+        }
+        out.push_back(format[i]);
+        ++i;
+    }
+    return out;
+}

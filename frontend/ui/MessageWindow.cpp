@@ -1,0 +1,137 @@
+#include "frontend/ui/MessageWindow.h"
+
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+#include "frontend/ui/LanguageManager.h"
+
+#include <cmath>
+#include <stdexcept>
+
+void MessageWindow::Awake() {
+    Form::Awake();
+    GetSceneObject().SetActive(false);
+}
+
+std::string MessageWindow::CountdownText(int seconds) { return LanguageManager::Format("{0} {1}", {std::to_string(seconds), "s"}); }
+
+void MessageWindow::ShowMessage(const MessageWindowSettings& windowSettings) {
+    const auto index = static_cast<std::size_t>(windowSettings.Type());
+    if (index >= content.size() || !content[index]) {
+        throw std::logic_error("MessageWindow has no layout for dialog type " + std::to_string(index));
+    }
+    // A countdown of an earlier request must not reach this one.
+    StopRoutine(countdown_);
+    countdown_.Reset();
+    for (const auto& layout : content) {
+        if (layout) {
+            layout->GetSceneObject().SetActive(false);
+        }
+    }
+    currentSettings = windowSettings;
+    open_ = true;
+    currentContent = content[index];
+    MessageWindowContent& layout = *currentContent;
+    layout.GetSceneObject().SetActive(true);
+    engine::Trace::Write("dialog_shown", {{"key", windowSettings.Message()}});
+
+    if (layout.txMessage) {
+        const LanguageManager* language = LanguageManager::Instance();
+        layout.txMessage->SetText(language != nullptr ? language->GetTranslation(windowSettings.Message()) : std::string());
+    }
+    // Every show starts from a clean layout: buttons up, unless this request counts down.
+    if (HasActiveTimer()) {
+        layout.timer->GetSceneObject().SetActive(true);
+        SetButtonsActive(false);
+        layout.timer->SetText(CountdownText(windowSettings.Timer().seconds));
+    } else {
+        if (layout.timer) {
+            layout.timer->GetSceneObject().SetActive(false);
+        }
+        SetButtonsActive(true);
+    }
+    Show();
+}
+
+bool MessageWindow::HasActiveTimer() const {
+    return currentContent && currentContent->timer && currentSettings && currentSettings->Timer().isActive;
+}
+
+void MessageWindow::SetButtonsActive(bool active) {
+    if (!currentContent) {
+        return;
+    }
+    for (const auto& button : currentContent->buttons) {
+        if (button) {
+            button->SetActive(active);
+        }
+    }
+}
+
+bool MessageWindow::ButtonsShown() const {
+    if (!currentContent) {
+        return false;
+    }
+    for (const auto& button : currentContent->buttons) {
+        if (button && !button->ActiveSelf()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void MessageWindow::OnAppeared() {
+    Form::OnAppeared();
+    if (HasActiveTimer()) {
+        StopRoutine(countdown_);
+        countdown_ = StartRoutine(Countdown(currentSettings->Timer().seconds));
+    }
+}
+
+engine::Routine MessageWindow::Countdown(int seconds) {
+    // The monotonic clock: a wall-clock jump neither ends the count early nor holds it.
+    const double end = engine::Time::RealtimeSinceStartup() + seconds;
+    engine::Handle<MessageWindowContent> layout = currentContent;
+    while (engine::Time::RealtimeSinceStartup() < end) {
+        const double left = end - engine::Time::RealtimeSinceStartup();
+        if (layout && layout->timer) {
+            layout->timer->SetText(CountdownText(static_cast<int>(std::trunc(left))));
+        }
+        co_await engine::NextFrame{};
+    }
+    if (layout && layout->timer) {
+        layout->timer->GetSceneObject().SetActive(false);
+    }
+    SetButtonsActive(true);
+}
+
+void MessageWindow::Press(const MessageWindowSettings::Action& (MessageWindowSettings::*action)() const) {
+    open_ = false;
+    Hide();
+    if (!currentSettings) {
+        return;
+    }
+    // A copy: the action may show the next dialog, which replaces the current request.
+    MessageWindowSettings::Action run = ((*currentSettings).*action)();
+    if (run) {
+        run();
+    }
+}
+
+void MessageWindow::OnClickYes() { Press(&MessageWindowSettings::OnYes); }
+void MessageWindow::OnClickCancel() { Press(&MessageWindowSettings::OnCancel); }
+void MessageWindow::OnClickOther() { Press(&MessageWindowSettings::OnOther); }
+
+void MessageWindow::EscapeHandler() {
+    // A one-button dialog is the only way on from where it stands (a retry, the missed-battle
+    // notice): the back key presses its button once it is up, and waits while it counts down.
+    // Hiding it without its action would leave the player with no dialog and no way on.
+    if (currentSettings && currentSettings->Type() == MessageWindowDialogType::Ok) {
+        if (ButtonsShown()) {
+            OnClickYes();
+        }
+        return;
+    }
+    open_ = false;
+    Hide();
+}

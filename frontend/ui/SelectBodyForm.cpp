@@ -1,0 +1,28 @@
+#include "frontend/ui/SelectBodyForm.h"
+
+#include "battle/GameManager.h"
+#include "core/Game.h"
+
+void SelectBodyForm::OnWillAppear() {
+    Form::OnWillAppear();
+    // From the start of the fade-in the battle may leave its None state.
+    if (::GameManager* battle = Game::GameManager()) {
+        battle->IsBattleLoaded = true;
+    }
+    if (BodiesSelect) {
+        BodiesSelect->Activate();
+    }
+    if (timer) {
+        timer->Activate();
+    }
+}
+
+void SelectBodyForm::OnWillHide() {
+    Form::OnWillHide();
+    if (BodiesSelect) {
+        BodiesSelect->Deactivate();
+    }
+    if (timer) {
+        timer->Deactivate();
+    }
+}
