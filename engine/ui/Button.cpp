@@ -1,0 +1,11 @@
+#include "engine/ui/Button.h"
+
+namespace engine {
+
+void Button::OnPointerClick(PointerEventData& /*eventData*/) {
+    if (IsActiveAndEnabled() && IsInteractable()) {
+        onClick_.Invoke();
+    }
+}
+
+} // namespace engine
