@@ -2,7 +2,6 @@
 
 #include "battle/BodiesDataConfig.h"
 #include "battle/GameManager.h"
-#include "core/Game.h"
 #include "engine/Log.h"
 #include "frontend/ui/BattleForm.h"
 #include "frontend/ui/MenuManager.h"
@@ -32,7 +31,7 @@ void BodiesSelectView::PlayGame(int idx) {
     if (!isActivated) {
         return;
     }
-    if (::GameManager* battle = Game::GameManager()) {
+    if (::GameManager* battle = ::GameManager::Instance()) {
         battle->InitiatePlayer(idx);
     }
     if (MenuManager* menu = MenuManager::Instance()) {

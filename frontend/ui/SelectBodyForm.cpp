@@ -1,12 +1,11 @@
 #include "frontend/ui/SelectBodyForm.h"
 
 #include "battle/GameManager.h"
-#include "core/Game.h"
 
 void SelectBodyForm::OnWillAppear() {
     Form::OnWillAppear();
     // From the start of the fade-in the battle may leave its None state.
-    if (::GameManager* battle = Game::GameManager()) {
+    if (::GameManager* battle = ::GameManager::Instance()) {
         battle->IsBattleLoaded = true;
     }
     if (BodiesSelect) {
