@@ -18,10 +18,10 @@ Handle<EventSystem>& CurrentSlot() {
 }
 
 template <class I>
-I* HandlerOn(const SceneObject& object) {
+I* HandlerOn(const SceneObject& object, bool activeOnly = true) {
     for (I* handler : object.GetComponents<I>()) {
         auto* component = dynamic_cast<Component*>(handler);
-        if (component != nullptr && component->IsActiveAndEnabled()) {
+        if (component != nullptr && (!activeOnly || component->IsActiveAndEnabled())) {
             return handler;
         }
     }
@@ -41,11 +41,11 @@ SceneObject* FindHandlerObject(SceneObject* from) {
 
 // Calls the handler of I on exactly `target`, guarded; false when it has none.
 template <class I, class Call>
-bool Execute(SceneObject* target, Call call) {
+bool Execute(SceneObject* target, Call call, bool activeOnly = true) {
     if (target == nullptr) {
         return false;
     }
-    I* handler = HandlerOn<I>(*target);
+    I* handler = HandlerOn<I>(*target, activeOnly);
     if (handler == nullptr) {
         return false;
     }
@@ -104,7 +104,8 @@ void EventSystem::SetSelected(SceneObject* object) {
     selecting_ = true;
     SceneObject* old = selected_.Get();
     selected_ = Handle<SceneObject>(object);
-    Execute<IDeselectHandler>(old, [](IDeselectHandler& h) { h.OnDeselect(); });
+    // Deselecting also reaches an object that is being disabled (that is why it lets go).
+    Execute<IDeselectHandler>(old, [](IDeselectHandler& h) { h.OnDeselect(); }, false);
     Execute<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
     selecting_ = false;
 }
