@@ -3,7 +3,7 @@
 #include "core/Game.h"
 #include "core/LoadingProgressManager.h"
 #include "core/ResourcesManager.h"
-#include "engine/Input.h"
+#include "engine/ui/BackKey.h"
 #include "engine/Template.h"
 #include "frontend/ui/BlankForm.h"
 #include "frontend/ui/LanguageManager.h"
@@ -74,6 +74,7 @@ void MenuManager::ActivateMenus() {
         throw InvalidOperationException("MenuManager is already active.");
     }
     isActivated = true;
+    engine::BackKey::Push(*this, [this] { OnBackKey(); });
     Form* blank = GetForm<BlankForm>();
     currentForm = blank;
     blank->Show();
@@ -203,8 +204,8 @@ std::vector<Form*> MenuManager::EscapeHandlers() {
     return live;
 }
 
-void MenuManager::Update() {
-    if (!engine::Input::GetKeyDown(engine::KeyCode::Escape) || inTransition) {
+void MenuManager::OnBackKey() {
+    if (inTransition) {
         return;
     }
     std::erase_if(handlers, [](const engine::Handle<Form>& h) { return !h.IsValid(); });

@@ -95,11 +95,10 @@ public:
     // Presses the Yes button of the dialog when it is up (input scripts and tests).
     void PressDialogButton();
 
-protected:
-    void Update() override;
-
 private:
     void ActivateMenus();
+    // The back key (Escape): the topmost form that asked for it, unless a transition runs.
+    void OnBackKey();
     void TransitTo(Form* to, bool showBackground, bool showLogo, bool startProgress);
     void Transition(Form* from, Form* to, bool showLogo, bool startProgress);
     void TransitionBackground(Form* from, Form* to, bool showLogo, bool startProgress);

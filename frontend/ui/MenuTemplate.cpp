@@ -7,7 +7,9 @@
 #include "engine/render/SpritePainter.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -105,7 +107,17 @@ LanguageManagerAgent* Localised(SceneObject& object, const std::string& key, flo
     return agent;
 }
 
-// A rounded button with a translated caption; its picture is the press target.
+// Binds a layout button to its operation; its picture is the press target and shows the tint.
+void OnClick(SceneObject& object, std::function<void()> action) {
+    auto* button = object.GetComponent<engine::Button>();
+    if (button == nullptr) {
+        button = object.AddComponent<engine::Button>();
+        button->SetTargetGraphic(object.GetComponent<engine::Image>());
+    }
+    button->OnClick().AddListener(std::move(action));
+}
+
+// A rounded button with a translated caption.
 SceneObject* ButtonObject(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
                           const std::string& key, Color color, Color textColor, float fontSize) {
     SceneObject* button = Element(parent, name, anchor, position, size);
@@ -114,9 +126,6 @@ SceneObject* ButtonObject(SceneObject& parent, const std::string& name, Vector2 
     Localised(*caption, key, fontSize, textColor, true);
     return button;
 }
-
-// Binds a layout button to its operation (the press comes from the UI event system).
-void OnClick(SceneObject& /*button*/, std::function<void()> /*action*/) {}
 
 template <class T>
 T* FormObject(SceneObject& parent, const std::string& name) {
@@ -459,6 +468,10 @@ const engine::Template& MenuTemplate::Register() { return engine::TemplateRegist
 
 void MenuTemplate::Build(SceneObject& root) {
     root.AddComponent<engine::Canvas>();
+    // The menus' presses and back key come through the scene's event system.
+    if (engine::EventSystem::Current() == nullptr) {
+        root.AddComponent<engine::EventSystem>();
+    }
     auto* menu = root.AddComponent<MenuManager>();
 
     BuildBackground(root);
