@@ -77,7 +77,8 @@ private:
     static T* FindExact(const std::vector<engine::SceneObject*>& list) {
         for (engine::SceneObject* prototype : list) {
             for (const auto& component : prototype->Components()) {
-                if (typeid(*component) == typeid(T)) {
+                const engine::Component& held = *component;
+                if (typeid(held) == typeid(T)) {
                     return static_cast<T*>(component.get());
                 }
             }
