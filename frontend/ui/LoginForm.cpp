@@ -38,6 +38,9 @@ const char* LoginForm::CheckNickname(const std::string& nickname, int minimalLen
 
 void LoginForm::Awake() {
     Form::Awake();
+    if (inputNickName && GameDataStorage::IsActive()) {
+        inputNickName->SetCharacterLimit(GameDataStorage::Instance().MaximalNicknameLength());
+    }
     messageWindowSettings = std::make_unique<MessageWindowSettings>(
         MessageWindowDialogType::NoOk, "attention_msg_exit",
         [] {

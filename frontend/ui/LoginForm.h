@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Handle.h"
-#include "engine/ui/Text.h"
+#include "engine/ui/InputField.h"
 #include "frontend/ui/Form.h"
 #include "frontend/ui/LanguageManagerAgent.h"
 #include "frontend/ui/UiAnimator.h"
@@ -15,7 +15,7 @@ public:
     // What a press of the login button did.
     enum class LoginResult { Empty, TooShort, Tutorial, Requested };
 
-    engine::Handle<engine::Text> inputNickName;
+    engine::Handle<engine::InputField> inputNickName;
     std::string AnimationName = "Shake";
     engine::Handle<UiAnimator> AnimatorName;
     engine::Handle<LanguageManagerAgent> TextNickName;

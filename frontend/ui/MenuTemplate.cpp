@@ -1,7 +1,6 @@
 #include "frontend/ui/MenuTemplate.h"
 
 #include "battle/BodyType.h"
-#include "core/GameDataStorage.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
 #include "engine/render/SpritePainter.h"
@@ -10,6 +9,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -248,10 +248,16 @@ void BuildLogin(SceneObject& canvas, MenuManager& menu) {
 
     SceneObject* entry = Element(*panel, "NicknameEntry", {0.5F, 1.0F}, {0.0F, -195.0F}, {780.0F, 116.0F});
     Fill(*Stretched(*entry, "Frame", -4.0F), Accent, engine::SpriteRegistry::RoundedPanel);
-    Fill(*Stretched(*entry, "Face"), EntryColor, engine::SpriteRegistry::RoundedPanel, true);
-    SceneObject* entryText = Stretched(*entry, "Text", 18.0F);
-    engine::Text* nickname = Label(*entryText, "", 54.0F, TextMain, true);
-    nickname->SetWrap(false);
+    SceneObject* face = Stretched(*entry, "Face");
+    engine::Image* faceImage = Fill(*face, EntryColor, engine::SpriteRegistry::RoundedPanel, true);
+    Localised(*Stretched(*face, "Placeholder", 18.0F), "login_placeholder", 46.0F, Color::Rgb(96, 110, 140), false);
+    engine::Text* nickname = Label(*Stretched(*face, "Text", 18.0F), "", 54.0F, TextMain, true);
+    auto* field = face->AddComponent<engine::InputField>();
+    field->SetTargetGraphic(faceImage);
+    field->SetTextComponent(nickname);
+    field->SetPlaceholder(face->Find("Placeholder")->GetComponent<engine::Text>());
+    field->SetCaretColor(Accent);
+    field->SetCaretWidth(4.0F);
     auto* shake = entry->AddComponent<UiAnimator>();
 
     SceneObject* hint = Element(*panel, "NicknameHint", {0.5F, 1.0F}, {0.0F, -296.0F}, {920.0F, 56.0F});
@@ -273,7 +279,8 @@ void BuildLogin(SceneObject& canvas, MenuManager& menu) {
     languageButton->flags = PaintFlags();
     OnClick(*language, [languageButton] { languageButton->SwitchLanguage(); });
 
-    login->inputNickName = nickname;
+    field->OnEndEdit().AddListener([login](const std::string&) { login->SaveNickname(); });
+    login->inputNickName = field;
     login->AnimatorName = shake;
     login->TextNickName = hintAgent;
     menu.Forms.emplace_back(login);

@@ -81,6 +81,18 @@ TEST_F(ScreensTest, TheLoginScreenShowsTheStoredNicknameAndTheHint) {
     EXPECT_EQ(UserDataStorage::Instance().Nickname(), "Mantis");
 }
 
+TEST_F(ScreensTest, TheEntryTakesAtMostTheMaximalLengthAndEndingTheEditStoresIt) {
+    LoginForm& login = ShowLogin();
+    const int maximal = GameDataStorage::Instance().MaximalNicknameLength();
+    EXPECT_EQ(login.inputNickName->CharacterLimit(), maximal);
+    login.SetEntry(std::string(static_cast<std::size_t>(maximal) + 5, 'x'));
+    EXPECT_EQ(LoginForm::CharacterCount(login.Entry()), maximal);
+    login.inputNickName->ActivateInputField();
+    Frame();
+    login.inputNickName->DeactivateInputField();
+    EXPECT_EQ(UserDataStorage::Instance().Nickname(), login.Entry());
+}
+
 TEST_F(ScreensTest, APendingTutorialTakesTheLoginPressInstead) {
     LoginForm& login = ShowLogin();
     auto* tutorial = login.GetSceneObject().AddComponent<PendingTutorial>();
