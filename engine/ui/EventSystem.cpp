@@ -200,9 +200,11 @@ void EventSystem::Move(Pointer& pointer, Vector2 position) {
 void EventSystem::Release(Pointer& pointer, Vector2 position, bool cancelled) {
     PointerEventData& data = pointer.data;
     if (!cancelled) {
+        // A cancel (event system disabled, input reset) looks at nothing: the scene may be
+        // going away.
         Move(pointer, position);
+        Hover(pointer, position);
     }
-    Hover(pointer, position);
     pointer.pressed = false;
     Execute<IPointerUpHandler>(data.pointerPress.Get(), [&data](IPointerUpHandler& h) { h.OnPointerUp(data); });
     if (!cancelled && data.eligibleForClick && pointer.clickTarget.Get() != nullptr) {

@@ -178,6 +178,15 @@ TEST_F(InputFieldTest, DisablingTheFieldEndsTheEdit) {
     EXPECT_EQ(eventSystem->CurrentSelected(), nullptr);
 }
 
+TEST_F(InputFieldTest, DestroyedFieldLetsGoWithoutEndOfEdit) {
+    Focus();
+    Type("Bug");
+    Scene().Destroy(object);
+    Frame();
+    EXPECT_TRUE(ends.empty());
+    EXPECT_EQ(eventSystem->CurrentSelected(), nullptr);
+}
+
 TEST_F(InputFieldTest, NonInteractableFieldTakesNoFocus) {
     field->SetInteractable(false);
     Focus();
