@@ -368,8 +368,8 @@ void BuildSelectBody(SceneObject& canvas, MenuManager& menu) {
         const BodyLook& look = SelectableBodies[i];
         const float x = (static_cast<float>(i) - 2.0F) * 350.0F;
         SceneObject* card = Element(*content, std::string("BodySlot_") + look.name, {0.5F, 0.5F}, {x, 0.0F}, {326.0F, 580.0F});
-        Fill(*Stretched(*card, "Edge", -3.0F), PanelEdge, engine::SpriteRegistry::RoundedPanel);
-        Fill(*card, PanelColor, engine::SpriteRegistry::RoundedPanel, true);
+        Fill(*card, PanelEdge, engine::SpriteRegistry::RoundedPanel, true);
+        Fill(*Stretched(*card, "Face", 3.0F), PanelColor, engine::SpriteRegistry::RoundedPanel);
         Fill(*Element(*card, "Glow", {0.5F, 1.0F}, {0.0F, -150.0F}, {330.0F, 330.0F}),
              Color{look.tint.r, look.tint.g, look.tint.b, 0.28F}, engine::SpriteRegistry::Glow);
         SceneObject* bug = Element(*card, "Icon", {0.5F, 1.0F}, {0.0F, -150.0F}, {190.0F, 190.0F});
@@ -445,8 +445,8 @@ void BuildMessageWindow(SceneObject& canvas, MenuManager& menu) {
     // The dim veil takes every press behind the dialog.
     Fill(root, Color::Rgb(0, 0, 0, 170), {}, true);
     SceneObject* panel = Element(root, "Panel", {0.5F, 0.5F}, {0.0F, 0.0F}, {1040.0F, 540.0F});
-    Fill(*Stretched(*panel, "Edge", -4.0F), PanelEdge, engine::SpriteRegistry::RoundedPanel);
-    Fill(*panel, PanelColor, engine::SpriteRegistry::RoundedPanel, true);
+    Fill(*panel, PanelEdge, engine::SpriteRegistry::RoundedPanel, true);
+    Fill(*Stretched(*panel, "Face", 4.0F), PanelColor, engine::SpriteRegistry::RoundedPanel);
     Fill(*Element(*panel, "Stripe", {0.5F, 1.0F}, {0.0F, -18.0F}, {960.0F, 8.0F}), Danger, engine::SpriteRegistry::White);
 
     MessageWindow& w = *window;
