@@ -16,6 +16,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/ui/Screenshot.h"
+#include "engine/ui/UiScriptCommands.h"
 #include "engine/ui/UiRenderer.h"
 #include "network/NetworkManager.h"
 
@@ -83,6 +84,7 @@ int RunGame(const CommandLine& cl) {
         loop.SetEventPump([] { return engine::PumpSdlEvents(); });
     }
     if (cl.inputScript) {
+        engine::UiScriptCommands::Register();
         loop.SetInputScript(engine::InputScript::Load(*cl.inputScript));
     }
 
