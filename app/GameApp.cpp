@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/MainScene.h"
+#include "core/Game.h"
 #include "core/RemoteSettings.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
@@ -114,6 +115,7 @@ int RunGame(const CommandLine& cl) {
     engine::Application::Quit();
     engine::TaskPool::Shutdown();
     engine::Scene::Current().Clear();
+    Game::Shutdown();
     engine::Renderer::SetActive(nullptr);
     engine::Trace::Close();
     return 0;

@@ -103,6 +103,24 @@ void Game::ResetForTests() {
     IsTestMode = true;
 }
 
+void Game::Shutdown() {
+    AiManager::Deactivate();
+    EvolutionManager::Deactivate();
+    PlayersManager::Deactivate();
+    ScoreboardManager::Deactivate();
+    LogsManager::Deactivate();
+    AdsManager::Deactivate();
+    ControlsManager::Deactivate();
+    ArmoryManager::Deactivate();
+    UpdateManager::DeactivateForTests();
+    LoadingProgressManager::Deactivate();
+    LanguageManager::Deactivate();
+    AnaliticsManager::Deactivate();
+    UserDataStorage::DeactivateForTests();
+    GameDataStorage::DeactivateForTests();
+    ResetForTests();
+}
+
 void Game::Activate() {
     if (instance_) {
         throw InvalidOperationException("Game is already active.");

@@ -41,6 +41,9 @@ public:
     static void SetLobbyLinkFactory(std::function<std::unique_ptr<ILobbyLink>()> factory);
     // Forgets the instance and the battle manager (tests).
     static void ResetForTests();
+    // Deactivates the plain-object managers and the stores in the reverse of the start-up order,
+    // after the scene is gone, so that no manager outlives one it is subscribed to.
+    static void Shutdown();
 
     // Activates the menus and starts the per-frame step.
     void Run();

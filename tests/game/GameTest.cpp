@@ -54,22 +54,7 @@ private:
     FakeLink& link_;
 };
 
-void DeactivateManagers() {
-    GameDataStorage::DeactivateForTests();
-    UserDataStorage::DeactivateForTests();
-    UpdateManager::DeactivateForTests();
-    AnaliticsManager::Deactivate();
-    LanguageManager::Deactivate();
-    LoadingProgressManager::Deactivate();
-    ArmoryManager::Deactivate();
-    ControlsManager::Deactivate();
-    AdsManager::Deactivate();
-    LogsManager::Deactivate();
-    ScoreboardManager::Deactivate();
-    PlayersManager::Deactivate();
-    EvolutionManager::Deactivate();
-    AiManager::Deactivate();
-}
+void DeactivateManagers() { Game::Shutdown(); }
 
 class GameTest : public SceneFixture {
 protected:
