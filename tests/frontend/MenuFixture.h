@@ -14,6 +14,7 @@
 #include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
+#include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -26,33 +27,19 @@
 #include <vector>
 
 // A fresh data folder, the two stores and a scene on the manual clock.
-class StoresFixture : public ::testing::Test {
+class StoresFixture : public SceneFixture {
 protected:
     void SetUp() override {
         static std::atomic<int> counter{0};
         dir = std::filesystem::temp_directory_path() /
               ("bugarena-frontend-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
         std::filesystem::remove_all(dir);
-        engine::Log::SetEchoToStderr(false);
+        SceneFixture::SetUp();
         sink = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
         engine::Application::ResetForTests();
         engine::Application::SetPersistentDataPath(dir);
         engine::Application::SetSystemLanguage("en");
-        engine::Time::SetSource(&clock);
-        engine::Time::Reset();
         engine::Input::Reset();
-        engine::Scene::ResetCurrent();
-        engine::FrameLoop::Options options;
-        options.pace = false;
-        loop = std::make_unique<engine::FrameLoop>(options);
-        // Input fed between the frame's input reset and its update, as the window's events are.
-        loop->SetEventPump([this] {
-            if (auto feed = std::move(pendingInput)) {
-                pendingInput = nullptr;
-                feed();
-            }
-            return true;
-        });
         loop->RunFrame();
         Deactivate();
         GameDataStorage::Activate();
@@ -60,15 +47,11 @@ protected:
     }
 
     void TearDown() override {
-        engine::Scene::ResetCurrent();
-        loop.reset();
+        SceneFixture::TearDown();
         Deactivate();
         engine::Input::Reset();
-        engine::Time::SetSource(nullptr);
-        engine::Time::SetTimeScale(1.0F);
         engine::Application::ResetForTests();
         engine::Log::RemoveSink(sink);
-        engine::Log::SetEchoToStderr(true);
         std::filesystem::remove_all(dir);
     }
 
@@ -80,15 +63,6 @@ protected:
         BodiesDataConfig::ResetForTests();
     }
 
-    void Frame(double dt = 0.1) {
-        clock.Advance(dt);
-        loop->RunFrame();
-    }
-    void Frames(int count, double dt = 0.1) {
-        for (int i = 0; i < count; ++i) {
-            Frame(dt);
-        }
-    }
     // One frame in which Escape goes down.
     void PressBack() {
         pendingInput = [] { engine::Input::PressKey(engine::KeyCode::Escape); };
@@ -111,9 +85,6 @@ protected:
     }
 
     std::filesystem::path dir;
-    engine::ManualClock clock;
-    std::unique_ptr<engine::FrameLoop> loop;
-    std::function<void()> pendingInput;
     std::vector<std::string> logLines;
     int sink = 0;
 };

@@ -207,13 +207,7 @@ TEST_F(GameTest, QuitHookSetsNoneWithoutNotifying) {
 
 TEST_F(GameTest, TestModeHotKeysActOnceWhileTouchesAreHeld) {
     Game::IsTestMode = true;
-    auto frameWithInput = [this](auto feed) {
-        clock.Advance(0.1);
-        engine::Time::BeginFrame();
-        engine::Input::BeginFrame();
-        feed();
-        engine::Scene::Current().Frame();
-    };
+    auto frameWithInput = [this](std::function<void()> feed) { FrameWithInput(std::move(feed)); };
     for (int finger = 0; finger < 4; ++finger) {
         engine::Input::BeginTouch(finger, {10.0F * static_cast<float>(finger), 10.0F});
     }

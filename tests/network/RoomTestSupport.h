@@ -6,30 +6,11 @@
 #include <string_view>
 
 #include "engine/Time.h"
+#include "tests/network/NetTestSupport.h"
 
 namespace roomtest {
 
-// "0a 04 08 05" -> bytes.
-inline std::string Hex(std::string_view text)
-{
-    std::string out;
-    int high = -1;
-    for (char c : text) {
-        if (std::isxdigit(static_cast<unsigned char>(c)) == 0) {
-            continue;
-        }
-        const int value = std::isdigit(static_cast<unsigned char>(c)) != 0
-            ? c - '0'
-            : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
-        if (high < 0) {
-            high = value;
-        } else {
-            out.push_back(static_cast<char>(high * 16 + value));
-            high = -1;
-        }
-    }
-    return out;
-}
+using nettest::Hex;
 
 inline std::string ToHex(std::string_view bytes)
 {

@@ -15,6 +15,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
+#include "tests/support/SceneFixture.h"
 
 #include <cstdlib>
 #include <functional>
@@ -78,28 +79,14 @@ public:
 // A scene with an event system and one canvas at 1920x1080 on a 1920x1080 null screen, so a canvas
 // point (x, y) is the screen point (x, 1080 - y). Frames run on a manual clock; input is fed
 // inside the frame, after the loop has begun it.
-class UiFixture : public ::testing::Test {
+class UiFixture : public SceneFixture {
 protected:
     void SetUp() override {
-        engine::Log::SetEchoToStderr(false);
-        engine::Time::SetSource(&clock);
-        engine::Time::Reset();
-        engine::Scene::ResetCurrent();
+        SceneFixture::SetUp();
         engine::Input::Reset();
         engine::Input::SetScreenSize({1920.0F, 1080.0F});
         engine::BackKey::Clear();
         engine::Renderer::SetActive(&screen);
-        engine::FrameLoop::Options options;
-        options.pace = false;
-        loop = std::make_unique<engine::FrameLoop>(options);
-        loop->SetEventPump([this] {
-            if (feed) {
-                auto f = std::move(feed);
-                feed = nullptr;
-                f();
-            }
-            return true;
-        });
         eventSystem = Scene().CreateObject("EventSystem")->AddComponent<engine::EventSystem>();
         canvasObject = Scene().CreateObject("Canvas");
         canvasObject->AddComponent<engine::Canvas>();
@@ -107,23 +94,16 @@ protected:
     }
 
     void TearDown() override {
-        engine::Scene::ResetCurrent();
-        loop.reset();
+        SceneFixture::TearDown();
         engine::Input::Reset();
         engine::BackKey::Clear();
         engine::Renderer::SetActive(nullptr);
-        engine::Time::SetSource(nullptr);
-        engine::Log::SetEchoToStderr(true);
     }
 
     engine::Scene& Scene() { return engine::Scene::Current(); }
 
     // One frame of 1/60 s; `input` runs at its start, as the window's events would.
-    void Frame(std::function<void()> input = nullptr) {
-        feed = std::move(input);
-        clock.Advance(1.0 / 60.0);
-        loop->RunFrame();
-    }
+    void Frame(std::function<void()> input = nullptr) { FrameWithInput(std::move(input), 1.0 / 60.0); }
     void Frames(int count) {
         for (int i = 0; i < count; ++i) {
             Frame();
@@ -169,10 +149,7 @@ protected:
         MouseUp(p);
     }
 
-    engine::ManualClock clock;
     engine::NullRenderer screen{1920, 1080};
-    std::unique_ptr<engine::FrameLoop> loop;
-    std::function<void()> feed;
     engine::EventSystem* eventSystem = nullptr;
     engine::SceneObject* canvasObject = nullptr;
 };
