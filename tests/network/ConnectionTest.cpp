@@ -126,6 +126,8 @@ TEST_F(ConnectionTest, ConnectReportsConnectedOnceAndRefusesASecondConnect)
     Recorder recorder;
     recorder.Attach(connection);
     RawSocket peer = Open(*connection, listener);
+    // The state turns Connected just before the reading thread tells the listeners.
+    EXPECT_TRUE(Eventually([&] { return !recorder.States().empty(); }));
     EXPECT_EQ(recorder.States(), std::vector<State>{State::Connected});
     try {
         connection->Connect();
@@ -290,6 +292,7 @@ TEST_F(ConnectionTest, RefusedConnectIsAnErrorAndTheTimeOutReplacesItsText)
     Frame(0.2);
     EXPECT_TRUE(connection->IsStopped());
     EXPECT_EQ(connection->SocketMessage(), "The server did not respond. Connection was timed out");
+    EXPECT_TRUE(Eventually([&] { return !recorder.States().empty(); }));
     EXPECT_EQ(recorder.States(), std::vector<State>{State::Error});
 }
 
