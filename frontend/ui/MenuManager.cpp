@@ -149,21 +149,7 @@ void MenuManager::Transition(Form* from, Form* to, bool showLogo, bool startProg
             LogoForm->Hide();
         }
     }
-    engine::Handle<MenuManager> self(this);
-    engine::Handle<Form> target(to);
-    from->Hide([self, target, startProgress] {
-        MenuManager* manager = self.Get();
-        Form* next = target.Get();
-        // A later transition has taken over: showing this target now would bring back a form
-        // that is no longer current and run its appear hooks.
-        if (manager == nullptr || next == nullptr || manager->currentForm.Get() != next) {
-            return;
-        }
-        if (manager->BackgroundForm && manager->BackgroundForm->IsShowed()) {
-            manager->BackgroundForm->Hide();
-        }
-        next->Show(TransitionEnd(self, startProgress));
-    });
+    HideThenShow(from, to, true, startProgress);
 }
 
 void MenuManager::TransitionBackground(Form* from, Form* to, bool showLogo, bool startProgress) {
@@ -173,13 +159,22 @@ void MenuManager::TransitionBackground(Form* from, Form* to, bool showLogo, bool
     if (showLogo && LogoForm && !LogoForm->IsShowed()) {
         LogoForm->Show();
     }
+    HideThenShow(from, to, false, startProgress);
+}
+
+void MenuManager::HideThenShow(Form* from, Form* to, bool hideBackground, bool startProgress) {
     engine::Handle<MenuManager> self(this);
     engine::Handle<Form> target(to);
-    from->Hide([self, target, startProgress] {
+    from->Hide([self, target, hideBackground, startProgress] {
         MenuManager* manager = self.Get();
         Form* next = target.Get();
+        // A later transition has taken over: showing this target now would bring back a form
+        // that is no longer current and run its appear hooks.
         if (manager == nullptr || next == nullptr || manager->currentForm.Get() != next) {
             return;
+        }
+        if (hideBackground && manager->BackgroundForm && manager->BackgroundForm->IsShowed()) {
+            manager->BackgroundForm->Hide();
         }
         next->Show(TransitionEnd(self, startProgress));
     });

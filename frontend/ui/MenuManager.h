@@ -102,6 +102,8 @@ private:
     void TransitTo(Form* to, bool showBackground, bool showLogo, bool startProgress);
     void Transition(Form* from, Form* to, bool showLogo, bool startProgress);
     void TransitionBackground(Form* from, Form* to, bool showLogo, bool startProgress);
+    // Hides `from`, then shows `to` unless a later transition has made another form current.
+    void HideThenShow(Form* from, Form* to, bool hideBackground, bool startProgress);
     // The end of a transition once its target has faded in.
     static Action TransitionEnd(engine::Handle<MenuManager> self, bool startProgress);
 
