@@ -99,6 +99,16 @@ protected:
     }
 
     // Connects `connection` to `listener` and returns the server's end.
+    // A full accept backlog: the kernel drops further connection attempts, so a connect hangs.
+    static std::vector<RawSocket> FillBacklog(RawListener& listener)
+    {
+        std::vector<RawSocket> fillers;
+        for (int i = 0; i < 4; ++i) {
+            fillers.push_back(RawSocket::StartConnect(listener.Port()));
+        }
+        return fillers;
+    }
+
     RawSocket Open(NetworkManager::TCPConnection& connection, RawListener& listener)
     {
         connection.Connect();
@@ -298,12 +308,8 @@ TEST_F(ConnectionTest, RefusedConnectIsAnErrorAndTheTimeOutReplacesItsText)
 
 TEST_F(ConnectionTest, SilentServerTimesOutAfterSevenSeconds)
 {
-    // A full accept backlog: the kernel drops further connection attempts, so the connect hangs.
     RawListener listener(0);
-    std::vector<RawSocket> fillers;
-    for (int i = 0; i < 4; ++i) {
-        fillers.push_back(RawSocket::StartConnect(listener.Port()));
-    }
+    std::vector<RawSocket> fillers = FillBacklog(listener);
     auto connection = Make(listener.Port());
     Recorder recorder;
     recorder.Attach(connection);
@@ -377,10 +383,7 @@ TEST_F(ConnectionTest, StopWhileTheReaderIsBlockedIsNotAnError)
 TEST_F(ConnectionTest, StopDuringTheConnectReportsNothing)
 {
     RawListener listener(0);
-    std::vector<RawSocket> fillers;
-    for (int i = 0; i < 4; ++i) {
-        fillers.push_back(RawSocket::StartConnect(listener.Port()));
-    }
+    std::vector<RawSocket> fillers = FillBacklog(listener);
     auto connection = Make(listener.Port());
     Recorder recorder;
     recorder.Attach(connection);
