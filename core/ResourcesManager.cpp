@@ -1,6 +1,8 @@
 #include "core/ResourcesManager.h"
 
 #include "engine/Application.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRegistry.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
 
@@ -16,7 +18,7 @@ struct Resources {
     std::vector<engine::SceneObject*> skins;
     std::vector<engine::SceneObject*> armory;
     std::vector<engine::SceneObject*> armoryObjects;
-    std::vector<std::string> icons;
+    std::vector<const engine::Sprite*> icons;
     const engine::Template* menuManager = nullptr;
     const engine::Template* gameManager = nullptr;
 };
@@ -48,9 +50,7 @@ void ResourcesManager::LoadResources() {
     r.skins = LoadFolder(root, BodiesFolder);
     r.armory = LoadFolder(root, ArmoryFolder);
     r.armoryObjects = LoadFolder(root, ArmoryObjectsFolder);
-    for (const engine::Template* t : engine::TemplateRegistry::LoadAll(IconsFolder)) {
-        r.icons.push_back(t->Name());
-    }
+    r.icons = engine::SpriteRegistry::Shared().InFolder(IconsFolder);
     r.menuManager = engine::TemplateRegistry::Find(SystemFolder, "MenuManager");
     r.gameManager = engine::TemplateRegistry::Find(SystemFolder, "GameManager");
 }
@@ -70,16 +70,16 @@ const engine::Template* ResourcesManager::GetMap(const std::string& mapId) {
 const engine::Template* ResourcesManager::GetMenuManager() { return State().menuManager; }
 const engine::Template* ResourcesManager::GetGameManager() { return State().gameManager; }
 
-bool ResourcesManager::HasSprite(const std::string& name) {
-    for (const auto& icon : State().icons) {
-        if (icon == name) {
-            return true;
+const engine::Sprite* ResourcesManager::GetSprite(const std::string& name) {
+    for (const engine::Sprite* icon : State().icons) {
+        if (icon->Name() == name) {
+            return icon;
         }
     }
-    return false;
+    return nullptr;
 }
 
-const std::vector<std::string>& ResourcesManager::Icons() { return State().icons; }
+const std::vector<const engine::Sprite*>& ResourcesManager::Icons() { return State().icons; }
 
 std::string ResourcesManager::GetLanguagesData() { return GetTextAsset(LANGUAGE_FILE_NAME); }
 

@@ -8,8 +8,9 @@
 #include <vector>
 
 namespace engine {
+class Sprite;
 class Template;
-}
+} // namespace engine
 
 // Where the game's templates and texts lie. LoadResources builds one inactive prototype of every
 // template of the Players, Items, Bodies, Armory and Armory/Objects folders (the loaded assets the
@@ -56,9 +57,9 @@ public:
     static const engine::Template* GetMap(const std::string& mapId);
     static const engine::Template* GetMenuManager();
     static const engine::Template* GetGameManager();
-    // Whether an icon sprite of that exact name was loaded.
-    static bool HasSprite(const std::string& name);
-    static const std::vector<std::string>& Icons();
+    // The first icon sprite whose name equals `name` exactly, or nullptr.
+    static const engine::Sprite* GetSprite(const std::string& name);
+    static const std::vector<const engine::Sprite*>& Icons();
 
     // The localisation table.
     static std::string GetLanguagesData();

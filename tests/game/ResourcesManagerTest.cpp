@@ -1,6 +1,9 @@
 #include "core/ResourcesManager.h"
 #include "engine/Component.h"
 #include "engine/Template.h"
+#include "engine/render/SdlHandles.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRegistry.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +31,7 @@ TEST_F(ResourcesManagerTest, LookUpsMatchExactClassesAndNames) {
     engine::TemplateRegistry::Register("Players", "Derived", [](engine::SceneObject& root) { root.AddComponent<DerivedPlayer>(); });
     engine::TemplateRegistry::Register("Bodies", "SkinA", [](engine::SceneObject& root) { root.AddComponent<Skin>()->type = 2; });
     engine::TemplateRegistry::Register("Bodies", "SkinB", [](engine::SceneObject& root) { root.AddComponent<Skin>()->type = 2; });
-    engine::TemplateRegistry::Register("Sprites/Icons", "Heal", nullptr);
+    const engine::Sprite* heal = engine::SpriteRegistry::Shared().Register("Sprites/Icons/Heal", engine::MakeRgbaSurface(4, 4));
     ResourcesManager::LoadResources();
 
     EXPECT_NE(ResourcesManager::GetPlayer<DerivedPlayer>(), nullptr);
@@ -38,8 +41,8 @@ TEST_F(ResourcesManagerTest, LookUpsMatchExactClassesAndNames) {
     EXPECT_EQ(skin->GetSceneObject().Name(), "SkinA"); // the first match wins
     EXPECT_FALSE(skin->GetSceneObject().ActiveInHierarchy()); // prototypes never run
     EXPECT_EQ(ResourcesManager::GetSkin<Skin>(5), nullptr);
-    EXPECT_TRUE(ResourcesManager::HasSprite("Heal"));
-    EXPECT_FALSE(ResourcesManager::HasSprite("heal"));
+    EXPECT_EQ(ResourcesManager::GetSprite("Heal"), heal);
+    EXPECT_EQ(ResourcesManager::GetSprite("heal"), nullptr);
     EXPECT_EQ(ResourcesManager::GetMap("NoSuchMap"), nullptr);
     EXPECT_EQ(ResourcesManager::GetTextAsset("no/such/text"), "");
 }
