@@ -8,6 +8,7 @@
 #include "core/Exceptions.h"
 #include "core/GameDataStorage.h"
 #include "core/LoadingProgressManager.h"
+#include "core/tools/DateTimeOffset.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/ResourcesManager.h"
 #include "core/UpdateManager.h"
@@ -29,10 +30,6 @@
 #include "frontend/ui/SelectBodyForm.h"
 #include "weapons/ArmoryManager.h"
 
-#include <chrono>
-#include <ctime>
-#include <iomanip>
-#include <sstream>
 
 namespace {
 
@@ -75,14 +72,6 @@ const char* RoomLinkStateName(GameManager::LinkState state) {
     return "";
 }
 
-std::string UtcText() {
-    std::time_t now = std::chrono::system_clock::to_time_t(engine::Time::UtcNow());
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    std::ostringstream text;
-    text << std::put_time(&utc, "%Y-%m-%d %H:%M:%S");
-    return text.str();
-}
 
 } // namespace
 
@@ -379,7 +368,7 @@ void Game::AddRow(const std::string& value) { info_ += "\n" + value; }
 const std::string& Game::DebugInfo() {
     info_.clear();
     ::GameManager* battle = gameManager_.Get();
-    AddRow("Time: " + UtcText());
+    AddRow("Time: " + DateTimeOffset::UtcNow().ToString());
     AddRow(std::string("GameState: ") + GameStateName(gameState_));
     AddRow(std::string("ServerLinkState: ") + (serverLink_ ? LinkStateName(serverLink_->State()) : ""));
     AddRow(std::string("GameManagerState: ") + (battle != nullptr ? BattleStateName(battle->BattleState()) : ""));

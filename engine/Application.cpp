@@ -28,6 +28,7 @@ struct QuitHook {
 struct AppState {
     std::mutex mutex;
     std::filesystem::path dataPath;
+    bool dataPathCreated = false;
     std::filesystem::path assetsPath{BUGARENA_ASSETS_DIR};
     std::optional<std::string> language;
     std::optional<bool> debugBuild;
@@ -61,8 +62,12 @@ const std::filesystem::path& Application::PersistentDataPath() {
     if (state.dataPath.empty()) {
         state.dataPath = DefaultDataPath();
     }
-    std::error_code ignored;
-    std::filesystem::create_directories(state.dataPath, ignored);
+    if (!state.dataPathCreated) {
+        // Made once per path; the stores and the log ask for it on every write.
+        std::error_code ignored;
+        std::filesystem::create_directories(state.dataPath, ignored);
+        state.dataPathCreated = true;
+    }
     return state.dataPath;
 }
 
@@ -70,6 +75,7 @@ void Application::SetPersistentDataPath(const std::filesystem::path& path) {
     AppState& state = State();
     std::lock_guard lock(state.mutex);
     state.dataPath = path;
+    state.dataPathCreated = false;
 }
 
 const std::filesystem::path& Application::AssetsPath() {
