@@ -36,7 +36,7 @@ void FrameLoop::RunFrame() {
         Application::RequestQuit();
     }
     if (script_) {
-        script_->Apply(Time::UnscaledTimeSinceStart());
+        Scene::Guard("Input script", [this] { script_->Apply(Time::UnscaledTimeSinceStart()); });
     }
     TaskPool::DrainContinuations();
     Scene::Current().Frame();

@@ -11,9 +11,10 @@ struct SlotTable {
     std::vector<std::uint32_t> freeSlots;
 };
 
+// Never destroyed: scene objects held by other statics release their slots during exit.
 SlotTable& Table() {
-    static SlotTable table;
-    return table;
+    static SlotTable* table = new SlotTable;
+    return *table;
 }
 
 } // namespace

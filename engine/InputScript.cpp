@@ -100,6 +100,11 @@ InputScript InputScript::Parse(const std::string& text) {
             Expect(e, it->second);
             if (e.command.rfind("key", 0) == 0) {
                 Key(e);
+            } else {
+                // Every other built-in takes numbers only: refuse a bad one now, naming its line.
+                for (const std::string& arg : e.args) {
+                    ToFloat(arg, e.line);
+                }
             }
         }
         script.events_.push_back(std::move(e));

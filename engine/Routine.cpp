@@ -169,8 +169,9 @@ void RoutineScheduler::Stop(const RoutineHandle& handle) {
 }
 
 void RoutineScheduler::StopAllOf(const Component* host) {
-    for (std::size_t i = 0; i < routines_.size(); ++i) {
-        auto state = routines_[i];
+    // A snapshot: finishing a routine outside a step collects it from the live list.
+    auto all = routines_;
+    for (auto& state : all) {
         if (state->host == host && !state->finished) {
             Finish(*state);
         }

@@ -86,21 +86,22 @@ void Scene::DestroyNow(std::unique_ptr<SceneObject> object) {
     if (!object) {
         return;
     }
-    // Disable the tree (OnDisable, routines stop), then OnDestroy everywhere, then free it.
+    // Mark the tree, disable it (OnDisable sees IsDestroyed, routines stop), then OnDestroy
+    // everywhere, then free it.
+    std::vector<SceneObject*> tree{object.get()};
+    for (std::size_t i = 0; i < tree.size(); ++i) {
+        tree[i]->destroyed_ = true;
+        for (auto& child : tree[i]->children_) {
+            tree.push_back(child.get());
+        }
+    }
     object->activeSelf_ = false;
     object->RefreshActive();
-    std::vector<SceneObject*> stack{object.get()};
-    while (!stack.empty()) {
-        SceneObject* o = stack.back();
-        stack.pop_back();
-        o->destroyed_ = true;
+    for (SceneObject* o : tree) {
         for (auto& c : o->components_) {
             routines_.StopAllOf(c.get());
             Component* raw = c.get();
             Guard("OnDestroy", [raw] { raw->OnDestroy(); });
-        }
-        for (auto& child : o->children_) {
-            stack.push_back(child.get());
         }
     }
     object.reset();
@@ -115,7 +116,6 @@ void Scene::DestroyImmediate(SceneObject* object) {
 }
 
 void Scene::Clear() {
-    clearing_ = true;
     while (!roots_.empty()) {
         std::unique_ptr<SceneObject> root = std::move(roots_.back());
         roots_.pop_back();
@@ -125,7 +125,6 @@ void Scene::Clear() {
     pendingComponents_.clear();
     routines_.StopAll();
     components_.clear();
-    clearing_ = false;
 }
 
 SceneObject* Scene::Find(std::string_view path) const {
@@ -156,16 +155,6 @@ void Scene::Unregister(Component* component) {
     }
 }
 
-int Scene::AddFixedStepper(std::function<void(float)> stepper) {
-    int id = nextStepperId_++;
-    fixedSteppers_.emplace_back(id, std::move(stepper));
-    return id;
-}
-
-void Scene::RemoveFixedStepper(int id) {
-    std::erase_if(fixedSteppers_, [id](const auto& entry) { return entry.first == id; });
-}
-
 void Scene::FixedPhase() {
     const float step = Time::FixedDeltaTime();
     fixedAccumulator_ += Time::DeltaTime();
@@ -179,10 +168,6 @@ void Scene::FixedPhase() {
             if (c != nullptr && c->inScene_) {
                 Guard("FixedUpdate", [c] { c->FixedUpdate(); });
             }
-        }
-        for (std::size_t i = 0; i < fixedSteppers_.size(); ++i) {
-            auto& stepper = fixedSteppers_[i].second;
-            Guard("Physics step", [&stepper, step] { stepper(step); });
         }
     }
     if (steps == MaxFixedStepsPerFrame) {

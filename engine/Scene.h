@@ -15,7 +15,7 @@ namespace engine {
 class Component;
 
 // The running scene: its root objects, the components in creation order and the frame phases.
-// One frame: fixed steps (FixedUpdate, then the physics steppers) → Update → routines →
+// One frame: fixed steps (FixedUpdate, where physics will step) → Update → routines →
 // LateUpdate → end-of-frame routines → deferred destroys. Input comes before and rendering after,
 // from the frame loop. A throwing callback is logged and the frame goes on.
 class Scene {
@@ -59,10 +59,6 @@ public:
         return nullptr;
     }
 
-    // Adds a callback run at every fixed step after FixedUpdate (the physics step); returns its id.
-    int AddFixedStepper(std::function<void(float)> stepper);
-    void RemoveFixedStepper(int id);
-
     // One frame of the scene (Time::BeginFrame has run).
     void Frame();
 
@@ -96,11 +92,8 @@ private:
     std::vector<Component*> components_;
     std::vector<Handle<SceneObject>> pendingObjects_;
     std::vector<Handle<Component>> pendingComponents_;
-    std::vector<std::pair<int, std::function<void(float)>>> fixedSteppers_;
-    int nextStepperId_ = 1;
     double fixedAccumulator_ = 0.0;
     RoutineScheduler routines_;
-    bool clearing_ = false;
 };
 
 } // namespace engine

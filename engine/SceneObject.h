@@ -100,15 +100,6 @@ public:
             child->GetComponentsInChildren<T>(out, includeInactive);
         }
     }
-    template <class T>
-    T* GetComponentInParent() const {
-        for (const SceneObject* o = this; o != nullptr; o = o->parent_) {
-            if (T* t = o->GetComponent<T>()) {
-                return t;
-            }
-        }
-        return nullptr;
-    }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
 
     Scene& GetScene() const { return *scene_; }

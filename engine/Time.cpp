@@ -29,7 +29,8 @@ struct TimeState {
     double time = 0.0;
     double unscaledTime = 0.0;
     float timeScale = 1.0F;
-    std::int64_t frameCount = 0;
+    // Background log lines stamp it into the trace.
+    std::atomic<std::int64_t> frameCount{0};
 };
 
 TimeState& State() {

@@ -55,7 +55,8 @@ public:
     static void SetTimeScale(float scale);
     // Frames begun so far (the first frame is 1).
     static std::int64_t FrameCount();
-    // UTC and the local wall clock (both as system_clock time points). Thread-safe.
+    // UTC and the wall clock, as system_clock time points (the local offset is the reader's, at
+    // display). Thread-safe.
     static SystemTime UtcNow();
     static SystemTime Now();
     // Fixed step of the physics and FixedUpdate.

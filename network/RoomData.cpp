@@ -197,6 +197,7 @@ double NetworkManager::RoomData::BattleTime::CurrentTime()
 void NetworkManager::RoomData::BattleTime::SetStartTimeNow()
 {
     roundStartTime = CurrentTime();
+    SetTimeElapsed(0.0);
     isActive = true;
 }
 

@@ -53,9 +53,13 @@ void NetworkManager::RoomLink::Connect(const ServerLink::GameRoomProperties& roo
     broadcastUserId = 0;
     disconnected = false;
     reportedDrops.clear();
-    state = LinkState::Connecting;
     DetachCurrent(!thrown);
     thrown = false;
+    {
+        std::lock_guard lock(outgoingData.mutex);
+        outgoingData.items.clear();
+    }
+    state = LinkState::Connecting;
 
     NetworkManager* manager = NetworkManager::Instance();
     if (manager == nullptr) {
@@ -279,6 +283,7 @@ void NetworkManager::RoomLink::SendDisconnectEvent(PoolObject<UserDisconnectData
 
 void NetworkManager::RoomLink::SendRoomBattleTime()
 {
+    data->Time().UpdateTime();
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_room_battle_time() = data->Time().UData();
     BroadcastTCPMessage(holder);

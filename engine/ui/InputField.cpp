@@ -138,11 +138,7 @@ void InputField::OnDeselect() {
 
 void InputField::OnDisable() {
     Selectable::OnDisable();
-    bool destroyed = false;
-    for (const SceneObject* o = &GetSceneObject(); o != nullptr && !destroyed; o = o->Parent()) {
-        destroyed = o->IsDestroyed();
-    }
-    if (destroyed) {
+    if (GetSceneObject().IsDestroyed()) {
         // Going away: the focus goes without an end of edit, whose listeners may be gone too.
         EventSystem* events = EventSystem::Current();
         focused_ = false;

@@ -133,6 +133,23 @@ TEST_F(RoutineTest, StoppedByHandleByDeactivationAndByDestroy) {
     EXPECT_FALSE(other->StartRoutine(Forever(d)).IsRunning());
 }
 
+TEST_F(RoutineTest, StoppingAllOfAHostStopsEveryOne) {
+    int counts[3] = {0, 0, 0};
+    for (int& c : counts) {
+        host->StartRoutine(Forever(c));
+    }
+    host->StopAllRoutines();
+    Frame();
+    EXPECT_EQ(counts[0] + counts[1] + counts[2], 3); // only the first segments ran
+    for (int& c : counts) {
+        host->StartRoutine(Forever(c));
+    }
+    host->GetSceneObject().SetActive(false);
+    Frame();
+    EXPECT_EQ(counts[0] + counts[1] + counts[2], 6);
+    EXPECT_EQ(Scene::Current().Routines().Count(), 0U);
+}
+
 Routine WaitFlag(const bool& flag, std::vector<std::string>& log) {
     co_await engine::WaitUntil{[&flag] { return flag; }};
     log.push_back("flag");

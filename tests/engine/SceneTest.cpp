@@ -109,6 +109,28 @@ TEST_F(SceneTest, ThrowingUpdateIsLoggedAndTheFrameGoesOn) {
     EXPECT_EQ(lines[0], "Update failed: boom");
 }
 
+class SeesDestroyed : public Component {
+public:
+    bool* seen = nullptr;
+
+protected:
+    void OnDisable() override { *seen = GetSceneObject().IsDestroyed(); }
+};
+
+TEST_F(SceneTest, ChildrenAreMarkedDestroyedBeforeTheirOnDisable) {
+    bool byDestroy = false;
+    bool byClear = false;
+    SceneObject* parent = Scene::Current().CreateObject("p");
+    Scene::Current().CreateObject("c", parent)->AddComponent<SeesDestroyed>()->seen = &byDestroy;
+    Scene::Current().Destroy(parent);
+    Frame();
+    SceneObject* other = Scene::Current().CreateObject("q");
+    Scene::Current().CreateObject("c", other)->AddComponent<SeesDestroyed>()->seen = &byClear;
+    Scene::Current().Clear();
+    EXPECT_TRUE(byDestroy);
+    EXPECT_TRUE(byClear);
+}
+
 TEST_F(SceneTest, HandlesReadEmptyAfterDestroy) {
     SceneObject* object = Scene::Current().CreateObject("a");
     Handle<SceneObject> objectHandle(object);

@@ -112,6 +112,20 @@ TEST_F(RoomDataTest, BattleTimeIgnoresWallClockJumps)
     EXPECT_DOUBLE_EQ(time.Warming(), 8.0);
 }
 
+TEST_F(RoomDataTest, ARestartedClockTravelsAsItsOwnElapsedTime)
+{
+    BattleTime& time = room.Time();
+    time.SetStartTimeNow();
+    clock.Advance(30.0);
+    time.UpdateTime();
+    EXPECT_DOUBLE_EQ(time.UData().roundstarttime(), 30.0);
+    time.SetStartTimeNow(); // a new round: nothing of the old one travels
+    EXPECT_DOUBLE_EQ(time.UData().roundstarttime(), 0.0);
+    clock.Advance(1.5);
+    time.UpdateTime();
+    EXPECT_DOUBLE_EQ(time.UData().roundstarttime(), 1.5);
+}
+
 TEST_F(RoomDataTest, OwnUsersGetRunningLocalIds)
 {
     NetworkUser& human = room.RegisterLocalPlayer(7, "Me", BugControlType::LocalPlayer);
