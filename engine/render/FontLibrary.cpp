@@ -1,6 +1,7 @@
 #include "engine/render/FontLibrary.h"
 
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -12,74 +13,19 @@
 namespace engine {
 namespace {
 
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr int kMinPixelSize = 1;
 constexpr int kMaxPixelSize = 512;
 
-// Decodes UTF-8; each invalid or truncated sequence reads as U+FFFD.
+// Decodes UTF-8; each invalid byte reads as U+FFFD, as the input field counts it.
 std::u32string DecodeUtf8(std::string_view text) {
     std::u32string out;
     out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        auto b0 = static_cast<unsigned char>(text[i]);
-        int length = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (b0 < 0x80) {
-            out.push_back(b0);
-            ++i;
-            continue;
-        }
-        if ((b0 & 0xE0U) == 0xC0U) {
-            length = 2;
-            cp = b0 & 0x1FU;
-            minimum = 0x80;
-        } else if ((b0 & 0xF0U) == 0xE0U) {
-            length = 3;
-            cp = b0 & 0x0FU;
-            minimum = 0x800;
-        } else if ((b0 & 0xF8U) == 0xF0U) {
-            length = 4;
-            cp = b0 & 0x07U;
-            minimum = 0x10000;
-        } else {
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        int taken = 1;
-        while (taken < length && i + static_cast<std::size_t>(taken) < text.size() &&
-               (static_cast<unsigned char>(text[i + static_cast<std::size_t>(taken)]) & 0xC0U) == 0x80U) {
-            cp = (cp << 6U) | (static_cast<unsigned char>(text[i + static_cast<std::size_t>(taken)]) & 0x3FU);
-            ++taken;
-        }
-        if (taken < length || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            out.push_back(kReplacement);
-        } else {
-            out.push_back(cp);
-        }
-        i += static_cast<std::size_t>(taken);
+    char32_t cp = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        Utf8::Decode(text, pos, cp);
+        out.push_back(cp);
     }
     return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0U | (cp >> 6U)));
-        out.push_back(static_cast<char>(0x80U | (cp & 0x3FU)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0U | (cp >> 12U)));
-        out.push_back(static_cast<char>(0x80U | ((cp >> 6U) & 0x3FU)));
-        out.push_back(static_cast<char>(0x80U | (cp & 0x3FU)));
-    } else {
-        out.push_back(static_cast<char>(0xF0U | (cp >> 18U)));
-        out.push_back(static_cast<char>(0x80U | ((cp >> 12U) & 0x3FU)));
-        out.push_back(static_cast<char>(0x80U | ((cp >> 6U) & 0x3FU)));
-        out.push_back(static_cast<char>(0x80U | (cp & 0x3FU)));
-    }
 }
 
 // Scripts written without spaces: a line may break before and after each of these characters.
@@ -253,7 +199,7 @@ FontLibrary::Layout FontLibrary::Arrange(std::string_view text, int pixelSize, b
             if (line.runs.empty() || line.runs.back().font != font) {
                 line.runs.push_back(Run{font, {}});
             }
-            AppendUtf8(line.runs.back().utf8, paragraph[i]);
+            Utf8::Append(line.runs.back().utf8, paragraph[i]);
         }
         for (const Run& run : line.runs) {
             line.width += RunWidth(run.font, run.utf8);

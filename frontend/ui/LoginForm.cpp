@@ -4,6 +4,7 @@
 #include "core/UserDataStorage.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 #include "frontend/ui/ControlsForm.h"
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindowSettings.h"
@@ -15,15 +16,7 @@ int MinimalLength() { return GameDataStorage::IsActive() ? GameDataStorage::Inst
 
 } // namespace
 
-int LoginForm::CharacterCount(const std::string& utf8) {
-    int count = 0;
-    for (unsigned char c : utf8) {
-        if ((c & 0xC0U) != 0x80U) {
-            ++count;
-        }
-    }
-    return count;
-}
+int LoginForm::CharacterCount(const std::string& utf8) { return static_cast<int>(engine::Utf8::CountChars(utf8)); }
 
 const char* LoginForm::CheckNickname(const std::string& nickname, int minimalLength) {
     const int n = CharacterCount(nickname);

@@ -4,7 +4,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/Utf8.h"
+#include "engine/Utf8.h"
 
 using engine::Input;
 using engine::InputField;
