@@ -46,7 +46,6 @@ void Configure(const CommandLine& cl) {
     if (cl.seed) {
         engine::Random::Seed(*cl.seed);
     }
-    RemoteSettings::LoadFile(engine::Application::PersistentDataPath() / RemoteSettings::FileName);
     for (const auto& [name, value] : cl.remoteSettings) {
         RemoteSettings::Set(name, value);
     }

@@ -74,9 +74,7 @@ public:
     static void DeactivateForTests() { Slot().reset(); }
 
     void Subscribe(const void* owner, std::function<void()> listener) override {
-        std::function<void()> call = listener;
-        Changed.Add(owner, std::move(listener));
-        call();
+        Changed.AddAndCall(owner, listener);
     }
     void Unsubscribe(const void* owner) override { Changed.Remove(owner); }
     void SaveImmediately() override { SaveData(*dataStorageImpl, GetStoragePath()); }

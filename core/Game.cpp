@@ -75,10 +75,9 @@ const char* RoomLinkStateName(GameManager::LinkState state) {
 
 } // namespace
 
-void Game::SetKestuPoolManager(::KestuPoolManager* pool) {
-    kestuPoolManager_ = engine::Handle<::KestuPoolManager>(pool);
-    ::KestuPoolManager::SetMain(pool);
-}
+::KestuPoolManager* Game::KestuPoolManager() { return ::KestuPoolManager::Main(); }
+
+void Game::SetKestuPoolManager(::KestuPoolManager* pool) { ::KestuPoolManager::SetMain(pool); }
 
 double Game::Time() { return engine::Time::RealtimeSinceStartup(); }
 
@@ -93,6 +92,7 @@ void Game::ResetForTests() {
 }
 
 void Game::Shutdown() {
+    ResourcesManager::UnloadResources();
     AiManager::Deactivate();
     EvolutionManager::Deactivate();
     PlayersManager::Deactivate();
@@ -162,10 +162,7 @@ void Game::Run() {
 }
 
 void Game::Subscribe(const void* owner, std::function<void()> listener) {
-    stateChanged_.Add(owner, listener);
-    if (listener) {
-        listener();
-    }
+    stateChanged_.AddAndCall(owner, listener);
 }
 
 void Game::Unsubscribe(const void* owner) { stateChanged_.Remove(owner); }

@@ -30,7 +30,8 @@ public:
 
     static Game* Instance() { return instance_.Get(); }
     static ::GameManager* GameManager() { return gameManager_.Get(); }
-    static ::KestuPoolManager* KestuPoolManager() { return kestuPoolManager_.Get(); }
+    // The scene-object pool every pooled object returns to.
+    static ::KestuPoolManager* KestuPoolManager();
     static void SetKestuPoolManager(::KestuPoolManager* pool);
     // Real seconds since the application started, unaffected by the time scale.
     static double Time();
@@ -88,5 +89,4 @@ private:
 
     static inline engine::Handle<Game> instance_;
     static inline engine::Handle<::GameManager> gameManager_;
-    static inline engine::Handle<::KestuPoolManager> kestuPoolManager_;
 };

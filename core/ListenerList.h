@@ -19,6 +19,14 @@ public:
         return !removed;
     }
 
+    // Adds the listener, then calls it once (the observers' Subscribe).
+    void AddAndCall(const void* owner, const Listener& listener) {
+        Add(owner, listener);
+        if (listener) {
+            listener();
+        }
+    }
+
     bool Remove(const void* owner) {
         return std::erase_if(listeners_, [owner](const auto& entry) { return entry.first == owner; }) > 0;
     }

@@ -71,10 +71,7 @@ void LoadingProgressManager::Update() {
 }
 
 void LoadingProgressManager::Subscribe(const void* owner, std::function<void()> listener) {
-    stateChanged_.Add(owner, listener);
-    if (listener) {
-        listener();
-    }
+    stateChanged_.AddAndCall(owner, listener);
 }
 
 void LoadingProgressManager::Unsubscribe(const void* owner) { stateChanged_.Remove(owner); }

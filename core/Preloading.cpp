@@ -38,20 +38,21 @@ engine::Routine Preloading::Loading() {
     double accumulated = 0.0;
     const double loadingTime = LoadingTime;
     const double checkpoint = loadingTime * 0.5;
-    while (accumulated < checkpoint) {
+    bool activated = false;
+    while (true) {
+        // The start-up runs in the step in which half the loading time is reached.
+        if (!activated && accumulated >= checkpoint) {
+            activated = true;
+            Game::Activate();
+        }
+        if (activated && accumulated >= loadingTime) {
+            break;
+        }
         co_await engine::NextFrame{};
         accumulated += engine::Time::DeltaTime();
         if (Preloading* splash = self.Get(); splash != nullptr && splash->LoadingProgressBar) {
             double fill = loadingTime > 0.0 ? accumulated / loadingTime : 1.0;
             splash->LoadingProgressBar->SetFillAmount(static_cast<float>(std::clamp(fill, 0.0, 1.0)));
-        }
-    }
-    Game::Activate();
-    while (accumulated < loadingTime) {
-        co_await engine::NextFrame{};
-        accumulated += engine::Time::DeltaTime();
-        if (Preloading* splash = self.Get(); splash != nullptr && splash->LoadingProgressBar) {
-            splash->LoadingProgressBar->SetFillAmount(static_cast<float>(std::clamp(accumulated / loadingTime, 0.0, 1.0)));
         }
     }
     if (Preloading* splash = self.Get(); splash != nullptr && splash->canvasGroup_) {

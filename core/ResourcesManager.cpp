@@ -1,13 +1,11 @@
 #include "core/ResourcesManager.h"
 
+#include "core/StorageFile.h"
 #include "engine/Application.h"
-#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
 
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -18,7 +16,6 @@ struct Resources {
     std::vector<engine::SceneObject*> skins;
     std::vector<engine::SceneObject*> armory;
     std::vector<engine::SceneObject*> armoryObjects;
-    std::vector<const engine::Sprite*> icons;
     const engine::Template* menuManager = nullptr;
     const engine::Template* gameManager = nullptr;
 };
@@ -50,7 +47,6 @@ void ResourcesManager::LoadResources() {
     r.skins = LoadFolder(root, BodiesFolder);
     r.armory = LoadFolder(root, ArmoryFolder);
     r.armoryObjects = LoadFolder(root, ArmoryObjectsFolder);
-    r.icons = engine::SpriteRegistry::Shared().InFolder(IconsFolder);
     r.menuManager = engine::TemplateRegistry::Find(SystemFolder, "MenuManager");
     r.gameManager = engine::TemplateRegistry::Find(SystemFolder, "GameManager");
 }
@@ -71,15 +67,8 @@ const engine::Template* ResourcesManager::GetMenuManager() { return State().menu
 const engine::Template* ResourcesManager::GetGameManager() { return State().gameManager; }
 
 const engine::Sprite* ResourcesManager::GetSprite(const std::string& name) {
-    for (const engine::Sprite* icon : State().icons) {
-        if (icon->Name() == name) {
-            return icon;
-        }
-    }
-    return nullptr;
+    return engine::SpriteRegistry::Shared().Find(std::string(IconsFolder) + "/" + name);
 }
-
-const std::vector<const engine::Sprite*>& ResourcesManager::Icons() { return State().icons; }
 
 std::string ResourcesManager::GetLanguagesData() { return GetTextAsset(LANGUAGE_FILE_NAME); }
 
@@ -88,13 +77,7 @@ std::string ResourcesManager::GetTextAsset(const std::string& path) {
     if (!file.has_extension()) {
         file += ".txt";
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        return {};
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    return StorageFile::ReadAll(file).value_or("");
 }
 
 const std::vector<engine::SceneObject*>& ResourcesManager::Players() { return State().players; }

@@ -57,9 +57,8 @@ public:
     static const engine::Template* GetMap(const std::string& mapId);
     static const engine::Template* GetMenuManager();
     static const engine::Template* GetGameManager();
-    // The first icon sprite whose name equals `name` exactly, or nullptr.
+    // The icon sprite of exactly that name, or nullptr.
     static const engine::Sprite* GetSprite(const std::string& name);
-    static const std::vector<const engine::Sprite*>& Icons();
 
     // The localisation table.
     static std::string GetLanguagesData();

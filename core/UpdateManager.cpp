@@ -93,9 +93,7 @@ void UpdateManager::CreateConfig() {
 }
 
 void UpdateManager::Subscribe(const void* owner, std::function<void()> listener) {
-    std::function<void()> call = listener;
-    StateChanged.Add(owner, std::move(listener));
-    call();
+    StateChanged.AddAndCall(owner, listener);
 }
 
 void UpdateManager::Unsubscribe(const void* owner) { StateChanged.Remove(owner); }

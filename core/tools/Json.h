@@ -225,24 +225,11 @@ JsonValue Write(const T& value) {
 template <class T>
 void Read(const JsonValue& json, T& target, std::string_view member);
 
-template <class T>
-void ReadFresh(const JsonValue& json, T& target, std::string_view member) {
-    T fresh{};
-    Read(json, fresh, member);
-    target = std::move(fresh);
-}
-
 template <class K>
 K ReadKey(const JsonValue& json, std::string_view member) {
-    if constexpr (std::is_integral_v<K>) {
-        K key{};
-        Read(json, key, member);
-        return key;
-    } else {
-        K key{};
-        Read(json, key, member);
-        return key;
-    }
+    K key{};
+    Read(json, key, member);
+    return key;
 }
 
 template <class K>

@@ -56,7 +56,17 @@ public:
     // Calls every listener in the order they were added.
     void Invoke(Args... args)
     {
-        ++raising;
+        // Ends the raise even when a listener throws, so removed entries are still compacted.
+        struct Raise {
+            KestuEvent& event;
+            explicit Raise(KestuEvent& e) : event(e) { ++event.raising; }
+            ~Raise() {
+                --event.raising;
+                event.Compact();
+            }
+            Raise(const Raise&) = delete;
+            Raise& operator=(const Raise&) = delete;
+        } raise(*this);
         const std::size_t count = listeners.size();
         for (std::size_t i = 0; i < count; ++i) {
             // Entries stay in place until the outermost raise ends, so a running listener is
@@ -65,8 +75,6 @@ public:
                 listeners[i].listener(args...);
             }
         }
-        --raising;
-        Compact();
     }
 
 private:

@@ -16,7 +16,7 @@ const engine::Sprite* BodiesSelectContentProvider::Image(int idx) const {
     if (!row) {
         return nullptr;
     }
-    return engine::SpriteRegistry::Shared().Find(std::string(ResourcesManager::IconsFolder) + "/" + row->iconName);
+    return ResourcesManager::GetSprite(row->iconName);
 }
 
 std::string BodiesSelectContentProvider::Caption(int idx) const {

@@ -67,11 +67,7 @@ LanguageManager::~LanguageManager() {
 }
 
 void LanguageManager::Subscribe(const void* owner, std::function<void()> onChange) {
-    std::function<void()> call = onChange;
-    stateChanged_.Add(owner, std::move(onChange));
-    if (call) {
-        call();
-    }
+    stateChanged_.AddAndCall(owner, onChange);
 }
 
 void LanguageManager::Unsubscribe(const void* owner) { stateChanged_.Remove(owner); }
