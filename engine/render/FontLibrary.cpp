@@ -169,6 +169,13 @@ int FontLibrary::LineHeight(int pixelSize, bool bold) {
     return std::max(TTF_FontLineSkip(faces.primary), ascent + descent);
 }
 
+TTF_Font* FontLibrary::FaceFor(const Faces& faces, char32_t cp) {
+    if (cp < 0x80 || TTF_GlyphIsProvided32(faces.primary, static_cast<Uint32>(cp)) != 0 || faces.fallback == nullptr) {
+        return faces.primary;
+    }
+    return TTF_GlyphIsProvided32(faces.fallback, static_cast<Uint32>(cp)) != 0 ? faces.fallback : faces.primary;
+}
+
 FontLibrary::Layout FontLibrary::Arrange(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
     Layout layout;
     pixelSize = ClampSize(pixelSize);
@@ -182,13 +189,7 @@ FontLibrary::Layout FontLibrary::Arrange(std::string_view text, int pixelSize, b
         layout.ascent = std::max(layout.ascent, TTF_FontAscent(faces.fallback));
     }
 
-    auto pick = [&](char32_t cp) {
-        if (cp < 0x80 || TTF_GlyphIsProvided32(faces.primary, static_cast<Uint32>(cp)) != 0 ||
-            faces.fallback == nullptr) {
-            return faces.primary;
-        }
-        return TTF_GlyphIsProvided32(faces.fallback, static_cast<Uint32>(cp)) != 0 ? faces.fallback : faces.primary;
-    };
+    auto pick = [&faces](char32_t cp) { return FaceFor(faces, cp); };
     auto emit = [&](const std::u32string& paragraph, std::size_t begin, std::size_t end) {
         while (end > begin && paragraph[end - 1] == U' ') {
             --end;
@@ -279,6 +280,31 @@ std::vector<std::string> FontLibrary::WrapLines(std::string_view text, int pixel
 TextSize FontLibrary::Measure(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
     Layout layout = Arrange(text, pixelSize, bold, wrapWidth);
     return TextSize{layout.width, layout.lineHeight * static_cast<int>(layout.lines.size())};
+}
+
+int FontLibrary::LineAdvance(std::string_view text, int pixelSize, bool bold) {
+    Faces faces = FacesFor(ClampSize(pixelSize), bold);
+    if (faces.primary == nullptr) {
+        return 0;
+    }
+    int width = 0;
+    TTF_Font* runFont = nullptr;
+    std::string run;
+    char32_t cp = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        Utf8::Decode(text, pos, cp);
+        TTF_Font* font = FaceFor(faces, cp);
+        if (font != runFont && !run.empty()) {
+            width += RunWidth(runFont, run);
+            run.clear();
+        }
+        runFont = font;
+        Utf8::Append(run, cp);
+    }
+    if (!run.empty()) {
+        width += RunWidth(runFont, run);
+    }
+    return width;
 }
 
 SurfacePtr FontLibrary::Render(std::string_view text, int pixelSize, bool bold, int wrapWidth,

@@ -45,6 +45,8 @@ public:
     std::vector<std::string> WrapLines(std::string_view text, int pixelSize, bool bold, int wrapWidth);
     // The size of the laid-out block.
     TextSize Measure(std::string_view text, int pixelSize, bool bold, int wrapWidth);
+    // The width of `text` as one line, trailing spaces included (where a caret after it stands).
+    int LineAdvance(std::string_view text, int pixelSize, bool bold);
     // The block as white pixels whose alpha is the glyph coverage (ARGB8888), lines aligned
     // within the block; null when the text draws nothing.
     SurfacePtr Render(std::string_view text, int pixelSize, bool bold, int wrapWidth, HorizontalAlignment alignment);
@@ -58,6 +60,8 @@ private:
         TTF_Font* primary = nullptr;
         TTF_Font* fallback = nullptr;
     };
+    // The face that draws a code point: the primary one, else the fallback that has the glyph.
+    static TTF_Font* FaceFor(const Faces& faces, char32_t cp);
     struct Run {
         TTF_Font* font = nullptr;
         std::string utf8;

@@ -262,7 +262,7 @@ void InputField::PlaceCaret() {
     FontLibrary& fonts = FontLibrary::Shared();
     int pixels = std::max(1, static_cast<int>(std::lround(text->FontSize())));
     std::string_view before = Utf8::Truncate(text_, static_cast<std::size_t>(caret_));
-    auto prefixWidth = static_cast<float>(fonts.Measure(before, pixels, text->Bold(), 0).width);
+    auto prefixWidth = static_cast<float>(fonts.LineAdvance(before, pixels, text->Bold()));
     auto fullWidth = static_cast<float>(fonts.Measure(text_, pixels, text->Bold(), 0).width);
     float lineHeight = static_cast<float>(fonts.LineHeight(pixels, text->Bold()));
     if (lineHeight <= 0.0F) {

@@ -184,6 +184,16 @@ TEST(FontLibraryTest, MeasuresLinesAndGrowsWithSize) {
     EXPECT_EQ(fonts.Measure("", 20, false, 0), (engine::TextSize{0, 0}));
 }
 
+TEST(FontLibraryTest, LineAdvanceKeepsTrailingSpacesForTheCaret) {
+    FontLibrary& fonts = FontLibrary::Shared();
+    int word = fonts.LineAdvance("ab", 20, false);
+    EXPECT_EQ(word, fonts.Measure("ab", 20, false, 0).width);
+    EXPECT_GT(fonts.LineAdvance("ab ", 20, false), word);
+    EXPECT_GT(fonts.LineAdvance("ab  ", 20, false), fonts.LineAdvance("ab ", 20, false));
+    EXPECT_GT(fonts.LineAdvance("ab\u4e2d", 20, false), word); // the CJK glyph comes from the fallback
+    EXPECT_EQ(fonts.LineAdvance("", 20, false), 0);
+}
+
 TEST(FontLibraryTest, MissingFontsDrawNothingWithoutFailing) {
     FontLibrary missing(engine::FontFiles{"/nonexistent/a.ttf", "/nonexistent/b.ttf", "/nonexistent/c.ttf"});
     EXPECT_FALSE(missing.IsAvailable());
