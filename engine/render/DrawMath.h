@@ -15,12 +15,6 @@ constexpr std::uint8_t ChannelToByte(float channel) {
     return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
 }
 
-// From 0xRRGGBB and an alpha in 0..1.
-constexpr Color ColorFromHex(std::uint32_t rgb, float alpha = 1.0F) {
-    return Color{static_cast<float>((rgb >> 16U) & 0xFFU) / 255.0F, static_cast<float>((rgb >> 8U) & 0xFFU) / 255.0F,
-                 static_cast<float>(rgb & 0xFFU) / 255.0F, alpha};
-}
-
 // The colour with its alpha multiplied by `factor`.
 constexpr Color WithAlphaScaled(Color color, float factor) { return Color{color.r, color.g, color.b, color.a * factor}; }
 

@@ -1,14 +1,10 @@
 #include "engine/ui/Selectable.h"
 
+#include "engine/render/DrawMath.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
-namespace {
-
-Color Multiply(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
-
-} // namespace
 
 void Selectable::SetInteractable(bool value) {
     interactable_ = value;
@@ -57,7 +53,7 @@ void Selectable::ApplyTint(State state) {
     Color tint = state == State::Disabled  ? colors_.disabledColor
                  : state == State::Pressed ? colors_.pressedColor
                                            : colors_.normalColor;
-    graphic->SetColor(Multiply(baseColor_, tint));
+    graphic->SetColor(Tint(baseColor_, tint));
     shown_ = state;
     tinted_ = true;
 }

@@ -9,7 +9,7 @@ namespace engine {
 namespace {
 
 Color& ClearSlot() {
-    static Color clear = ColorFromHex(0x10141C);
+    static Color clear = Color::Rgb(0x10, 0x14, 0x1C);
     return clear;
 }
 
