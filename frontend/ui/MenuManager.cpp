@@ -145,7 +145,7 @@ void MenuManager::Transition(Form* from, Form* to, bool showLogo, bool startProg
             if (!LogoForm->IsShowed()) {
                 LogoForm->Show();
             }
-        } else {
+        } else if (LogoForm->GetSceneObject().ActiveSelf()) {
             LogoForm->Hide();
         }
     }

@@ -4,6 +4,7 @@
 #include "engine/Time.h"
 #include "engine/Trace.h"
 #include "frontend/ui/LanguageManager.h"
+#include "frontend/ui/MenuManager.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -50,6 +51,9 @@ void MessageWindow::ShowMessage(const MessageWindowSettings& windowSettings) {
         }
         SetButtonsActive(true);
     }
+    // One window, one back-key entry: a dialog replacing a shown one must not leave a stale entry
+    // that a later back key would send to the hidden window.
+    MenuManager::UnregisterEscape(this);
     Show();
 }
 
@@ -123,6 +127,9 @@ void MessageWindow::OnClickCancel() { Press(&MessageWindowSettings::OnCancel); }
 void MessageWindow::OnClickOther() { Press(&MessageWindowSettings::OnOther); }
 
 void MessageWindow::EscapeHandler() {
+    if (!open_) {
+        return;
+    }
     // A one-button dialog is the only way on from where it stands (a retry, the missed-battle
     // notice): the back key presses its button once it is up, and waits while it counts down.
     // Hiding it without its action would leave the player with no dialog and no way on.

@@ -161,4 +161,20 @@ TEST_F(MessageWindowTest, BackKeyNeverStrandsThePlayer) {
     EXPECT_EQ(replays, 1);
 }
 
+// A dialog replacing a shown one leaves one back-key entry: once it is answered, the back key
+// no longer reaches the hidden window and its old action never runs again.
+TEST_F(MessageWindowTest, AnAnsweredReplacedDialogTakesNoFurtherBackKey) {
+    int retries = 0;
+    menu->ShowConnectionErrorMessage("server_connection_error", [&] { ++retries; });
+    FadeIn();
+    menu->ShowConnectionErrorMessage("server_connection_error", [&] { ++retries; });
+    FadeIn();
+    const std::vector<Form*> handlers = MenuManager::EscapeHandlers();
+    EXPECT_EQ(std::count(handlers.begin(), handlers.end(), &Window()), 1);
+    Window().OnClickYes();
+    Frames(8);
+    PressBack();
+    EXPECT_EQ(retries, 1);
+}
+
 } // namespace

@@ -208,12 +208,29 @@ TEST_F(EventSystemTest, DragOfAParentTakesThePressOver) {
     EXPECT_EQ(dragger->events, (Events{"begin", "drag", "drag", "end"}));
 }
 
+// Writes its events into a list that outlives it.
+class PressLog : public engine::Component,
+                 public engine::IPointerDownHandler,
+                 public engine::IPointerUpHandler,
+                 public engine::IPointerClickHandler {
+public:
+    void OnPointerDown(engine::PointerEventData& /*e*/) override { log->emplace_back("down"); }
+    void OnPointerUp(engine::PointerEventData& /*e*/) override { log->emplace_back("up"); }
+    void OnPointerClick(engine::PointerEventData& /*e*/) override { log->emplace_back("click"); }
+    Events* log = nullptr;
+};
+
 TEST_F(EventSystemTest, ObjectDestroyedWhilePressedGetsNothingMore) {
-    MouseDown(Screen(500, 500));
-    Scene().Destroy(target);
+    Events log;
+    engine::SceneObject* doomed = Element("Doomed", {1500, 300}, {200, 100});
+    doomed->AddComponent<PressLog>()->log = &log;
+    MouseDown(Screen(1500, 300));
+    Scene().Destroy(doomed);
     Frame();
-    MouseUp(Screen(500, 500));
-    SUCCEED(); // nothing left to call; the release must not touch the destroyed object
+    MouseUp(Screen(1500, 300));
+    Frame();
+    EXPECT_EQ(log, (Events{"down"})); // no release and no click reach the destroyed object
+    EXPECT_TRUE(recorder->events.empty());
 }
 
 TEST_F(EventSystemTest, InputResetEndsThePressWithoutClick) {
