@@ -37,6 +37,12 @@ private:
 
 class PhysicsFixture : public SceneFixture {
 public:
+    // The first frame has no delta; it is spent here so that every Step() is one fixed step.
+    void SetUp() override {
+        SceneFixture::SetUp();
+        Frame(0.0);
+    }
+
     engine::Scene& GetScene() { return engine::Scene::Current(); }
     engine::PhysicsWorld& World() { return GetScene().Physics(); }
 
