@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
+#include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
 #include <string>
@@ -20,7 +21,7 @@ constexpr int MaxDestroyRounds = 16;
 
 } // namespace
 
-Scene::Scene() = default;
+Scene::Scene() : physics_(std::make_unique<PhysicsWorld>()) {}
 
 Scene::~Scene() { Clear(); }
 
@@ -97,6 +98,10 @@ void Scene::DestroyNow(std::unique_ptr<SceneObject> object) {
     }
     object->activeSelf_ = false;
     object->RefreshActive();
+    // Exits from colliders of the tree reach the survivors while the colliders still exist.
+    if (!clearing_) {
+        physics_->DispatchEvents();
+    }
     for (SceneObject* o : tree) {
         for (auto& c : o->components_) {
             routines_.StopAllOf(c.get());
@@ -116,6 +121,7 @@ void Scene::DestroyImmediate(SceneObject* object) {
 }
 
 void Scene::Clear() {
+    clearing_ = true;
     while (!roots_.empty()) {
         std::unique_ptr<SceneObject> root = std::move(roots_.back());
         roots_.pop_back();
@@ -125,6 +131,8 @@ void Scene::Clear() {
     pendingComponents_.clear();
     routines_.StopAll();
     components_.clear();
+    physics_->DiscardEvents();
+    clearing_ = false;
 }
 
 SceneObject* Scene::Find(std::string_view path) const {
@@ -169,6 +177,8 @@ void Scene::FixedPhase() {
                 Guard("FixedUpdate", [c] { c->FixedUpdate(); });
             }
         }
+        physics_->Step(step);
+        physics_->DispatchEvents();
     }
     if (steps == MaxFixedStepsPerFrame) {
         fixedAccumulator_ = 0.0;
@@ -220,6 +230,7 @@ void Scene::RunDestroys() {
             SceneObject* owner = c->owner_;
             routines_.StopAllOf(c);
             c->Refresh();
+            physics_->DispatchEvents();
             Guard("OnDestroy", [c] { c->OnDestroy(); });
             Unregister(c);
             std::erase_if(owner->components_, [c](const auto& owned) { return owned.get() == c; });

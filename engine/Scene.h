@@ -13,9 +13,10 @@
 namespace engine {
 
 class Component;
+class PhysicsWorld;
 
 // The running scene: its root objects, the components in creation order and the frame phases.
-// One frame: fixed steps (FixedUpdate, where physics will step) → Update → routines →
+// One frame: fixed steps (FixedUpdate, the physics step, its trigger events) → Update → routines →
 // LateUpdate → end-of-frame routines → deferred destroys. Input comes before and rendering after,
 // from the frame loop. A throwing callback is logged and the frame goes on.
 class Scene {
@@ -63,6 +64,8 @@ public:
     void Frame();
 
     RoutineScheduler& Routines() { return routines_; }
+    // The scene's 2D physics world.
+    PhysicsWorld& Physics() { return *physics_; }
     // Runs a callback, logging what it throws, so one failing callback never stops the frame.
     template <class F>
     static void Guard(const char* what, F&& callback) {
@@ -94,6 +97,8 @@ private:
     std::vector<Handle<Component>> pendingComponents_;
     double fixedAccumulator_ = 0.0;
     RoutineScheduler routines_;
+    std::unique_ptr<PhysicsWorld> physics_;
+    bool clearing_ = false;
 };
 
 } // namespace engine
