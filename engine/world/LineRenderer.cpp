@@ -30,9 +30,12 @@ bool LineRenderer::Prepare(const WorldView& view) {
         return false;
     }
     const Transform& transform = GetTransform();
+    // The local unit axes in the world, as TransformPoint would give them, walking the parents once each.
     Vector2 origin = transform.Position().XY();
-    Vector2 axisX = transform.TransformPoint({1.0F, 0.0F, 0.0F}).XY() - origin;
-    Vector2 axisY = transform.TransformPoint({0.0F, 1.0F, 0.0F}).XY() - origin;
+    Quaternion rotation = transform.Rotation();
+    Vector3 scale = transform.LossyScale();
+    Vector2 axisX = rotation.Rotate({scale.x, 0.0F, 0.0F}).XY();
+    Vector2 axisY = rotation.Rotate({0.0F, scale.y, 0.0F}).XY();
     screenPoints_.clear();
     WorldBounds bounds = WorldBounds::At(origin + axisX * points_.front().x + axisY * points_.front().y);
     for (const Vector3& point : points_) {
