@@ -10,8 +10,9 @@
 namespace engine {
 
 std::vector<Camera*>& Camera::Enabled() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    // Never destroyed: cameras of a scene torn down during static destruction still leave it.
+    static auto* cameras = new std::vector<Camera*>();
+    return *cameras;
 }
 
 Camera::~Camera() { std::erase(Enabled(), this); }

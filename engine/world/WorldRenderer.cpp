@@ -17,8 +17,9 @@ WorldRenderer::WorldRenderer() : creationIndex_(NextCreationIndex()) {}
 WorldRenderer::~WorldRenderer() { Leave(); }
 
 std::vector<WorldRenderer*>& WorldRenderer::List() {
-    static std::vector<WorldRenderer*> renderers;
-    return renderers;
+    // Never destroyed: renderers of a scene torn down during static destruction still leave it.
+    static auto* renderers = new std::vector<WorldRenderer*>();
+    return *renderers;
 }
 
 const std::vector<WorldRenderer*>& WorldRenderer::Enabled() { return List(); }
