@@ -8,6 +8,7 @@
 #include "network/ServerLink.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // Start-up stand-in of the battle manager: it opens and closes the room connection, so the game
@@ -21,8 +22,19 @@ public:
     static GameManager* Instance() { return instance_.Get(); }
 
     // The room link's state; None before the first room connection.
-    LinkState RoomLinkState() const { return roomLink_ ? roomLink_->State() : LinkState::None; }
+    LinkState RoomLinkState() const {
+        if (roomLinkStateForTests_) {
+            return *roomLinkStateForTests_;
+        }
+        return roomLink_ ? roomLink_->State() : LinkState::None;
+    }
     ::BattleState BattleState() const { return battleState_; }
+
+    // Test seam, used only by tests: the stand-in cannot reach these states by itself, so tests of
+    // the game's state machine set them. The room link state holds until cleared with nullopt;
+    // the battle state until the next room connection.
+    void SetRoomLinkStateForTests(std::optional<LinkState> state) { roomLinkStateForTests_ = state; }
+    void SetBattleStateForTests(::BattleState state) { battleState_ = state; }
     bool IsBattleLoaded = false;
 
     // Stand-in of the body choice: keeps the chosen body type for the battle to spawn later.
@@ -39,6 +51,7 @@ protected:
 
 private:
     ::BattleState battleState_ = ::BattleState::None;
+    std::optional<LinkState> roomLinkStateForTests_;
     std::unique_ptr<NetworkManager::RoomLink> roomLink_;
     static inline engine::Handle<GameManager> instance_;
 };

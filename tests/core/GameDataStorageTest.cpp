@@ -212,9 +212,15 @@ TEST_F(GameStoreTest, AccountValuesNeverReachTheLog) {
     GameDataStorage::UpdateData(R"({"TelvioProjectAPIKey":")" + key + R"(","androidAppId":"app-id-secret"})");
     EXPECT_EQ(GameDataStorage::Instance().TelvioProjectAPIKey(), key);
     EXPECT_THROW(GameDataStorage::UpdateData(R"({"TelvioProjectAPIKey":")" + key + R"(",)"), std::exception);
+    // A record with the key and a rejected row: the rejection is logged, the key is not.
+    logLines.clear();
+    GameDataStorage::UpdateData(R"({"TelvioProjectAPIKey":")" + key + R"(","MapsData":[{"Key":0,"Value":null}]})");
+    EXPECT_TRUE(Logged("rejected"));
     UpdateManager::Activate();
     WriteFile("GameData.json", R"({"TelvioProjectAPIKey":")" + key + R"(","ScoreBoardMaxPlayers":"x"})");
     UpdateManager::Instance()->ForceConfigurationUpdate();
+    // The failed refresh reached the log: there were lines that could have leaked.
+    EXPECT_TRUE(Logged("Update error"));
     for (const std::string& line : logLines) {
         EXPECT_EQ(line.find(key), std::string::npos) << line;
         EXPECT_EQ(line.find("app-id-secret"), std::string::npos) << line;

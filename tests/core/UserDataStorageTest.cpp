@@ -1,6 +1,11 @@
 #include "StoreTestSupport.h"
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
+
+#include "engine/Time.h"
 
 namespace {
 
@@ -70,6 +75,48 @@ TEST_F(UserStoreTest, EmptyChangeStillStampsNotifiesAndWrites) {
     EXPECT_EQ(calls, 2);
     EXPECT_GT(UserDataStorage::Instance().ChangeDate(), DateTimeOffset::FromUtc(2020, 1, 1));
     EXPECT_NE(DecodedFile("UserData.dat").find("\"ChangeDate\":\"20"), std::string::npos);
+}
+
+// On a manual clock the stamp is exact: each outermost change writes the UTC time of its end, in
+// the record and in the file, over what the edit set.
+TEST_F(UserStoreTest, EveryChangeStampsTheCurrentUtcTime) {
+    struct ScopedClock {
+        ScopedClock() { engine::Time::SetSource(&clock); }
+        ~ScopedClock() { engine::Time::SetSource(nullptr); }
+        engine::ManualClock clock;
+    } scoped;
+    engine::ManualClock& clock = scoped.clock;
+    const auto at = [](std::int64_t unixSeconds) {
+        return std::chrono::system_clock::time_point{} + std::chrono::seconds(unixSeconds);
+    };
+    clock.SetUtc(at(1'900'000'000));
+    UserDataStorage::Activate();
+    const DateTimeOffset since = UserDataStorage::Instance().SinceDate();
+    EXPECT_EQ(since, DateTimeOffset::FromSystemTime(at(1'900'000'000)));
+
+    struct Case {
+        const char* name;
+        std::int64_t unixSeconds;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"an edit", 1'900'003'600, [] { UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("a"); }); }},
+        {"an empty change", 1'900'090'000, [] { UserDataStorage::Change([] {}); }},
+        {"an edit that sets the date", 1'900'200'000,
+         [] { UserDataStorage::Change([](UserDataImp& data) { data.SetChangeDate(DateTimeOffset::MinValue()); }); }},
+        {"nested changes", 1'900'300'000, [] {
+             UserDataStorage::Change([] { UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("b"); }); });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.SetUtc(at(c.unixSeconds));
+        c.change();
+        const DateTimeOffset expected = DateTimeOffset::FromSystemTime(at(c.unixSeconds));
+        EXPECT_EQ(UserDataStorage::Instance().ChangeDate(), expected);
+        EXPECT_EQ(JsonValue::parse(DecodedFile("UserData.dat"))["ChangeDate"], expected.ToString());
+        EXPECT_EQ(UserDataStorage::Instance().SinceDate(), since) << "only the change date moves";
+    }
 }
 
 TEST_F(UserStoreTest, ThrowingEditStillEndsTheChange) {

@@ -211,6 +211,25 @@ TEST_F(FormFrameworkTest, BackKeyOnTheLoginScreenAsksBeforeQuitting) {
     EXPECT_TRUE(Logged("Stop game"));
 }
 
+// A dialog that stays up while the forms change is on the back-key stack during the transition;
+// the key must wait until the transition has ended.
+TEST_F(FormFrameworkTest, BackKeyWaitsForTheTransitionWhileAHandlerIsUp) {
+    int pressed = 0;
+    menu->ShowConnectionErrorMessage("server_connection_error", [&pressed] { ++pressed; });
+    Settle();
+    menu->TransitForm<LoadingForm>(true, true, false);
+    ASSERT_TRUE(menu->InTransition());
+    ASSERT_FALSE(MenuManager::EscapeHandlers().empty());
+    PressBack();
+    ASSERT_TRUE(menu->InTransition());
+    EXPECT_TRUE(Window().IsOpen());
+    EXPECT_EQ(pressed, 0);
+    Settle();
+    PressBack();
+    EXPECT_FALSE(Window().IsOpen());
+    EXPECT_EQ(pressed, 1) << "after the transition the key presses the dialog's button";
+}
+
 TEST_F(FormFrameworkTest, BackKeyWithNoHandlerDoesNothing) {
     ASSERT_TRUE(MenuManager::EscapeHandlers().empty());
     PressBack();

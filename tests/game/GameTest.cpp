@@ -1,4 +1,6 @@
+#include "battle/BodiesDataConfig.h"
 #include "battle/EvolutionManager.h"
+#include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
 #include "bots/AiManager.h"
@@ -8,37 +10,50 @@
 #include "core/LoadingProgressManager.h"
 #include "core/UpdateManager.h"
 #include "core/UserDataStorage.h"
+#include "core/tools/Json.h"
 #include "core/tools/KestuTools.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/Trace.h"
 #include "frontend/controls/ControlsManager.h"
 #include "frontend/services/AdsManager.h"
 #include "frontend/services/AnaliticsManager.h"
 #include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MenuManager.h"
+#include "frontend/ui/MessageWindow.h"
+#include "network/NetworkManager.h"
+#include "network/ObjectId.h"
+#include "network/RoomLink.h"
+#include "network/proto/WireRules.h"
 #include "weapons/ArmoryManager.h"
 
+#include "tests/network/NetTestSupport.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using LinkState = ILobbyLink::LinkState;
+using RoomState = GameManager::LinkState;
 
 struct FakeLink {
     LinkState state = LinkState::None;
     bool roomsAvailable = false;
     int connects = 0;
     int requests = 0;
+    ILobbyLink::GameRoomProperties room;
 };
 
 class FakeLobbyLink final : public ILobbyLink {
@@ -48,7 +63,7 @@ public:
     void Connect() override { ++link_.connects; }
     void RequestGameRoom() override { ++link_.requests; }
     bool IsRoomsListAvailable() const override { return link_.roomsAvailable; }
-    GameRoomProperties GetRoom(int) const override { return {}; }
+    GameRoomProperties GetRoom(int) const override { return link_.room; }
 
 private:
     FakeLink& link_;
@@ -69,6 +84,10 @@ protected:
         DeactivateManagers();
         Game::ResetForTests();
         Game::SetLobbyLinkFactory([this] { return std::make_unique<FakeLobbyLink>(link); });
+        if (withNetwork) {
+            // Made before the game, as the main scene does, so its quit hook is registered first.
+            engine::Scene::Current().CreateObject("NetworkManager")->AddComponent<NetworkManager>();
+        }
         engine::Scene::Current().CreateObject("KestuTools")->AddComponent<KestuTools>();
         game = engine::Scene::Current().CreateObject("Game")->AddComponent<Game>();
         Game::Activate();
@@ -95,6 +114,43 @@ protected:
         return game->TickCount() - before;
     }
 
+    // From ReadyToConnect: a room request, then the room list arrives while the stand-in battle
+    // manager reports `room` (nullopt: its real room link).
+    void SearchUntilShowRooms(std::optional<RoomState> room) {
+        ASSERT_EQ(game->GameState(), GameState::ReadyToConnect);
+        game->RequestRooms();
+        Frame();
+        ASSERT_EQ(game->GameState(), GameState::LookingForGameRoom);
+        Game::GameManager()->SetRoomLinkStateForTests(room);
+        link.roomsAvailable = true;
+        Frame();
+        link.roomsAvailable = false;
+    }
+    void EnterBattle() {
+        SearchUntilShowRooms(RoomState::Connected);
+        clock.Advance(25.0);
+        Frame();
+        ASSERT_EQ(game->GameState(), GameState::Battle);
+    }
+    // The game states that the trace recorded while `run` ran, in order.
+    std::vector<std::string> TracedStates(const std::function<void()>& run) {
+        const std::filesystem::path path = dataDir / "trace.jsonl";
+        engine::Trace::Open(path);
+        run();
+        engine::Trace::Close();
+        std::vector<std::string> traced;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);) {
+            nlohmann::json event = nlohmann::json::parse(line);
+            if (event["event"] == "game_state") {
+                traced.push_back(event["state"].get<std::string>());
+            }
+        }
+        return traced;
+    }
+    MessageWindow& Dialog() const { return *MenuManager::Instance()->MessageWindow; }
+
+    bool withNetwork = false;
     std::filesystem::path dataDir;
     FakeLink link;
     Game* game = nullptr;
@@ -128,6 +184,21 @@ TEST_F(GameTest, FirstConnectionReachesTheLoginFormInOneFrame) {
     // Every listener reads the final state, innermost switch first.
     EXPECT_EQ(states, (std::vector<GameState>(3, GameState::ReadyToConnect)));
     EXPECT_EQ(MenuManager::Instance()->CurrentFormName(), "LoginForm");
+}
+
+// The listeners only see the final state; the trace shows the path through the version check.
+TEST_F(GameTest, FirstConnectionPassesTheVersionCheckOnItsWay) {
+    link.state = LinkState::Connected;
+    const std::vector<std::string> traced = TracedStates([this] { Frame(); });
+    EXPECT_EQ(traced, (std::vector<std::string>{"Update", "ConnectSocial", "ReadyToConnect"}));
+    EXPECT_EQ(UpdateManager::Instance()->UpdateState(), UpdateType::Actual);
+    // A reconnection after an error does not check again.
+    link.state = LinkState::Error;
+    Frame();
+    link.state = LinkState::Connecting;
+    Frame();
+    link.state = LinkState::Connected;
+    EXPECT_EQ(TracedStates([this] { Frame(); }), (std::vector<std::string>{"ReadyToConnect"}));
 }
 
 TEST_F(GameTest, ErrorShowsTheDialogAndAReconnectSkipsTheVersionCheck) {
@@ -193,8 +264,87 @@ TEST_F(GameTest, BarFullAndRoomListInOneStepPassesThroughTheLoginForm) {
 }
 
 TEST_F(GameTest, StartUpWritesTheUserRecordWithTheSelectableBodies) {
-    EXPECT_TRUE(std::filesystem::exists(dataDir / "UserData.dat"));
     EXPECT_FALSE(std::filesystem::exists(dataDir / "GameData.dat"));
+    std::ifstream in(dataDir / "UserData.dat", std::ios::binary);
+    std::string line;
+    ASSERT_TRUE(std::getline(in, line)) << "UserData.dat is written at start-up";
+    const JsonValue stored = JsonValue::parse(Json::DecodeString(line));
+    const std::vector<int> selectable = BodiesDataConfig::GetAvailableBodies();
+    ASSERT_FALSE(selectable.empty());
+    EXPECT_EQ(stored["AvailableBodiesRaw"].get<std::vector<int>>(), selectable);
+}
+
+TEST_F(GameTest, RoomLinkFailureReturnsToTheLoginForm) {
+    struct Case {
+        RoomState room;
+        bool dialog;
+    };
+    link.state = LinkState::Connected;
+    Frame();
+    for (Case c : {Case{RoomState::Disconnected, false}, Case{RoomState::Error, true}}) {
+        SCOPED_TRACE(static_cast<int>(c.room));
+        SearchUntilShowRooms(c.room);
+        const int connects = link.connects;
+        EXPECT_EQ(game->GameState(), GameState::ReadyToConnect);
+        EXPECT_EQ(MenuManager::Instance()->CurrentFormName(), "LoginForm");
+        EXPECT_FALSE(LoadingProgressManager::Instance()->IsRunning());
+        EXPECT_FALSE(LoadingProgressManager::Instance()->IsInitialized()) << "the loading clock is stopped";
+        ASSERT_EQ(Dialog().IsOpen(), c.dialog);
+        if (c.dialog) {
+            EXPECT_EQ(Dialog().CurrentSettings()->Message(), "server_connection_error");
+            MenuManager::Instance()->PressDialogButton(); // it only closes
+            EXPECT_FALSE(Dialog().IsOpen());
+        }
+        Frame();
+        EXPECT_EQ(link.connects, connects);
+        EXPECT_EQ(game->GameState(), GameState::ReadyToConnect);
+    }
+}
+
+TEST_F(GameTest, ShowRoomsWaitsForTheRoomLinkAndAFullBar) {
+    link.state = LinkState::Connected;
+    Frame();
+    // Still connecting: however full the bar, the game waits.
+    SearchUntilShowRooms(RoomState::Connecting);
+    clock.Advance(25.0);
+    Frame();
+    EXPECT_GE(LoadingProgressManager::Instance()->Progress(), 1.0F);
+    EXPECT_EQ(game->GameState(), GameState::ShowRooms);
+    // No room link at all once the bar is full: back to the login form.
+    Game::GameManager()->SetRoomLinkStateForTests(RoomState::None);
+    Frame();
+    EXPECT_EQ(game->GameState(), GameState::ReadyToConnect);
+    // Connected before the bar is full: wait for the bar, then the body selection.
+    SearchUntilShowRooms(RoomState::Connected);
+    Frame();
+    EXPECT_EQ(game->GameState(), GameState::ShowRooms);
+    EXPECT_EQ(MenuManager::Instance()->CurrentFormName(), "LoadingForm");
+    clock.Advance(25.0);
+    Frame();
+    EXPECT_EQ(game->GameState(), GameState::Battle);
+    EXPECT_EQ(MenuManager::Instance()->CurrentFormName(), "SelectBodyForm");
+}
+
+TEST_F(GameTest, BattleEndsOnFinishedAndAReplaySearchesAgainInTheSameFrame) {
+    link.state = LinkState::Connected;
+    Frame();
+    EnterBattle();
+    Frame();
+    EXPECT_EQ(game->GameState(), GameState::Battle) << "battle state None: the battle goes on";
+    Game::GameManager()->SetBattleStateForTests(BattleState::Finished);
+    Frame();
+    EXPECT_EQ(game->GameState(), GameState::ReadyToConnect);
+    EXPECT_EQ(MenuManager::Instance()->CurrentFormName(), "LoginForm");
+    EXPECT_EQ(link.requests, 1) << "a finished battle does not search again by itself";
+
+    EnterBattle();
+    Game::GameManager()->SetBattleStateForTests(BattleState::Replay);
+    const int connects = link.connects;
+    const std::vector<std::string> traced = TracedStates([this] { Frame(); });
+    EXPECT_EQ(traced, (std::vector<std::string>{"ReadyToReconnect", "LookingForGameRoom"}));
+    EXPECT_EQ(link.requests, 3);
+    EXPECT_EQ(link.connects, connects + 1);
+    EXPECT_TRUE(LoadingProgressManager::Instance()->IsRunning());
 }
 
 TEST_F(GameTest, QuitHookSetsNoneWithoutNotifying) {
@@ -203,6 +353,61 @@ TEST_F(GameTest, QuitHookSetsNoneWithoutNotifying) {
     engine::Application::Quit();
     EXPECT_EQ(game->GameState(), GameState::None);
     EXPECT_EQ(notifications, 3);
+}
+
+// The game in a room of a scripted room server, with the scene's network manager.
+class GameInRoomTest : public GameTest {
+protected:
+    void SetUp() override {
+        withNetwork = true;
+        link.room.Address = "127.0.0.1";
+        link.room.Port = listener.Port();
+        GameTest::SetUp();
+    }
+    nettest::RawListener listener;
+};
+
+TEST_F(GameInRoomTest, QuitWritesTheDeparturesBeforeTheConnectionsStop) {
+    std::mutex logMutex;
+    std::vector<std::string> logLines;
+    const int sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view line) {
+        std::lock_guard lock(logMutex);
+        logLines.emplace_back(line);
+    });
+    link.state = LinkState::Connected;
+    Frame();
+    SearchUntilShowRooms(std::nullopt);
+    ASSERT_EQ(game->GameState(), GameState::ShowRooms);
+    nettest::RawSocket room = listener.Accept();
+    ASSERT_TRUE(room.IsOpen());
+    ASSERT_TRUE(room.Write(nettest::Hex("00 04 1a 02 08 05"))); // user-entered: this client is user 5
+    ASSERT_TRUE(nettest::Eventually([] { return Game::GameManager()->RoomLinkState() == RoomState::Connected; },
+                                    [this] { Frame(0.0); }));
+
+    engine::Application::Quit();
+
+    std::vector<ObjectId> departed;
+    std::string body;
+    while (room.ReadFrame(body, 3000)) {
+        messages::GameRoomMessage message;
+        ASSERT_TRUE(WireRules::Decode(body, message));
+        if (message.message_content_case() != messages::GameRoomMessage::kBroadcastMessage) {
+            continue; // the answer to the room's sync request
+        }
+        ClientProtocolMessage content;
+        ASSERT_TRUE(WireRules::Decode(message.broadcast_message().content(), content));
+        if (content.Content_case() == ClientProtocolMessage::kUPDisconnect) {
+            departed.emplace_back(content.u_p_disconnect().id());
+        }
+    }
+    EXPECT_EQ(departed, (std::vector<ObjectId>{ObjectId(5, 1)}));
+    EXPECT_TRUE(room.ReadsEnd(3000)) << "the connection is closed after the departures";
+    EXPECT_EQ(game->GameState(), GameState::None);
+    engine::Log::RemoveSink(sink);
+    std::lock_guard lock(logMutex);
+    for (const std::string& line : logLines) {
+        EXPECT_EQ(line.find("departures still queued"), std::string::npos) << line;
+    }
 }
 
 TEST_F(GameTest, TestModeHotKeysActOnceWhileTouchesAreHeld) {

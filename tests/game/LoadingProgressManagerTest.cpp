@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <string>
 #include <vector>
 
@@ -61,6 +63,44 @@ TEST_F(LoadingProgressManagerTest, StartNeedsArmingAndDoesNotRestartARun) {
     EXPECT_FLOAT_EQ(manager->Progress(), 1.0F); // a poller still sees the last value
     manager->StartProgress();
     EXPECT_FALSE(manager->IsRunning());
+}
+
+// A poller that reads the bar between arming and starting (the room search, the loading form)
+// must see an empty bar, whatever the previous run left.
+TEST_F(LoadingProgressManagerTest, ArmingEmptiesTheBar) {
+    struct Case {
+        const char* name;
+        std::function<void()> before;
+    };
+    const Case cases[] = {
+        {"after a full run", [this] {
+             manager->InitializeProgress(1.0F, false);
+             manager->StartProgress();
+             Tick(2.0);
+         }},
+        {"after a run stopped half way", [this] {
+             manager->InitializeProgress(1.0F, false);
+             manager->StartProgress();
+             Tick(0.5);
+             manager->StopProgress();
+         }},
+        {"after a value set from outside", [this] { manager->SetProgress(0.7F); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.before();
+        ASSERT_GT(manager->Progress(), 0.0F);
+        manager->InitializeProgress(20.0F, true);
+        EXPECT_EQ(manager->Progress(), 0.0F);
+        EXPECT_TRUE(manager->IsInitialized());
+        EXPECT_FALSE(manager->IsRunning());
+        Tick(5.0); // armed, not started: the tick leaves it alone
+        EXPECT_EQ(manager->Progress(), 0.0F);
+        manager->StartProgress();
+        Tick(5.0);
+        EXPECT_NEAR(manager->Progress(), 0.25F, 1e-4) << "the new run starts from its own start";
+        manager->StopProgress();
+    }
 }
 
 TEST_F(LoadingProgressManagerTest, ReduceProgressTimeKeepsMoreThanATenth) {

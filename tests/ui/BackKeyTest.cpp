@@ -73,6 +73,8 @@ TEST_F(BackKeyTest, DestroyedOwnerDropsOut) {
 }
 
 TEST_F(BackKeyTest, HandlerMayPopItselfAndThrowingIsLogged) {
+    std::vector<std::string> logged;
+    const int sink = engine::Log::AddSink([&logged](engine::LogLevel, std::string_view line) { logged.emplace_back(line); });
     Owner* login = MakeOwner("Login");
     Owner* dialog = MakeOwner("Dialog");
     BackKey::Push(*login, [this] { ran.emplace_back("login"); });
@@ -82,6 +84,10 @@ TEST_F(BackKeyTest, HandlerMayPopItselfAndThrowingIsLogged) {
     });
     Escape();
     EXPECT_TRUE(ran.empty()); // one handler per press
+    engine::Log::RemoveSink(sink);
+    ASSERT_EQ(logged.size(), 1U);
+    EXPECT_NE(logged[0].find("Back key handler"), std::string::npos) << logged[0];
+    EXPECT_NE(logged[0].find("dialog failed"), std::string::npos) << logged[0];
     Escape();
     EXPECT_EQ(ran, (std::vector<std::string>{"login"}));
 }

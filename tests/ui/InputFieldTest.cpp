@@ -217,9 +217,8 @@ TEST_F(InputFieldTest, CaretBlinksWhileFocused) {
 }
 
 TEST_F(InputFieldTest, CaretFollowsTheText) {
-    if (!engine::FontLibrary::Shared().IsAvailable()) {
-        GTEST_SKIP() << "no fonts";
-    }
+    // scripts/setup installs the fonts; without them the caret cannot be measured.
+    ASSERT_TRUE(engine::FontLibrary::Shared().IsAvailable()) << "the default fonts are missing";
     text->SetAlignment(engine::TextAnchor::MiddleLeft);
     field->SetCaretBlinkRate(0.0F);
     Focus();
