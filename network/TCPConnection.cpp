@@ -107,6 +107,7 @@ struct NetworkManager::TCPConnection::TcpCore final : NetworkManager::Connection
 
     ConcurrentQueue<std::string> incMessages;
     std::atomic<std::size_t> incBytes{0};
+    std::atomic<std::size_t> receivedBytes{0};
     ConcurrentQueue<std::string> outMessages; // whole frames, header included
     std::atomic<bool> isOverLimitedFlag{false};
     // Set when the stream ended (closed by the peer or failed): nothing more is written.
@@ -134,6 +135,11 @@ NetworkManager::TCPConnection::TCPConnection(std::shared_ptr<TcpCore> tcpCore, N
 }
 
 NetworkManager::TCPConnection::~TCPConnection()
+{
+    StopAndJoin();
+}
+
+void NetworkManager::TCPConnection::StopAndJoin()
 {
     Stop();
     for (std::thread* thread : {&clientReceiveThread, &clientSendThread}) {
@@ -212,6 +218,11 @@ std::size_t NetworkManager::TCPConnection::PendingReceived() const
 std::size_t NetworkManager::TCPConnection::PendingSend() const
 {
     return tcp->outMessages.Size();
+}
+
+std::size_t NetworkManager::TCPConnection::ReceivedBytes() const
+{
+    return tcp->receivedBytes.load();
 }
 
 // ---- main-thread routines ----
@@ -393,6 +404,7 @@ void NetworkManager::TCPConnection::TcpCore::ReadFrames(int fd)
             }
             return;
         }
+        receivedBytes += static_cast<std::size_t>(received);
         bool accepted = reader.Feed(std::string_view(buffer, static_cast<std::size_t>(received)));
         std::string body;
         while (reader.Next(body)) {

@@ -29,6 +29,8 @@ public:
     TCPConnection(std::string host, int port, NetworkManager* context, float timeOut);
     // Stops and waits for both threads (bounded by the stop flush).
     ~TCPConnection() override;
+    // What destruction does, earlier: afterwards the state is final.
+    void StopAndJoin();
 
     void Connect() override;
     // Refuses (with a log line) a message longer than framing::MaxFrameSize; drops it when stopped.
@@ -49,6 +51,8 @@ public:
     // Received bodies not yet delivered / messages not yet written (diagnostics and tests).
     std::size_t PendingReceived() const;
     std::size_t PendingSend() const;
+    // Bytes the reading thread has taken from the socket so far.
+    std::size_t ReceivedBytes() const;
 
     struct TcpCore;
 

@@ -187,10 +187,13 @@ TEST_F(ConnectionTest, SplitCoalescedAndEmptyFramesAreCutIntoWholeBodies)
     recorder.Attach(connection);
     RawSocket peer = Open(*connection, listener);
 
-    // One frame in three pieces, the header itself split.
+    // One frame in three pieces, the header itself split; each piece is read on its own before
+    // the next is written.
     ASSERT_TRUE(peer.Write(Hex("00")));
-    ASSERT_TRUE(Eventually([] { return true; }));
+    ASSERT_TRUE(Eventually([&] { return connection->ReceivedBytes() == 1; }));
     ASSERT_TRUE(peer.Write(Hex("04 08")));
+    ASSERT_TRUE(Eventually([&] { return connection->ReceivedBytes() == 3; }));
+    EXPECT_EQ(connection->PendingReceived(), 0U);
     ASSERT_TRUE(peer.Write(Hex("05 10 01")));
     // A frame of length 0, then two frames in one segment.
     ASSERT_TRUE(peer.Write(Hex("00 00 00 02 08 07 00 01 2a")));
@@ -393,6 +396,25 @@ TEST_F(ConnectionTest, StopDuringTheConnectReportsNothing)
     connection.reset(); // joins both threads; the pending connect is abandoned
     manager->StopAllConnections();
     EXPECT_TRUE(recorder.States().empty());
+}
+
+TEST_F(ConnectionTest, ConnectThatCompletesAfterStopIsClosedAndReportsNothing)
+{
+    // The connect hangs on a full backlog; the stop wakes the reading thread while the socket is
+    // still connecting. Joining the threads makes the outcome final before it is checked.
+    for (int round = 0; round < 5; ++round) {
+        RawListener listener(0);
+        std::vector<RawSocket> fillers = FillBacklog(listener);
+        auto connection = std::make_shared<NetworkManager::TCPConnection>("127.0.0.1", listener.Port(), nullptr, 7.0F);
+        Recorder recorder;
+        recorder.Attach(connection);
+        connection->Connect();
+        connection->Stop();
+        connection->StopAndJoin();
+        EXPECT_EQ(connection->SocketState(), State::None) << "round " << round;
+        EXPECT_TRUE(recorder.States().empty()) << "round " << round;
+        EXPECT_EQ(connection->SocketMessage(), "");
+    }
 }
 
 TEST_F(ConnectionTest, EndOfStreamFromTheServer)
