@@ -113,7 +113,9 @@ struct NetworkManager::TCPConnection::TcpCore final : NetworkManager::Connection
     // Set when the stream ended (closed by the peer or failed): nothing more is written.
     std::atomic<bool> ended{false};
     double messageLastReceivedTime = 0.0; // reading thread only
-    double connectStartTime = 0.0;        // main thread only
+    // On the machine's monotonic clock, not the game clock: a fixed-step run's manual clock can
+    // race ahead of the wall time the server answers in.
+    std::chrono::steady_clock::time_point connectStartTime; // main thread only
     std::optional<std::chrono::steady_clock::time_point> flushDeadline; // writing thread only
 
     std::mutex socketMutex;
@@ -162,7 +164,7 @@ void NetworkManager::TCPConnection::Connect()
     if (clientReceiveThread.joinable() || clientSendThread.joinable()) {
         throw SocketException(SocketException::AlreadyConnected);
     }
-    tcp->connectStartTime = engine::Time::RealtimeSinceStartup();
+    tcp->connectStartTime = std::chrono::steady_clock::now();
     std::shared_ptr<TcpCore> shared = tcp;
     clientReceiveThread = std::thread([shared] { shared->ListenForData(); });
     clientSendThread = std::thread([shared] { shared->SendData(); });
@@ -273,7 +275,8 @@ bool NetworkManager::TCPConnection::TcpCore::WaitStep()
     if (isStopped.load() || socketState.load() == State::Connected) {
         return false;
     }
-    if (engine::Time::RealtimeSinceStartup() - connectStartTime < static_cast<double>(timeOut)) {
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - connectStartTime;
+    if (elapsed.count() < static_cast<double>(timeOut)) {
         return true;
     }
     ProcessError(TimedOutText);

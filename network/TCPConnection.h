@@ -38,7 +38,8 @@ public:
 
     // One frame of the ReceiveData routine; false once the routine is over.
     bool ReceiveDataStep();
-    // One frame of the WaitForConnection routine; false once the watch is over.
+    // One frame of the WaitForConnection routine; false once the watch is over. The time-out
+    // counts on std::chrono::steady_clock, also when the game clock is a manual one.
     bool WaitForConnectionStep();
 
     // Reads and clears the over-limit flag.
