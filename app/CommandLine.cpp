@@ -48,7 +48,7 @@ std::string CommandLine::Usage() {
            "  --input-script FILE    feed input from a timed script\n"
            "  --trace FILE           write observable events as JSON lines\n"
            "  --screenshot-at S:FILE render a PNG at S seconds of game time (repeatable)\n"
-           "  --lobby HOST:PORT      lobby endpoint of the game server\n"
+           "  --lobby HOST:PORT      lobby endpoint of the game server ([IPV6]:PORT for IPv6)\n"
            "  --remote-setting K=V   remote-settings integer (repeatable)\n"
            "  --editor               development run: start at once, skip the configuration refresh\n";
 }
@@ -97,15 +97,31 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             cl.screenshots.push_back({Seconds(flag, text.substr(0, colon), true), text.substr(colon + 1)});
         } else if (flag == "--lobby") {
             const std::string& text = value();
-            auto colon = text.rfind(':');
-            if (colon == std::string::npos || colon == 0) {
-                throw UsageError("bad value for --lobby: '" + text + "' (expected HOST:PORT)");
+            // An IPv6 address comes in brackets, [::1]:4000; the host is what is inside them.
+            std::size_t colon = std::string::npos;
+            std::string host;
+            if (!text.empty() && text.front() == '[') {
+                auto close = text.find(']');
+                if (close != std::string::npos && close > 1 && close + 1 < text.size() && text[close + 1] == ':') {
+                    colon = close + 1;
+                    host = text.substr(1, close - 1);
+                }
+            } else {
+                colon = text.rfind(':');
+                if (colon != std::string::npos && colon > 0) {
+                    host = text.substr(0, colon);
+                } else {
+                    colon = std::string::npos;
+                }
+            }
+            if (colon == std::string::npos) {
+                throw UsageError("bad value for --lobby: '" + text + "' (expected HOST:PORT or [IPV6]:PORT)");
             }
             int port = Number<int>(flag, text.substr(colon + 1));
             if (port < 1 || port > 65535) {
                 throw UsageError("bad value for --lobby: port must be 1..65535");
             }
-            cl.lobbyHost = text.substr(0, colon);
+            cl.lobbyHost = host;
             cl.lobbyPort = port;
         } else if (flag == "--remote-setting") {
             const std::string& text = value();

@@ -1,6 +1,9 @@
 #include "network/NetworkManager.h"
 
+#include <cmath>
+#include <cstdint>
 #include <fstream>
+#include <limits>
 #include <optional>
 
 #include <nlohmann/json.hpp>
@@ -21,6 +24,34 @@ struct LobbyEndpoint {
     int port = 0;
 };
 std::optional<LobbyEndpoint> commandLineEndpoint;
+
+// Reads one whole number of the settings file into `field`. A value that is not a finite number
+// from `low` to `high` keeps the default, with one log line; a fraction is cut to its whole part.
+void ReadNumber(const nlohmann::json& json, const char* key, int& field, long long low, long long high)
+{
+    auto it = json.find(key);
+    if (it == json.end()) {
+        return;
+    }
+    long double value = 0;
+    bool ok = it->is_number();
+    if (it->is_number_unsigned()) {
+        value = static_cast<long double>(it->get<std::uint64_t>());
+    } else if (it->is_number_integer()) {
+        value = static_cast<long double>(it->get<std::int64_t>());
+    } else if (ok) {
+        value = static_cast<long double>(it->get<double>());
+        ok = std::isfinite(value);
+    }
+    ok = ok && value >= static_cast<long double>(low) && value <= static_cast<long double>(high);
+    if (!ok) {
+        engine::Log::Warning(std::string(NetworkManager::SettingsFileName) + ": " + key + " of " + it->dump()
+                             + " is not a number from " + std::to_string(low) + " to " + std::to_string(high)
+                             + "; the default " + std::to_string(field) + " is used");
+        return;
+    }
+    field = static_cast<int>(value);
+}
 
 } // namespace
 
@@ -89,11 +120,13 @@ void NetworkManager::LoadSettingsFile()
         std::ifstream file(path);
         nlohmann::json json = nlohmann::json::parse(file);
         HostName = json.value("HostName", HostName);
-        PortNumber = json.value("PortNumber", PortNumber);
-        ConnectionTimeoutSeconds = json.value("ConnectionTimeoutSeconds", ConnectionTimeoutSeconds);
-        ThrownSocketsRemoveTimeout = json.value("ThrownSocketsRemoveTimeout", ThrownSocketsRemoveTimeout);
-        DisconnectedPlayersTimeout = json.value("DisconnectedPlayersTimeout", DisconnectedPlayersTimeout);
-        RoomManagerClaimTime = json.value("RoomManagerClaimTime", RoomManagerClaimTime);
+        constexpr long long intMin = std::numeric_limits<int>::min();
+        constexpr long long intMax = std::numeric_limits<int>::max();
+        ReadNumber(json, "PortNumber", PortNumber, 0, 65535);
+        ReadNumber(json, "ConnectionTimeoutSeconds", ConnectionTimeoutSeconds, intMin, intMax);
+        ReadNumber(json, "ThrownSocketsRemoveTimeout", ThrownSocketsRemoveTimeout, intMin, intMax);
+        ReadNumber(json, "DisconnectedPlayersTimeout", DisconnectedPlayersTimeout, intMin, intMax);
+        ReadNumber(json, "RoomManagerClaimTime", RoomManagerClaimTime, intMin, intMax);
     } catch (const std::exception& e) {
         engine::Log::Error(std::string("Network settings file could not be read: ") + e.what());
     }

@@ -54,18 +54,22 @@ void NetworkManager::ServerLink::OnConnectionState(const std::weak_ptr<Connectio
     if (!current || generation.load() != expected) {
         return;
     }
+    // Each line is logged before the state changes, so whoever sees the state finds the line.
     switch (current->SocketState()) {
     case Connection::State::Error:
-        state = LinkState::Error;
         engine::Log::Info("Server link error");
+        // The reason, once: a later time-out replaces the connection's text without a report.
+        engine::Log::Warning("Server link to " + current->Host() + ":" + std::to_string(current->Port())
+                             + " failed: " + current->SocketMessage());
+        state = LinkState::Error;
         break;
     case Connection::State::Disconnected:
-        state = LinkState::None;
         engine::Log::Info("Server link disconnected");
+        state = LinkState::None;
         break;
     case Connection::State::Connected:
-        state = LinkState::Connected;
         engine::Log::Info("Server link connected");
+        state = LinkState::Connected;
         break;
     case Connection::State::None:
         break;

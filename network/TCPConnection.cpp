@@ -7,7 +7,6 @@
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +21,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "network/ConcurrentQueue.h"
+#include "network/Framing.h"
 #include "network/SocketException.h"
 
 namespace {
@@ -90,9 +90,9 @@ struct NetworkManager::TCPConnection::TcpCore final : NetworkManager::Connection
 
     // Writing thread.
     void SendData();
-    // Writes one framed message, sleeping in poll while the socket's buffer is full; false on
-    // failure with errno set. After the stop it gives up at the flush deadline.
-    bool WriteFrame(int fd, const std::string& body);
+    // Writes one frame (header and body), sleeping in poll while the socket's buffer is full;
+    // false on failure with errno set. After the stop it gives up at the flush deadline.
+    bool WriteFrame(int fd, const std::string& frame);
     void FinishAfterStop();
 
     // Main-thread routine steps.
@@ -107,12 +107,15 @@ struct NetworkManager::TCPConnection::TcpCore final : NetworkManager::Connection
 
     ConcurrentQueue<std::string> incMessages;
     std::atomic<std::size_t> incBytes{0};
-    ConcurrentQueue<std::string> outMessages;
+    std::atomic<std::size_t> receivedBytes{0};
+    ConcurrentQueue<std::string> outMessages; // whole frames, header included
     std::atomic<bool> isOverLimitedFlag{false};
     // Set when the stream ended (closed by the peer or failed): nothing more is written.
     std::atomic<bool> ended{false};
     double messageLastReceivedTime = 0.0; // reading thread only
-    double connectStartTime = 0.0;        // main thread only
+    // On the machine's monotonic clock, not the game clock: a fixed-step run's manual clock can
+    // race ahead of the wall time the server answers in.
+    std::chrono::steady_clock::time_point connectStartTime; // main thread only
     std::optional<std::chrono::steady_clock::time_point> flushDeadline; // writing thread only
 
     std::mutex socketMutex;
@@ -135,6 +138,11 @@ NetworkManager::TCPConnection::TCPConnection(std::shared_ptr<TcpCore> tcpCore, N
 
 NetworkManager::TCPConnection::~TCPConnection()
 {
+    StopAndJoin();
+}
+
+void NetworkManager::TCPConnection::StopAndJoin()
+{
     Stop();
     for (std::thread* thread : {&clientReceiveThread, &clientSendThread}) {
         if (!thread->joinable()) {
@@ -156,7 +164,7 @@ void NetworkManager::TCPConnection::Connect()
     if (clientReceiveThread.joinable() || clientSendThread.joinable()) {
         throw SocketException(SocketException::AlreadyConnected);
     }
-    tcp->connectStartTime = engine::Time::RealtimeSinceStartup();
+    tcp->connectStartTime = std::chrono::steady_clock::now();
     std::shared_ptr<TcpCore> shared = tcp;
     clientReceiveThread = std::thread([shared] { shared->ListenForData(); });
     clientSendThread = std::thread([shared] { shared->SendData(); });
@@ -171,12 +179,12 @@ void NetworkManager::TCPConnection::Send(std::string bytes)
     if (IsStopped() || tcp->ended.load()) {
         return;
     }
-    if (bytes.size() > MaxMessageSize) {
-        engine::Log::Error("Message of " + std::to_string(bytes.size()) + " bytes exceeds the frame limit of "
-                           + std::to_string(MaxMessageSize) + " bytes; not sent");
+    std::string frame;
+    if (!framing::AppendFrame(frame, bytes)) {
+        engine::Log::Error(framing::OversizeText(bytes.size()) + "; not sent");
         return;
     }
-    tcp->outMessages.Push(std::move(bytes));
+    tcp->outMessages.Push(std::move(frame));
 }
 
 bool NetworkManager::TCPConnection::ReceiveDataStep()
@@ -212,6 +220,11 @@ std::size_t NetworkManager::TCPConnection::PendingReceived() const
 std::size_t NetworkManager::TCPConnection::PendingSend() const
 {
     return tcp->outMessages.Size();
+}
+
+std::size_t NetworkManager::TCPConnection::ReceivedBytes() const
+{
+    return tcp->receivedBytes.load();
 }
 
 // ---- main-thread routines ----
@@ -262,7 +275,8 @@ bool NetworkManager::TCPConnection::TcpCore::WaitStep()
     if (isStopped.load() || socketState.load() == State::Connected) {
         return false;
     }
-    if (engine::Time::RealtimeSinceStartup() - connectStartTime < static_cast<double>(timeOut)) {
+    std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - connectStartTime;
+    if (elapsed.count() < static_cast<double>(timeOut)) {
         return true;
     }
     ProcessError(TimedOutText);
@@ -358,8 +372,7 @@ int NetworkManager::TCPConnection::TcpCore::OpenSocket()
 
 void NetworkManager::TCPConnection::TcpCore::ReadFrames(int fd)
 {
-    std::string pending;
-    std::size_t offset = 0;
+    framing::FrameReader reader;
     char buffer[64 * 1024];
     pollfd waits[2] = {{fd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
     while (!isStopped.load()) {
@@ -394,21 +407,24 @@ void NetworkManager::TCPConnection::TcpCore::ReadFrames(int fd)
             }
             return;
         }
-        pending.append(buffer, static_cast<std::size_t>(received));
-        while (pending.size() - offset >= 2) {
-            auto high = static_cast<unsigned char>(pending[offset]);
-            auto low = static_cast<unsigned char>(pending[offset + 1]);
-            std::size_t length = (static_cast<std::size_t>(high) << 8) | low;
-            if (pending.size() - offset - 2 < length) {
-                break;
+        receivedBytes += static_cast<std::size_t>(received);
+        bool accepted = reader.Feed(std::string_view(buffer, static_cast<std::size_t>(received)));
+        std::string body;
+        while (reader.Next(body)) {
+            // An empty frame is read and dropped.
+            if (!body.empty()) {
+                QueueBody(std::move(body));
             }
-            if (length > 0) {
-                QueueBody(pending.substr(offset + 2, length));
-            }
-            offset += 2 + length;
         }
-        pending.erase(0, offset);
-        offset = 0;
+        if (!accepted || reader.Failed()) {
+            if (!isStopped.load()) {
+                engine::Log::Error("Stream from " + host + ":" + std::to_string(port) + " refused: " + reader.Error());
+                ended = true;
+                outMessages.Notify();
+                ProcessError(reader.Error());
+            }
+            return;
+        }
     }
 }
 
@@ -461,25 +477,11 @@ void NetworkManager::TCPConnection::TcpCore::SendData()
     FinishAfterStop();
 }
 
-bool NetworkManager::TCPConnection::TcpCore::WriteFrame(int fd, const std::string& body)
+bool NetworkManager::TCPConnection::TcpCore::WriteFrame(int fd, const std::string& frame)
 {
-    unsigned char header[2] = {static_cast<unsigned char>(body.size() >> 8),
-                               static_cast<unsigned char>(body.size() & 0xFF)};
-    std::size_t total = 2 + body.size();
     std::size_t done = 0;
-    while (done < total) {
-        iovec parts[2];
-        int count = 0;
-        if (done < 2) {
-            parts[count++] = {header + done, 2 - done};
-            parts[count++] = {const_cast<char*>(body.data()), body.size()};
-        } else {
-            parts[count++] = {const_cast<char*>(body.data()) + (done - 2), body.size() - (done - 2)};
-        }
-        msghdr message{};
-        message.msg_iov = parts;
-        message.msg_iovlen = static_cast<std::size_t>(count);
-        ssize_t sent = sendmsg(fd, &message, MSG_NOSIGNAL);
+    while (done < frame.size()) {
+        ssize_t sent = send(fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
         if (sent >= 0) {
             done += static_cast<std::size_t>(sent);
             continue;

@@ -8,7 +8,7 @@
 #include "engine/Routine.h"
 #include "network/Connection.h"
 
-// A TCP client connection. Frames are a 16-bit big-endian body length followed by the body.
+// A TCP client connection, framed as network/Framing.h says.
 // The reading thread opens the socket and cuts the stream into bodies; the writing thread frames
 // and writes queued messages. Neither spins: the reader sleeps in poll() on the socket and a wake
 // pipe, the writer on a condition variable.
@@ -17,8 +17,6 @@
 // gives Error with "Socket exception: " and the error text. After Stop, failures are not reported.
 class NetworkManager::TCPConnection : public NetworkManager::Connection {
 public:
-    // Largest body the 16-bit length can carry; longer messages are refused by Send.
-    static constexpr std::size_t MaxMessageSize = 65535;
     // Receive queue caps: past either, the waiting messages are discarded as by the backlog rule.
     static constexpr std::size_t MaxQueuedMessages = 4096;
     static constexpr std::size_t MaxQueuedBytes = 16 * 1024 * 1024;
@@ -31,14 +29,17 @@ public:
     TCPConnection(std::string host, int port, NetworkManager* context, float timeOut);
     // Stops and waits for both threads (bounded by the stop flush).
     ~TCPConnection() override;
+    // What destruction does, earlier: afterwards the state is final.
+    void StopAndJoin();
 
     void Connect() override;
-    // Refuses (with a log line) a message longer than MaxMessageSize; drops it when stopped.
+    // Refuses (with a log line) a message longer than framing::MaxFrameSize; drops it when stopped.
     void Send(std::string bytes) override;
 
     // One frame of the ReceiveData routine; false once the routine is over.
     bool ReceiveDataStep();
-    // One frame of the WaitForConnection routine; false once the watch is over.
+    // One frame of the WaitForConnection routine; false once the watch is over. The time-out
+    // counts on std::chrono::steady_clock, also when the game clock is a manual one.
     bool WaitForConnectionStep();
 
     // Reads and clears the over-limit flag.
@@ -51,6 +52,8 @@ public:
     // Received bodies not yet delivered / messages not yet written (diagnostics and tests).
     std::size_t PendingReceived() const;
     std::size_t PendingSend() const;
+    // Bytes the reading thread has taken from the socket so far.
+    std::size_t ReceivedBytes() const;
 
     struct TcpCore;
 

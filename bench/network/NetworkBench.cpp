@@ -19,6 +19,7 @@
 
 #include "engine/Log.h"
 #include "network/Connection.h"
+#include "network/Framing.h"
 #include "network/TCPConnection.h"
 #include "network/proto/WireRules.h"
 #include "network/proto/client_protocol.pb.h"
@@ -216,6 +217,29 @@ struct EchoServer {
     }
 };
 
+// Cutting a stream of state packs into frames, fed in reads of the given size.
+void BM_FrameReaderCutsStream(benchmark::State& state)
+{
+    std::string body = StateBroadcast(1);
+    std::string stream;
+    for (int i = 0; i < 256; ++i) {
+        framing::AppendFrame(stream, body);
+    }
+    const auto readSize = static_cast<std::size_t>(state.range(0));
+    std::string frame;
+    for (auto _ : state) {
+        framing::FrameReader reader;
+        for (std::size_t at = 0; at < stream.size(); at += readSize) {
+            reader.Feed(std::string_view(stream).substr(at, readSize));
+            while (reader.Next(frame)) {
+                benchmark::DoNotOptimize(frame.data());
+            }
+        }
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * stream.size()));
+}
+BENCHMARK(BM_FrameReaderCutsStream)->Arg(7)->Arg(1460)->Arg(65536);
+
 // One state broadcast from A to B through the server's relay, per iteration.
 void BM_RelayOneWayThroughServer(benchmark::State& state)
 {
@@ -307,14 +331,17 @@ void BM_ServerRelayThroughput(benchmark::State& state)
         return s;
     };
     auto readFrame = [](int s) {
-        unsigned char header[2];
-        if (::recv(s, header, 2, MSG_WAITALL) != 2) {
-            return std::string();
+        framing::FrameReader reader;
+        std::string body;
+        char part[framing::MaxFrameSize + framing::HeaderSize];
+        while (reader.Wanted() > 0) {
+            ssize_t got = ::recv(s, part, reader.Wanted(), MSG_WAITALL);
+            if (got <= 0) {
+                return std::string();
+            }
+            reader.Feed(std::string_view(part, static_cast<std::size_t>(got)));
         }
-        std::string body((static_cast<std::size_t>(header[0]) << 8) | header[1], '\0');
-        if (!body.empty()) {
-            ::recv(s, body.data(), body.size(), MSG_WAITALL);
-        }
+        reader.Next(body);
         return body;
     };
 
@@ -328,8 +355,8 @@ void BM_ServerRelayThroughput(benchmark::State& state)
         packet.mutable_request_game_room()->mutable_props()->set_version(std::to_string(room));
         packet.mutable_request_game_room()->mutable_conditions()->set_stage_max(0);
         std::string body = WireRules::Encode(packet);
-        std::string frame{static_cast<char>(body.size() >> 8), static_cast<char>(body.size() & 0xFF)};
-        frame += body;
+        std::string frame;
+        framing::AppendFrame(frame, body);
         ::send(lobby, frame.data(), frame.size(), 0);
         messages::Packet reply;
         WireRules::Decode(readFrame(lobby), reply);
@@ -344,8 +371,8 @@ void BM_ServerRelayThroughput(benchmark::State& state)
     }
 
     std::string body = StateBroadcast(1);
-    std::string frame{static_cast<char>(body.size() >> 8), static_cast<char>(body.size() & 0xFF)};
-    frame += body;
+    std::string frame;
+    framing::AppendFrame(frame, body);
     std::string batch;
     for (int i = 0; i < Batch; ++i) {
         batch += frame;

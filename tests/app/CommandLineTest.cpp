@@ -28,6 +28,26 @@ TEST(CommandLineTest, ReadsEveryFlag) {
     EXPECT_DOUBLE_EQ(cl.seconds, 3.0);
 }
 
+TEST(CommandLineTest, LobbyTakesHostNamesIPv4AndBracketedIPv6) {
+    struct Case {
+        const char* value;
+        const char* host;
+        int port;
+    };
+    const Case cases[] = {
+        {"127.0.0.1:4000", "127.0.0.1", 4000},
+        {"localhost:1", "localhost", 1},
+        {"lobby.example:65535", "lobby.example", 65535},
+        {"[::1]:4000", "::1", 4000},
+        {"[fe80::1%lo]:4100", "fe80::1%lo", 4100},
+    };
+    for (const Case& c : cases) {
+        CommandLine cl = CommandLine::Parse({"--lobby", c.value});
+        EXPECT_EQ(cl.lobbyHost, c.host) << c.value;
+        EXPECT_EQ(cl.lobbyPort, c.port) << c.value;
+    }
+}
+
 TEST(CommandLineTest, RefusesBadInputWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -41,7 +61,13 @@ TEST(CommandLineTest, RefusesBadInputWithAClearMessage) {
         {{"--fixed-dt", "-1"}, "bad value for --fixed-dt: '-1' (must be a positive number)"},
         {{"--seconds", "nan"}, "bad value for --seconds: 'nan' (must be a positive number)"},
         {{"--screenshot-at", "2.0"}, "bad value for --screenshot-at: '2.0' (expected SECONDS:FILE)"},
-        {{"--lobby", "localhost"}, "bad value for --lobby: 'localhost' (expected HOST:PORT)"},
+        {{"--lobby", "localhost"}, "bad value for --lobby: 'localhost' (expected HOST:PORT or [IPV6]:PORT)"},
+        {{"--lobby", "[::1]"}, "bad value for --lobby: '[::1]' (expected HOST:PORT or [IPV6]:PORT)"},
+        {{"--lobby", "[]:4000"}, "bad value for --lobby: '[]:4000' (expected HOST:PORT or [IPV6]:PORT)"},
+        {{"--lobby", "[::1:4000"}, "bad value for --lobby: '[::1:4000' (expected HOST:PORT or [IPV6]:PORT)"},
+        {{"--lobby", "[::1]4000"}, "bad value for --lobby: '[::1]4000' (expected HOST:PORT or [IPV6]:PORT)"},
+        {{"--lobby", ":4000"}, "bad value for --lobby: ':4000' (expected HOST:PORT or [IPV6]:PORT)"},
+        {{"--lobby", "[::1]:0"}, "bad value for --lobby: port must be 1..65535"},
         {{"--lobby", "h:70000"}, "bad value for --lobby: port must be 1..65535"},
         {{"--remote-setting", "=1"}, "bad value for --remote-setting: '=1' (expected NAME=VALUE)"},
         {{"--seed", "-3"}, "bad value for --seed: '-3'"},

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -98,6 +99,12 @@ protected:
         return std::static_pointer_cast<NetworkManager::TCPConnection>(manager->GetTCPConnection("127.0.0.1", port));
     }
 
+    // A connection on the manager with its own connect time-out.
+    std::shared_ptr<NetworkManager::TCPConnection> MakeWithTimeOut(int port, float timeOut)
+    {
+        return std::make_shared<NetworkManager::TCPConnection>("127.0.0.1", port, manager, timeOut);
+    }
+
     // Connects `connection` to `listener` and returns the server's end.
     // A full accept backlog: the kernel drops further connection attempts, so a connect hangs.
     static std::vector<RawSocket> FillBacklog(RawListener& listener)
@@ -187,10 +194,13 @@ TEST_F(ConnectionTest, SplitCoalescedAndEmptyFramesAreCutIntoWholeBodies)
     recorder.Attach(connection);
     RawSocket peer = Open(*connection, listener);
 
-    // One frame in three pieces, the header itself split.
+    // One frame in three pieces, the header itself split; each piece is read on its own before
+    // the next is written.
     ASSERT_TRUE(peer.Write(Hex("00")));
-    ASSERT_TRUE(Eventually([] { return true; }));
+    ASSERT_TRUE(Eventually([&] { return connection->ReceivedBytes() == 1; }));
     ASSERT_TRUE(peer.Write(Hex("04 08")));
+    ASSERT_TRUE(Eventually([&] { return connection->ReceivedBytes() == 3; }));
+    EXPECT_EQ(connection->PendingReceived(), 0U);
     ASSERT_TRUE(peer.Write(Hex("05 10 01")));
     // A frame of length 0, then two frames in one segment.
     ASSERT_TRUE(peer.Write(Hex("00 00 00 02 08 07 00 01 2a")));
@@ -289,7 +299,7 @@ TEST_F(ConnectionTest, OneStepDeliversABoundedShareOfAFlood)
 
 TEST_F(ConnectionTest, RefusedConnectIsAnErrorAndTheTimeOutReplacesItsText)
 {
-    auto connection = Make(nettest::ClosedPort());
+    auto connection = MakeWithTimeOut(nettest::ClosedPort(), 0.3F);
     Recorder recorder;
     recorder.Attach(connection);
     connection->Connect();
@@ -297,35 +307,45 @@ TEST_F(ConnectionTest, RefusedConnectIsAnErrorAndTheTimeOutReplacesItsText)
     EXPECT_EQ(connection->SocketMessage(), "Socket exception: Connection refused");
     EXPECT_FALSE(connection->IsStopped());
 
-    Frame(6.9);
-    EXPECT_FALSE(connection->IsStopped());
-    Frame(0.2);
-    EXPECT_TRUE(connection->IsStopped());
+    ASSERT_TRUE(Eventually([&] { return connection->IsStopped(); }, [&] { Frame(); }));
     EXPECT_EQ(connection->SocketMessage(), "The server did not respond. Connection was timed out");
     EXPECT_TRUE(Eventually([&] { return !recorder.States().empty(); }));
     EXPECT_EQ(recorder.States(), std::vector<State>{State::Error});
 }
 
-TEST_F(ConnectionTest, SilentServerTimesOutAfterSevenSeconds)
+TEST_F(ConnectionTest, SilentServerTimesOutOnTheMonotonicClock)
 {
     RawListener listener(0);
     std::vector<RawSocket> fillers = FillBacklog(listener);
-    auto connection = Make(listener.Port());
+    auto connection = MakeWithTimeOut(listener.Port(), 0.5F);
     Recorder recorder;
     recorder.Attach(connection);
+    auto started = std::chrono::steady_clock::now();
     connection->Connect();
-    for (int i = 0; i < 69; ++i) {
-        Frame(0.1);
-    }
-    if (connection->SocketState() == State::Connected) {
+    ASSERT_TRUE(Eventually([&] { return connection->IsStopped(); }, [&] { Frame(); }));
+    if (recorder.States() == std::vector<State>{State::Connected}) {
         GTEST_SKIP() << "this kernel accepted the connection despite the full backlog";
     }
-    EXPECT_FALSE(connection->IsStopped());
-    Frame(0.2);
-    EXPECT_TRUE(connection->IsStopped());
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(500));
     EXPECT_EQ(connection->SocketState(), State::Error);
     EXPECT_EQ(connection->SocketMessage(), "The server did not respond. Connection was timed out");
     EXPECT_EQ(recorder.States(), std::vector<State>{State::Error});
+}
+
+TEST_F(ConnectionTest, GameClockRacingAheadDoesNotTimeOutAConnect)
+{
+    // A fixed-step run's manual clock jumps ahead of the wall time: a minute of game time passes
+    // while the machine's clock barely moves, and the connect watch keeps waiting.
+    RawListener listener(0);
+    std::vector<RawSocket> fillers = FillBacklog(listener);
+    auto connection = Make(listener.Port());
+    ASSERT_EQ(connection->TimeOut(), 7.0F);
+    connection->Connect();
+    for (int i = 0; i < 60; ++i) {
+        Frame(1.0);
+    }
+    EXPECT_FALSE(connection->IsStopped());
+    EXPECT_NE(connection->SocketMessage(), "The server did not respond. Connection was timed out");
 }
 
 TEST_F(ConnectionTest, StopWritesWhatIsQueuedThenClosesAsDisconnected)
@@ -393,6 +413,25 @@ TEST_F(ConnectionTest, StopDuringTheConnectReportsNothing)
     connection.reset(); // joins both threads; the pending connect is abandoned
     manager->StopAllConnections();
     EXPECT_TRUE(recorder.States().empty());
+}
+
+TEST_F(ConnectionTest, ConnectThatCompletesAfterStopIsClosedAndReportsNothing)
+{
+    // The connect hangs on a full backlog; the stop wakes the reading thread while the socket is
+    // still connecting. Joining the threads makes the outcome final before it is checked.
+    for (int round = 0; round < 5; ++round) {
+        RawListener listener(0);
+        std::vector<RawSocket> fillers = FillBacklog(listener);
+        auto connection = std::make_shared<NetworkManager::TCPConnection>("127.0.0.1", listener.Port(), nullptr, 7.0F);
+        Recorder recorder;
+        recorder.Attach(connection);
+        connection->Connect();
+        connection->Stop();
+        connection->StopAndJoin();
+        EXPECT_EQ(connection->SocketState(), State::None) << "round " << round;
+        EXPECT_TRUE(recorder.States().empty()) << "round " << round;
+        EXPECT_EQ(connection->SocketMessage(), "");
+    }
 }
 
 TEST_F(ConnectionTest, EndOfStreamFromTheServer)

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "engine/Time.h"
+#include "network/Framing.h"
 
 namespace nettest {
 
@@ -56,6 +57,13 @@ inline std::string ToHex(std::string_view bytes)
     return out;
 }
 
+// One frame of `body`, header included.
+inline std::string Framed(std::string_view body)
+{
+    std::string frame;
+    framing::AppendFrame(frame, body);
+    return frame;
+}
 
 // Waits (sleeping, not spinning) until the condition holds or a generous real-time bound passes.
 inline bool Eventually(const std::function<bool()>& condition, const std::function<void()>& each = {})
@@ -154,14 +162,7 @@ public:
         return true;
     }
 
-    bool WriteFrame(std::string_view body)
-    {
-        std::string frame;
-        frame.push_back(static_cast<char>(body.size() >> 8));
-        frame.push_back(static_cast<char>(body.size() & 0xFF));
-        frame.append(body);
-        return Write(frame);
-    }
+    bool WriteFrame(std::string_view body) { return Write(Framed(body)); }
 
     // Reads exactly n bytes; returns fewer on end of stream, error or the time bound.
     std::string Read(std::size_t n, int timeoutMs = 10000)
@@ -188,17 +189,18 @@ public:
         return out;
     }
 
-    // One frame body, or nullopt-like empty with ok=false.
+    // Reads one whole frame and nothing past it; false on end of stream, error or the time bound.
     bool ReadFrame(std::string& body, int timeoutMs = 10000)
     {
-        std::string header = Read(2, timeoutMs);
-        if (header.size() != 2) {
-            return false;
+        framing::FrameReader reader;
+        while (reader.Wanted() > 0) {
+            std::string part = Read(reader.Wanted(), timeoutMs);
+            if (part.empty()) {
+                return false;
+            }
+            reader.Feed(part);
         }
-        std::size_t length = (static_cast<std::size_t>(static_cast<unsigned char>(header[0])) << 8)
-            | static_cast<unsigned char>(header[1]);
-        body = Read(length, timeoutMs);
-        return body.size() == length;
+        return reader.Next(body);
     }
 
     // True when the peer closed the stream (end of stream or reset) within the bound.

@@ -2,6 +2,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "network/Connection.h"
@@ -92,9 +94,11 @@ protected:
         folder = std::filesystem::temp_directory_path() / ("bugarena-net-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         engine::Application::SetPersistentDataPath(folder);
+        logSink = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
     }
     void TearDown() override
     {
+        engine::Log::RemoveSink(logSink);
         NetworkManager::ClearLobbyEndpoint();
         engine::Scene::ResetCurrent();
         engine::Application::SetPersistentDataPath(previous);
@@ -103,8 +107,19 @@ protected:
     }
     NetworkManager* Create() { return engine::Scene::Current().CreateObject("Network")->AddComponent<NetworkManager>(); }
 
+    int CountLogged(const std::string& text) const
+    {
+        int count = 0;
+        for (const std::string& line : logLines) {
+            count += line.find(text) != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+
     std::filesystem::path previous;
     std::filesystem::path folder;
+    int logSink = 0;
+    std::vector<std::string> logLines;
 };
 
 TEST_F(NetworkSettingsTest, DefaultsWithoutFileOrCommandLine)
@@ -135,4 +150,47 @@ TEST_F(NetworkSettingsTest, BrokenFileIsLoggedAndIgnored)
     std::ofstream(folder / "network.json") << "{ not json";
     NetworkManager* manager = Create();
     EXPECT_EQ(manager->PortNumber, 0);
+}
+
+TEST_F(NetworkSettingsTest, NumbersOutsideTheirRangeKeepTheDefaultWithOneLogLine)
+{
+    struct Case {
+        const char* json;
+        int port;
+        int connectTimeout;
+        bool logged;
+    };
+    const Case cases[] = {
+        {R"({"PortNumber": 4100, "ConnectionTimeoutSeconds": 3})", 4100, 3, false},
+        {R"({"ConnectionTimeoutSeconds": 1e10})", 0, 7, true},
+        {R"({"ConnectionTimeoutSeconds": -1e300})", 0, 7, true},
+        {R"({"ConnectionTimeoutSeconds": 2147483648})", 0, 7, true},
+        {R"({"ConnectionTimeoutSeconds": 18446744073709551615})", 0, 7, true},
+        {R"({"ConnectionTimeoutSeconds": 2147483647})", 0, 2147483647, false},
+        {R"({"ConnectionTimeoutSeconds": 7.9})", 0, 7, false},
+        {R"({"ConnectionTimeoutSeconds": "7"})", 0, 7, true},
+        {R"({"PortNumber": 65536})", 0, 7, true},
+        {R"({"PortNumber": -1, "ConnectionTimeoutSeconds": 4})", 0, 4, true},
+        {R"({"PortNumber": 65535})", 65535, 7, false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / "network.json") << c.json;
+        int before = CountLogged("network.json: ");
+        NetworkManager* manager = Create();
+        EXPECT_EQ(manager->PortNumber, c.port) << c.json;
+        EXPECT_EQ(manager->ConnectionTimeoutSeconds, c.connectTimeout) << c.json;
+        EXPECT_EQ(CountLogged("network.json: ") - before, c.logged ? 1 : 0) << c.json;
+    }
+}
+
+TEST_F(NetworkSettingsTest, EveryTimeOutIsRangeChecked)
+{
+    std::ofstream(folder / "network.json") << R"({"ThrownSocketsRemoveTimeout": 1e10, "DisconnectedPlayersTimeout": -1e10,
+        "RoomManagerClaimTime": 1e19, "HostName": "h"})";
+    NetworkManager* manager = Create();
+    EXPECT_EQ(manager->ThrownSocketsRemoveTimeout, 5);
+    EXPECT_EQ(manager->DisconnectedPlayersTimeout, 5);
+    EXPECT_EQ(manager->RoomManagerClaimTime, 4);
+    EXPECT_EQ(manager->HostName, "h");
+    EXPECT_EQ(CountLogged("network.json: "), 3);
 }

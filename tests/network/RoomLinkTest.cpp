@@ -36,10 +36,7 @@ UObjectId UId(std::int32_t networkId, std::int32_t localId)
 
 std::string Frame(const std::string& body)
 {
-    std::string frame;
-    frame.push_back(static_cast<char>(body.size() >> 8));
-    frame.push_back(static_cast<char>(body.size() & 0xFF));
-    return frame + body;
+    return nettest::Framed(body);
 }
 
 // A room message as the server relays it from another client.

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "network/Connection.h"
@@ -228,4 +236,85 @@ TEST_F(ServerLinkTest, WithoutANetworkManagerTheLinkIsInError)
     engine::Scene::Current().Clear();
     link->Connect();
     EXPECT_EQ(link->State(), LinkState::Error);
+}
+
+TEST_F(ServerLinkTest, FailedConnectLogsItsReasonOnce)
+{
+    struct Case {
+        const char* name;
+        std::string host;
+        int port;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"refused", "127.0.0.1", nettest::ClosedPort(), "Connection refused"},
+        {"unresolvable", "no-such-host.invalid", 4000, "Socket exception: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->HostName = c.host;
+        manager->PortNumber = c.port;
+        link->Connect();
+        ASSERT_TRUE(Eventually([&] { return link->State() == LinkState::Error; }));
+        const std::string line = "Server link to " + c.host + ":" + std::to_string(c.port) + " failed: ";
+        ASSERT_TRUE(Eventually([&] { return Logged(line); }));
+        EXPECT_TRUE(Logged(line + (std::string(c.reason) == "Socket exception: " ? "" : "Socket exception: ") + c.reason));
+        // The watch's time-out replaces the connection's text later; it is not logged again.
+        for (int i = 0; i < 3; ++i) {
+            Frame(5.0);
+        }
+        EXPECT_EQ(CountLogged(line), 1);
+    }
+}
+
+TEST_F(ServerLinkTest, TimedOutConnectLogsTheTimeOut)
+{
+    RawListener full(0);
+    std::vector<RawSocket> fillers;
+    for (int i = 0; i < 4; ++i) {
+        fillers.push_back(RawSocket::StartConnect(full.Port()));
+    }
+    manager->ConnectionTimeoutSeconds = 0;
+    manager->PortNumber = full.Port();
+    link->Connect();
+    ASSERT_TRUE(Eventually([&] { return link->State() == LinkState::Error; }, [&] { Frame(); }));
+    EXPECT_EQ(CountLogged("failed: The server did not respond. Connection was timed out"), 1);
+}
+
+TEST_F(ServerLinkTest, ReachesALobbyOnTheIPv6Loopback)
+{
+    int probe = ::socket(AF_INET6, SOCK_STREAM, 0);
+    sockaddr_in6 address{};
+    address.sin6_family = AF_INET6;
+    address.sin6_addr = in6addr_loopback;
+    bool hasLoopback = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
+        && ::listen(probe, 4) == 0;
+    if (!hasLoopback) {
+        if (probe >= 0) {
+            ::close(probe);
+        }
+        GTEST_SKIP() << "this machine has no IPv6 loopback";
+    }
+    socklen_t length = sizeof(address);
+    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
+    const int port = ntohs(address.sin6_port);
+
+    // The endpoint as the command line gives it for --lobby [::1]:PORT.
+    NetworkManager::SetLobbyEndpoint("::1", port);
+    engine::Scene::Current().Clear();
+    engine::Scene::Current().CreateObject("Network")->AddComponent<NetworkManager>();
+    link->Connect();
+    int accepted = -1;
+    ASSERT_TRUE(Eventually([&] {
+        pollfd wait{probe, POLLIN, 0};
+        if (accepted < 0 && ::poll(&wait, 1, 0) > 0) {
+            accepted = ::accept(probe, nullptr, nullptr);
+        }
+        return link->State() == LinkState::Connected;
+    }));
+    EXPECT_GE(accepted, 0);
+    NetworkManager::ClearLobbyEndpoint();
+    link.reset();
+    ::close(accepted);
+    ::close(probe);
 }

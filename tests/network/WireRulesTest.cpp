@@ -12,17 +12,10 @@
 #include "tests/network/NetTestSupport.h"
 
 using nettest::Hex;
+using nettest::Framed;
 using nettest::ToHex;
 
 namespace {
-
-std::string Framed(const std::string& body)
-{
-    std::string frame;
-    frame.push_back(static_cast<char>(body.size() >> 8));
-    frame.push_back(static_cast<char>(body.size() & 0xFF));
-    return frame + body;
-}
 
 messages::GameRoomMessage Room(int userId)
 {
