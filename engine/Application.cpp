@@ -39,9 +39,10 @@ struct AppState {
     std::vector<QuitHook> hooks;
 };
 
+// Never destroyed: components that die during static destruction still take their quit hooks back.
 AppState& State() {
-    static AppState state;
-    return state;
+    static AppState* state = new AppState;
+    return *state;
 }
 
 std::filesystem::path DefaultDataPath() {

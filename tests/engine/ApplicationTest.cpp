@@ -7,6 +7,22 @@
 
 namespace {
 
+// Made before the application state, so destroyed after it: like a scene component whose
+// OnDestroy runs during static destruction and takes its quit hook back.
+struct LateHookOwner {
+    int id = 0;
+    ~LateHookOwner() {
+        if (id != 0) {
+            engine::Application::RemoveQuitHook(id);
+        }
+    }
+} lateHookOwner;
+
+TEST(ApplicationTest, AHookMayBeRemovedDuringStaticDestruction) {
+    lateHookOwner.id = engine::Application::AddQuitHook(engine::Application::QuitOrder::Game, [] {});
+    SUCCEED(); // the check is the sanitizer build's clean exit
+}
+
 TEST(ApplicationTest, QuitHooksRunOnceInOrder) {
     engine::Application::ResetForTests();
     std::vector<std::string> calls;
