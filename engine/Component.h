@@ -54,11 +54,13 @@ private:
     friend class SceneObject;
     friend class Scene;
     friend class Collider2D;
+    friend class RoutineScheduler;
 
     // Brings the hook state in line with the enabled flag and the object's activity.
     void Refresh();
 
     SceneObject* owner_ = nullptr;
+    RoutineHost routineHost_;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
