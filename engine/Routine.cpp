@@ -43,7 +43,7 @@ RoutineState* Find(std::uint32_t slot, std::uint32_t generation) {
 
 // Freed coroutine frames by size class, reused by the next frames of that class. Frames larger
 // than the largest class, and frames past a class's cap, go back to the heap. Freed frames are
-// poisoned for AddressSanitizer, so a use after free is still caught.
+// poisoned for AddressSanitizer (all but their link), so a use after free is still caught.
 class FramePool {
 public:
     void* Allocate(std::size_t size) {
@@ -72,7 +72,8 @@ public:
         auto* frame = ::new (memory) FreeFrame{list.first};
         list.first = frame;
         ++list.count;
-        ASAN_POISON_MEMORY_REGION(frame, ClassSize(index));
+        // The link stays readable, so the leak checker still sees the frames the pool keeps.
+        ASAN_POISON_MEMORY_REGION(frame + 1, ClassSize(index) - sizeof(FreeFrame));
     }
 
 private:
