@@ -3,12 +3,24 @@
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 
+#include <cstdint>
+
 namespace engine {
 
 class SceneObject;
 class Transform;
 class Collider2D;
 class Scene;
+
+// What a component is, fixed when it is made, for the walks that look at every component of many
+// objects every frame (the UI's): a bit test instead of a dynamic_cast. A kind covers the class
+// that declares it and every class derived from it.
+enum class ComponentKind : std::uint32_t {
+    Graphic = 1U << 0,
+    CanvasGroup = 1U << 1,
+    Canvas = 1U << 2,
+    RectTransform = 1U << 3,
+};
 
 // Behaviour attached to a scene object. The scene calls the hooks:
 // Awake once when the object is first active; OnEnable/OnDisable when the component starts or
@@ -27,6 +39,7 @@ public:
     void SetEnabled(bool enabled);
     // Enabled and its object active in the hierarchy.
     bool IsActiveAndEnabled() const { return inScene_; }
+    bool Is(ComponentKind kind) const { return (kinds_ & static_cast<std::uint32_t>(kind)) != 0; }
 
     // Starts a routine hosted here; it ends with the routine, by StopRoutine, or when the object is
     // deactivated or destroyed. Disabling the component alone does not stop it.
@@ -39,6 +52,8 @@ public:
     T* GetComponent() const;
 
 protected:
+    explicit Component(ComponentKind kind) : kinds_(static_cast<std::uint32_t>(kind)) {}
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
@@ -54,11 +69,14 @@ private:
     friend class SceneObject;
     friend class Scene;
     friend class Collider2D;
+    friend class RoutineScheduler;
 
     // Brings the hook state in line with the enabled flag and the object's activity.
     void Refresh();
 
     SceneObject* owner_ = nullptr;
+    RoutineHost routineHost_;
+    std::uint32_t kinds_ = 0;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;

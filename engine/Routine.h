@@ -1,10 +1,10 @@
 #pragma once
 
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <memory>
 #include <vector>
 
 namespace engine {
@@ -41,6 +41,11 @@ public:
         detail::RoutineState* state = nullptr;
         std::coroutine_handle<> parent;
         std::exception_ptr exception;
+
+        // Frames come from a pool of freed frames: starting a routine allocates only while the pool
+        // grows.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -89,22 +94,39 @@ private:
     Handle handle_;
 };
 
-// Weak handle of a started routine.
+// Weak handle of a started routine: a slot of the routine table and the generation it had, so a
+// handle of an ended routine reads as ended even after its slot runs another routine.
 class RoutineHandle {
 public:
     RoutineHandle() = default;
-    explicit RoutineHandle(std::weak_ptr<detail::RoutineState> state) : state_(std::move(state)) {}
     // True while the routine has neither ended nor been stopped.
     bool IsRunning() const;
-    void Reset() { state_.reset(); }
-    bool operator==(const RoutineHandle& other) const { return !state_.owner_before(other.state_) && !other.state_.owner_before(state_); }
+    void Reset() { *this = RoutineHandle(); }
+    bool operator==(const RoutineHandle& other) const = default;
 
 private:
     friend class RoutineScheduler;
-    std::weak_ptr<detail::RoutineState> state_;
+    RoutineHandle(std::uint32_t slot, std::uint32_t generation) : slot_(slot), generation_(generation) {}
+    std::uint32_t slot_ = 0;
+    std::uint32_t generation_ = 0;
 };
 
-// Runs the routines of one scene, in the order they were started.
+// The routines one host runs, threaded through the routine table, so stopping them costs what the
+// host itself runs.
+class RoutineHost {
+public:
+    RoutineHost() = default;
+    RoutineHost(const RoutineHost&) = delete;
+    RoutineHost& operator=(const RoutineHost&) = delete;
+    // Routines still listed forget their host (hosts stop them before they go, so none should be).
+    ~RoutineHost();
+
+private:
+    friend class RoutineScheduler;
+    std::uint32_t first_ = 0;
+};
+
+// Runs the routines of one scene, in the order they were started. Main thread only.
 class RoutineScheduler {
 public:
     RoutineScheduler() = default;
@@ -113,39 +135,57 @@ public:
     ~RoutineScheduler();
 
     // Starts a routine hosted by `host`: its first segment runs before this returns.
-    RoutineHandle Start(Routine routine, const Component* host);
+    RoutineHandle Start(Routine routine, Component* host);
+    // Stops the routine of a handle, whichever scheduler runs it.
     void Stop(const RoutineHandle& handle);
     // Stops every routine of a host (its object went inactive or was destroyed).
-    void StopAllOf(const Component* host);
+    void StopAllOf(Component* host);
     void StopAll();
     // Resumes the routines whose wait is over (the routines phase of a frame).
     void Step();
     // Resumes the routines that wait for the end of the frame.
     void StepEndOfFrame();
-    std::size_t Count() const;
+    std::size_t Count() const { return live_; }
 
 private:
+    struct Entry {
+        std::uint32_t slot;
+        std::uint32_t generation;
+    };
+
     void Resume(detail::RoutineState& state);
     void Finish(detail::RoutineState& state);
-    void Collect();
+    void Release(detail::RoutineState& state);
+    // Drops the entries of routines that have ended.
+    void Compact();
 
-    std::vector<std::shared_ptr<detail::RoutineState>> routines_;
-    bool stepping_ = false;
+    // Start order; entries of ended routines stay until the next compaction.
+    std::vector<Entry> order_;
+    std::size_t live_ = 0;
+    // Loops over order_ in progress: no compaction while one runs.
+    int busy_ = 0;
 };
 
 namespace detail {
 
 enum class WaitKind { None, NextFrame, ScaledTime, RealTime, Condition, EndOfFrame };
 
+// One slot of the routine table, reused by later routines once its routine has ended.
 struct RoutineState {
     Routine::Handle root;
     std::coroutine_handle<> current;
-    const Component* host = nullptr;
+    RoutineScheduler* owner = nullptr;
+    RoutineHost* host = nullptr;
+    // Neighbours in the host's list (slot numbers, 0 for none).
+    std::uint32_t previousOfHost = 0;
+    std::uint32_t nextOfHost = 0;
+    std::uint32_t slot = 0;
+    std::uint32_t generation = 0;
     WaitKind wait = WaitKind::None;
     double until = 0.0;
     std::int64_t frame = 0;
     std::function<bool()> condition;
-    bool finished = false;
+    bool finished = true;
     bool running = false;
 };
 

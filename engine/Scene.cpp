@@ -234,6 +234,7 @@ void Scene::RunDestroys() {
             Guard("OnDestroy", [c] { c->OnDestroy(); });
             Unregister(c);
             std::erase_if(owner->components_, [c](const auto& owned) { return owned.get() == c; });
+            owner->RefreshKinds();
         }
         auto objects = std::move(pendingObjects_);
         pendingObjects_.clear();

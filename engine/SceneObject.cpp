@@ -20,10 +20,20 @@ SceneObject::~SceneObject() {
 
 bool SceneObject::IsDestroying(const Component& component) { return component.destroying_; }
 
+bool SceneObject::IsOfKind(const Component& component, ComponentKind kind) { return component.Is(kind); }
+
+void SceneObject::RefreshKinds() {
+    kinds_ = 0;
+    for (const auto& c : components_) {
+        kinds_ |= c->kinds_;
+    }
+}
+
 void SceneObject::Attach(std::unique_ptr<Component> component) {
     Component* raw = component.get();
     raw->owner_ = this;
     components_.push_back(std::move(component));
+    kinds_ |= raw->kinds_;
     scene_->Register(raw);
     raw->Refresh();
 }

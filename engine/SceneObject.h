@@ -3,6 +3,7 @@
 #include "engine/Handle.h"
 #include "engine/Transform.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@
 namespace engine {
 
 class Component;
+enum class ComponentKind : std::uint32_t;
 class Scene;
 class Template;
 
@@ -101,6 +103,32 @@ public:
         }
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    // Whether one of its components is of `kind`: lets a walk skip the object without a look at
+    // its components.
+    bool HasComponentKind(ComponentKind kind) const { return (kinds_ & static_cast<std::uint32_t>(kind)) != 0; }
+    // The first live component of `kind`, as T: the class that declares that kind.
+    template <class T>
+    T* GetComponentOfKind(ComponentKind kind) const {
+        if (!HasComponentKind(kind)) {
+            return nullptr;
+        }
+        for (const auto& c : components_) {
+            if (IsOfKind(*c, kind) && !IsDestroying(*c)) {
+                return static_cast<T*>(c.get());
+            }
+        }
+        return nullptr;
+    }
+    // The first live T that `accept(const Component&)` takes, without building a list.
+    template <class T, class Accept>
+    T* FindComponent(Accept&& accept) const {
+        for (const auto& c : components_) {
+            if (auto* t = dynamic_cast<T*>(c.get()); t != nullptr && !IsDestroying(*c) && accept(*c)) {
+                return t;
+            }
+        }
+        return nullptr;
+    }
 
     Scene& GetScene() const { return *scene_; }
     // The template this object was built from, if any.
@@ -115,6 +143,9 @@ private:
 
     void Attach(std::unique_ptr<Component> component);
     static bool IsDestroying(const Component& component);
+    static bool IsOfKind(const Component& component, ComponentKind kind);
+    // Recomputes the kinds after a component left.
+    void RefreshKinds();
     // Recomputes the activity of this subtree and runs the hooks that follow from it.
     void RefreshActive();
     void RefreshComponents();
@@ -127,6 +158,7 @@ private:
     bool destroyed_ = false;
     bool building_ = false;
     bool buildActive_ = true;
+    std::uint32_t kinds_ = 0;
     const Template* origin_ = nullptr;
     SceneObject* parent_ = nullptr;
     Transform transform_;

@@ -8,26 +8,11 @@
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/UiRenderer.h"
 
+#include "bench/frame/Allocations.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <filesystem>
-#include <new>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -59,14 +44,14 @@ engine::FrameLoop& RunningGame() {
 
 void IdleFrame(benchmark::State& state) {
     engine::FrameLoop& loop = RunningGame();
-    long long before = gAllocations.load();
+    long long before = AllocationCount();
     long long frames = 0;
     for (auto _ : state) {
         loop.RunFrame();
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(frames));
 }
 
 BENCHMARK(IdleFrame)->Unit(benchmark::kMicrosecond);

@@ -10,6 +10,8 @@ namespace engine {
 // canvases of lower sorting order. A canvas inside another canvas is an ordinary element.
 class Canvas : public Component {
 public:
+    Canvas() : Component(ComponentKind::Canvas) {}
+
     // The game is landscape for phones.
     static constexpr Vector2 DefaultReferenceResolution{1920.0F, 1080.0F};
 

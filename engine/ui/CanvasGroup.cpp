@@ -12,12 +12,15 @@ namespace {
 template <typename Visit>
 void ForEachGroup(const SceneObject& object, Visit visit) {
     for (const SceneObject* o = &object; o != nullptr; o = o->Parent()) {
+        if (!o->HasComponentKind(ComponentKind::CanvasGroup)) {
+            continue;
+        }
         bool ignoreParents = false;
         for (const auto& component : o->Components()) {
-            const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
-            if (group == nullptr || !group->Enabled()) {
+            if (!component->Is(ComponentKind::CanvasGroup) || !component->Enabled()) {
                 continue;
             }
+            const auto* group = static_cast<const CanvasGroup*>(component.get());
             visit(*group);
             ignoreParents = ignoreParents || group->IgnoreParentGroups();
         }

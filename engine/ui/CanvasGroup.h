@@ -11,6 +11,8 @@ class SceneObject;
 // alphas multiply, and interactable and blocks-raycasts hold only when every such group says so.
 class CanvasGroup : public Component {
 public:
+    CanvasGroup() : Component(ComponentKind::CanvasGroup) {}
+
     float Alpha() const { return alpha_; }
     void SetAlpha(float alpha);
     bool Interactable() const { return interactable_; }

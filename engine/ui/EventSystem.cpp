@@ -19,13 +19,7 @@ Handle<EventSystem>& CurrentSlot() {
 
 template <class I>
 I* HandlerOn(const SceneObject& object, bool activeOnly = true) {
-    for (I* handler : object.GetComponents<I>()) {
-        auto* component = dynamic_cast<Component*>(handler);
-        if (component != nullptr && (!activeOnly || component->IsActiveAndEnabled())) {
-            return handler;
-        }
-    }
-    return nullptr;
+    return object.FindComponent<I>([activeOnly](const Component& c) { return !activeOnly || c.IsActiveAndEnabled(); });
 }
 
 // The nearest object from `from` up that has an active handler of I.

@@ -12,6 +12,8 @@ struct UiFrame;
 // `RaycastTarget` makes it a target of pointer look-ups (UiRaycaster).
 class Graphic : public Component {
 public:
+    Graphic() : Component(ComponentKind::Graphic) {}
+
     Color GetColor() const { return color_; }
     void SetColor(Color color) { color_ = color; }
     bool RaycastTarget() const { return raycastTarget_; }

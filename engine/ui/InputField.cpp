@@ -34,6 +34,7 @@ void InputField::Assign(std::string_view text, bool notify) {
         return;
     }
     text_ = std::string(text);
+    metrics_.valid = false;
     caret_ = std::min(caret_, Length());
     Refresh();
     if (notify) {
@@ -52,6 +53,7 @@ void InputField::SetTextComponent(Text* text) {
         caretImage_.Reset();
     }
     textComponent_ = Handle<Text>(text);
+    metrics_.valid = false;
     if (text != nullptr) {
         text->SetWrap(false);
         SceneObject* caretObject = GetSceneObject().GetScene().CreateObject("Caret", &text->GetSceneObject());
@@ -171,6 +173,7 @@ bool InputField::Insert(std::string_view typed) {
         return false;
     }
     text_.insert(Utf8::ByteOffset(text_, static_cast<std::size_t>(caret_)), added);
+    metrics_.valid = false;
     caret_ += count;
     return true;
 }
@@ -182,6 +185,7 @@ bool InputField::EraseAt(int character) {
     std::size_t from = Utf8::ByteOffset(text_, static_cast<std::size_t>(character));
     std::size_t to = Utf8::ByteOffset(text_, static_cast<std::size_t>(character) + 1);
     text_.erase(from, to - from);
+    metrics_.valid = false;
     return true;
 }
 
@@ -243,6 +247,23 @@ void InputField::LateUpdate() {
     PlaceCaret();
 }
 
+void InputField::MeasureCaret(const Text& text) {
+    int pixels = std::max(1, static_cast<int>(std::lround(text.FontSize())));
+    bool bold = text.Bold();
+    if (metrics_.valid && metrics_.caret == caret_ && metrics_.pixels == pixels && metrics_.bold == bold) {
+        return;
+    }
+    FontLibrary& fonts = FontLibrary::Shared();
+    std::string_view before = Utf8::Truncate(text_, static_cast<std::size_t>(caret_));
+    metrics_.prefixWidth = static_cast<float>(fonts.LineAdvance(before, pixels, bold));
+    metrics_.fullWidth = static_cast<float>(fonts.Measure(text_, pixels, bold, 0).width);
+    metrics_.lineHeight = static_cast<float>(fonts.LineHeight(pixels, bold));
+    metrics_.caret = caret_;
+    metrics_.pixels = pixels;
+    metrics_.bold = bold;
+    metrics_.valid = true;
+}
+
 void InputField::PlaceCaret() {
     Image* caret = caretImage_.Get();
     Text* text = textComponent_.Get();
@@ -259,16 +280,13 @@ void InputField::PlaceCaret() {
         return;
     }
     Rect area = textRect != nullptr ? textRect->LocalRect() : Rect{};
-    FontLibrary& fonts = FontLibrary::Shared();
-    int pixels = std::max(1, static_cast<int>(std::lround(text->FontSize())));
-    std::string_view before = Utf8::Truncate(text_, static_cast<std::size_t>(caret_));
-    auto prefixWidth = static_cast<float>(fonts.LineAdvance(before, pixels, text->Bold()));
-    auto fullWidth = static_cast<float>(fonts.Measure(text_, pixels, text->Bold(), 0).width);
-    float lineHeight = static_cast<float>(fonts.LineHeight(pixels, text->Bold()));
+    MeasureCaret(*text);
+    float fullWidth = metrics_.fullWidth;
+    float lineHeight = metrics_.lineHeight;
     if (lineHeight <= 0.0F) {
         lineHeight = text->FontSize();
     }
-    float x = prefixWidth;
+    float x = metrics_.prefixWidth;
     switch (HorizontalOf(text->Alignment())) {
     case HorizontalAlignment::Left:
         break;

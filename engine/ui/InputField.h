@@ -87,6 +87,8 @@ private:
     bool EraseAt(int character);
     void Refresh();
     void PlaceCaret();
+    // Measures the text for the caret when the text, the caret or the font changed.
+    void MeasureCaret(const Text& text);
     void RestartBlink();
     int Length() const;
 
@@ -102,6 +104,17 @@ private:
     int caret_ = 0;
     float blinkRate_ = DefaultCaretBlinkRate;
     double blinkStart_ = 0.0;
+    // The last measurement and what it was made for.
+    struct CaretMetrics {
+        bool valid = false;
+        int caret = 0;
+        int pixels = 0;
+        bool bold = false;
+        float prefixWidth = 0.0F;
+        float fullWidth = 0.0F;
+        float lineHeight = 0.0F;
+    };
+    CaretMetrics metrics_;
     Color caretColor_ = Color::Rgb(50, 50, 50);
     float caretWidth_ = 3.0F;
 };

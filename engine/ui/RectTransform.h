@@ -12,6 +12,8 @@ namespace engine {
 // offset, its scale (about the pivot) and its Z rotation, which turns the element's own drawing.
 class RectTransform : public Component {
 public:
+    RectTransform() : Component(ComponentKind::RectTransform) {}
+
     Vector2 AnchorMin() const { return anchorMin_; }
     void SetAnchorMin(Vector2 value) { anchorMin_ = value; }
     Vector2 AnchorMax() const { return anchorMax_; }

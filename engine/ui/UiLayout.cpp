@@ -28,7 +28,7 @@ float UiFrame::PixelScale() const { return canvasScale * std::min(std::abs(scale
 
 UiFrame UiLayout::CanvasFrame(const SceneObject& canvasObject, float screenWidth, float screenHeight) {
     UiFrame frame;
-    const Canvas* canvas = canvasObject.GetComponent<Canvas>();
+    const auto* canvas = canvasObject.GetComponentOfKind<Canvas>(ComponentKind::Canvas);
     float scale = canvas != nullptr ? canvas->ScaleFactor(screenWidth, screenHeight) : 1.0F;
     frame.canvasScale = scale;
     frame.screenHeight = screenHeight;
@@ -38,7 +38,7 @@ UiFrame UiLayout::CanvasFrame(const SceneObject& canvasObject, float screenWidth
 
 UiFrame UiLayout::ChildFrame(const UiFrame& parent, const SceneObject& child) {
     UiFrame frame = parent;
-    const RectTransform* rt = child.GetComponent<RectTransform>();
+    const auto* rt = child.GetComponentOfKind<RectTransform>(ComponentKind::RectTransform);
     if (rt == nullptr) {
         frame.pivot = Vector2(0.5F, 0.5F);
         return frame;
@@ -80,7 +80,7 @@ bool UiLayout::FrameOf(const SceneObject& object, float screenWidth, float scree
         out = ChildFrame(out, object);
         return true;
     }
-    if (object.GetComponent<Canvas>() != nullptr) {
+    if (object.GetComponentOfKind<Canvas>(ComponentKind::Canvas) != nullptr) {
         out = CanvasFrame(object, screenWidth, screenHeight);
         return true;
     }

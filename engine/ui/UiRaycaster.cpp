@@ -36,11 +36,14 @@ void UiRaycaster::RaycastAll(const Scene& scene, Vector2 screenPoint, float scre
     int order = 0;
     UiTree::ForEach(scene, screenWidth, screenHeight,
                     [&](const SceneObject& object, const UiFrame& frame, const UiGroupState& state) {
+                        if (!object.HasComponentKind(ComponentKind::Graphic)) {
+                            return;
+                        }
                         for (const auto& component : object.Components()) {
-                            auto* graphic = dynamic_cast<Graphic*>(component.get());
-                            if (graphic == nullptr || !graphic->IsActiveAndEnabled()) {
+                            if (!component->Is(ComponentKind::Graphic) || !component->IsActiveAndEnabled()) {
                                 continue;
                             }
+                            auto* graphic = static_cast<Graphic*>(component.get());
                             int drawOrder = order++;
                             if (!graphic->RaycastTarget() || !state.blocksRaycasts) {
                                 continue;

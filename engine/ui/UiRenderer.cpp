@@ -24,10 +24,12 @@ void UiRenderer::Render(Scene& scene, Renderer& renderer) {
 void UiRenderer::DrawCanvases(const Scene& scene, Renderer& renderer) {
     UiTree::ForEach(scene, static_cast<float>(renderer.Width()), static_cast<float>(renderer.Height()),
                     [&renderer](const SceneObject& object, const UiFrame& frame, const UiGroupState& state) {
+                        if (!object.HasComponentKind(ComponentKind::Graphic) || state.alpha <= 0.0F) {
+                            return;
+                        }
                         for (const auto& component : object.Components()) {
-                            const auto* graphic = dynamic_cast<const Graphic*>(component.get());
-                            if (graphic != nullptr && graphic->IsActiveAndEnabled() && state.alpha > 0.0F) {
-                                graphic->Draw(renderer, frame, state.alpha);
+                            if (component->Is(ComponentKind::Graphic) && component->IsActiveAndEnabled()) {
+                                static_cast<const Graphic*>(component.get())->Draw(renderer, frame, state.alpha);
                             }
                         }
                     });

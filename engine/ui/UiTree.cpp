@@ -7,7 +7,7 @@ void FindCanvases(const SceneObject& object, std::vector<const Canvas*>& out) {
     if (!object.ActiveInHierarchy()) {
         return;
     }
-    if (const Canvas* canvas = object.GetComponent<Canvas>(); canvas != nullptr) {
+    if (const auto* canvas = object.GetComponentOfKind<Canvas>(ComponentKind::Canvas); canvas != nullptr) {
         // A canvas inside this one is an ordinary element of it.
         if (canvas->IsActiveAndEnabled()) {
             out.push_back(canvas);
@@ -49,14 +49,17 @@ void UiTree::CollectCanvases(const Scene& scene, std::vector<const Canvas*>& out
 }
 
 UiGroupState UiTree::Apply(const SceneObject& object, UiGroupState inherited) {
+    if (!object.HasComponentKind(ComponentKind::CanvasGroup)) {
+        return inherited;
+    }
     UiGroupState own;
     bool found = false;
     bool ignoreParents = false;
     for (const auto& component : object.Components()) {
-        const auto* group = dynamic_cast<const CanvasGroup*>(component.get());
-        if (group == nullptr || !group->Enabled()) {
+        if (!component->Is(ComponentKind::CanvasGroup) || !component->Enabled()) {
             continue;
         }
+        const auto* group = static_cast<const CanvasGroup*>(component.get());
         found = true;
         own.alpha *= group->Alpha();
         own.interactable = own.interactable && group->Interactable();

@@ -196,4 +196,100 @@ TEST_F(RoutineTest, RoutineCanStopItself) {
     EXPECT_FALSE(me.IsRunning());
 }
 
+TEST_F(RoutineTest, HandleOfAnEndedRoutineStaysEndedWhenItsSlotIsReused) {
+    int a = 0;
+    int b = 0;
+    auto first = host->StartRoutine(Forever(a));
+    host->StopRoutine(first);
+    auto second = host->StartRoutine(Forever(b));
+    EXPECT_FALSE(first.IsRunning());
+    EXPECT_TRUE(second.IsRunning());
+    EXPECT_FALSE(first == second);
+    // Stopping by the stale handle leaves the new routine alone.
+    host->StopRoutine(first);
+    Frame();
+    EXPECT_EQ(a, 1);
+    EXPECT_EQ(b, 2);
+    EXPECT_TRUE(second.IsRunning());
+    EXPECT_TRUE(engine::RoutineHandle() == engine::RoutineHandle());
+    EXPECT_FALSE(engine::RoutineHandle().IsRunning());
+}
+
+TEST_F(RoutineTest, StoppingOneHostLeavesTheRoutinesOfOthersRunning) {
+    Host* hosts[3] = {host, Scene::Current().CreateObject("b")->AddComponent<Host>(),
+                      Scene::Current().CreateObject("c")->AddComponent<Host>()};
+    int ticks[3][3] = {};
+    engine::RoutineHandle handles[3][3];
+    // Interleaved, so every host's routines sit between those of the others.
+    for (int r = 0; r < 3; ++r) {
+        for (int h = 0; h < 3; ++h) {
+            handles[h][r] = hosts[h]->StartRoutine(Forever(ticks[h][r]));
+        }
+    }
+    // One from the middle of a host's list, then the host's whole list.
+    hosts[0]->StopRoutine(handles[0][1]);
+    hosts[1]->StopAllRoutines();
+    Frame();
+    hosts[0]->StopAllRoutines();
+    Frame();
+    EXPECT_EQ(ticks[0][0], 2);
+    EXPECT_EQ(ticks[0][1], 1);
+    EXPECT_EQ(ticks[0][2], 2);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(ticks[1][r], 1);
+        EXPECT_EQ(ticks[2][r], 3);
+        EXPECT_TRUE(handles[2][r].IsRunning());
+        EXPECT_FALSE(handles[1][r].IsRunning());
+    }
+    EXPECT_EQ(Scene::Current().Routines().Count(), 3U);
+}
+
+Routine StopsItsHost(engine::Component& self, int& ticks) {
+    ++ticks;
+    co_await engine::NextFrame{};
+    ++ticks;
+    self.StopAllRoutines();
+    co_await engine::NextFrame{};
+    ++ticks;
+}
+
+TEST_F(RoutineTest, RoutineCanStopEveryRoutineOfItsHost) {
+    int ticks = 0;
+    int other = 0;
+    auto me = host->StartRoutine(StopsItsHost(*host, ticks));
+    auto sibling = host->StartRoutine(Forever(other));
+    Frame();
+    Frame();
+    EXPECT_EQ(ticks, 2);
+    EXPECT_EQ(other, 1); // stopped before its turn in the frame the first one stopped the host
+    EXPECT_FALSE(me.IsRunning());
+    EXPECT_FALSE(sibling.IsRunning());
+    EXPECT_EQ(Scene::Current().Routines().Count(), 0U);
+}
+
+Routine Tick(std::vector<int>& order, int id) {
+    while (true) {
+        co_await engine::NextFrame{};
+        order.push_back(id);
+    }
+}
+
+// Many routines started and stopped between two frames reuse their slots and frames; the ones
+// left still run once a frame, in the order they were started.
+TEST_F(RoutineTest, ManyStartsAndStopsBetweenFramesKeepTheStartOrder) {
+    std::vector<int> order;
+    std::vector<int> kept;
+    for (int i = 0; i < 200; ++i) {
+        auto handle = host->StartRoutine(Tick(order, i));
+        if (i % 4 == 0) {
+            kept.push_back(i);
+        } else {
+            host->StopRoutine(handle);
+        }
+    }
+    Frame();
+    EXPECT_EQ(order, kept);
+    EXPECT_EQ(Scene::Current().Routines().Count(), kept.size());
+}
+
 } // namespace

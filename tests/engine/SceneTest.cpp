@@ -186,4 +186,33 @@ TEST_F(SceneTest, TemplatesBuildWholeTreesBeforeHooks) {
     engine::TemplateRegistry::Clear();
 }
 
+class Drawn : public Component {
+public:
+    Drawn() : Component(engine::ComponentKind::Graphic) {}
+};
+class DrawnToo : public Drawn {};
+
+TEST_F(SceneTest, ComponentKindsFollowAddsAndDestroys) {
+    using engine::ComponentKind;
+    SceneObject* object = Scene::Current().CreateObject("a");
+    object->AddComponent<Recorder>();
+    EXPECT_FALSE(object->HasComponentKind(ComponentKind::Graphic));
+    Frame();
+    auto* first = object->AddComponent<DrawnToo>(); // a derived class keeps its base's kind
+    auto* second = object->AddComponent<Drawn>();
+    EXPECT_TRUE(object->HasComponentKind(ComponentKind::Graphic));
+    EXPECT_FALSE(object->HasComponentKind(ComponentKind::CanvasGroup));
+    EXPECT_TRUE(first->Is(ComponentKind::Graphic));
+    EXPECT_EQ(object->GetComponentOfKind<Drawn>(ComponentKind::Graphic), first);
+    // A component being destroyed is skipped at once and leaves at the end of the frame.
+    Scene::Current().Destroy(first);
+    EXPECT_EQ(object->GetComponentOfKind<Drawn>(ComponentKind::Graphic), second);
+    Frame();
+    EXPECT_TRUE(object->HasComponentKind(ComponentKind::Graphic));
+    Scene::Current().Destroy(second);
+    Frame();
+    EXPECT_FALSE(object->HasComponentKind(ComponentKind::Graphic));
+    EXPECT_EQ(object->GetComponentOfKind<Drawn>(ComponentKind::Graphic), nullptr);
+}
+
 } // namespace

@@ -234,4 +234,27 @@ TEST_F(InputFieldTest, CaretFollowsTheText) {
     EXPECT_LT(two, three);
 }
 
+// The caret's place is measured once per change: a new text of the same length and a new font
+// size each move it.
+TEST_F(InputFieldTest, CaretFollowsTextAndFontChangesThatKeepItsPosition) {
+    if (!engine::FontLibrary::Shared().IsAvailable()) {
+        GTEST_SKIP() << "no fonts";
+    }
+    text->SetAlignment(engine::TextAnchor::MiddleLeft);
+    field->SetCaretBlinkRate(0.0F);
+    Focus();
+    field->SetText("iii");
+    Key(KeyCode::End);
+    auto caretX = [this] { return field->CaretImage()->GetComponent<engine::RectTransform>()->AnchoredPosition().x; };
+    float narrow = caretX();
+    field->SetText("WWW");
+    Frame();
+    float wide = caretX();
+    EXPECT_EQ(field->CaretPosition(), 3);
+    EXPECT_GT(wide, narrow);
+    text->SetFontSize(text->FontSize() * 2.0F);
+    Frame();
+    EXPECT_GT(caretX(), wide);
+}
+
 } // namespace
