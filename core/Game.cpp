@@ -161,6 +161,12 @@ void Game::Run() {
     engine::Trace::Write("game_run", {{"state", GameStateName(gameState_)}});
 }
 
+void Game::RequestRooms() {
+    if (gameState_ == ::GameState::ReadyToConnect || gameState_ == ::GameState::ReadyToReconnect) {
+        isGameRoomRequested_ = true;
+    }
+}
+
 void Game::Subscribe(const void* owner, std::function<void()> listener) {
     stateChanged_.AddAndCall(owner, listener);
 }

@@ -48,7 +48,9 @@ public:
 
     // Activates the menus and starts the per-frame step.
     void Run();
-    void RequestRooms() { isGameRoomRequested_ = true; }
+    // Asks for a room search; taken once by the login screen's step. A press that arrives while a
+    // search is already under way (the login form still fading out) is dropped.
+    void RequestRooms();
     void Subscribe(const void* owner, std::function<void()> listener);
     void Unsubscribe(const void* owner);
     ::GameState GameState() const { return gameState_; }

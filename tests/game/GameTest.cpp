@@ -177,6 +177,30 @@ TEST_F(GameTest, RoomSearchGivesUpWhenTheBarFills) {
     EXPECT_EQ(game->GameState(), GameState::ReadyToConnect);
 }
 
+TEST_F(GameTest, APressWhileTheSearchRunsIsDroppedAndStartsNothingLater) {
+    link.state = LinkState::Connected;
+    Frame();
+    game->RequestRooms();
+    Frame();
+    ASSERT_EQ(game->GameState(), GameState::LookingForGameRoom);
+    game->RequestRooms(); // the login form is still fading out
+    Frame();
+    game->RequestRooms();
+    clock.Advance(25.0); // no room list: the bar fills and the login form returns
+    Frame();
+    ASSERT_EQ(game->GameState(), GameState::ReadyToConnect);
+    const int connects = link.connects;
+    Frames(3);
+    EXPECT_EQ(game->GameState(), GameState::ReadyToConnect);
+    EXPECT_EQ(link.requests, 1);
+    EXPECT_EQ(link.connects, connects);
+    // A press on the login screen is taken again.
+    game->RequestRooms();
+    Frame();
+    EXPECT_EQ(link.requests, 2);
+    EXPECT_EQ(game->GameState(), GameState::LookingForGameRoom);
+}
+
 TEST_F(GameTest, BarFullAndRoomListInOneStepPassesThroughTheLoginForm) {
     link.state = LinkState::Connected;
     Frame();
