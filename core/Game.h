@@ -3,6 +3,7 @@
 #include "core/GameState.h"
 #include "core/ILobbyLink.h"
 #include "core/ListenerList.h"
+#include "core/UpdateManager.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 
@@ -75,6 +76,9 @@ private:
     void EnterState(::GameState state);
     void StepState();
     void SearchRoom();
+    // An out-of-date version stops the game in Update: the message says what the player must do
+    // and is put back if the back key closed it.
+    void ShowUpdateMessage(UpdateType answer);
     void CheckTestHotKeys();
     void AddRow(const std::string& value);
 

@@ -104,7 +104,8 @@ TEST_F(LanguageManagerTest, TheGamesTableHasEveryKeyTheCodeAndLayoutsUseInAllFou
     const char* keys[] = {"attention_msg_exit", "attention_msg_save_settings", "server_connection_error", "you_are_miss_battle",
                           "enteryourname", "nameistooshort", "message_murder", "message_selfdestroyed", "game_terminator",
                           "body_Training", "body_Armory", "body_Toxic", "body_Turbo", "body_Stalker", "body_Reaper",
-                          "body_Terminator", "btn_play", "btn_ok", "btn_yes", "btn_no", "btn_save", "btn_cancel", "btn_reset"};
+                          "body_Terminator", "btn_play", "btn_ok", "btn_yes", "btn_no", "btn_save", "btn_cancel", "btn_reset",
+                          "update_msg_available", "update_msg_required", "logo_tagline"};
     EXPECT_EQ(language.TableLanguages().size(), 4U);
     for (LanguageType lang : {LanguageType::En, LanguageType::Ru, LanguageType::Zh, LanguageType::Es}) {
         SetLanguage(lang);

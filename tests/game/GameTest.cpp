@@ -6,6 +6,7 @@
 #include "core/Game.h"
 #include "core/GameDataStorage.h"
 #include "core/LoadingProgressManager.h"
+#include "core/RemoteSettings.h"
 #include "core/UpdateManager.h"
 #include "core/UserDataStorage.h"
 #include "core/tools/KestuTools.h"
@@ -20,6 +21,7 @@
 #include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MenuManager.h"
+#include "frontend/ui/MessageWindow.h"
 #include "weapons/ArmoryManager.h"
 
 #include "tests/support/SceneFixture.h"
@@ -85,6 +87,7 @@ protected:
         DeactivateManagers();
         Game::ResetForTests();
         Game::SetLobbyLinkFactory(nullptr);
+        RemoteSettings::Clear();
         engine::Application::ResetForTests();
         std::filesystem::remove_all(dataDir);
     }
@@ -214,6 +217,37 @@ TEST_F(GameTest, BarFullAndRoomListInOneStepPassesThroughTheLoginForm) {
     // manager's room link is None, so a full bar returns to the login form.
     ASSERT_GE(states.size(), 2U);
     EXPECT_EQ(game->GameState(), GameState::ReadyToConnect);
+}
+
+TEST_F(GameTest, AnOutOfDateVersionSaysSoAndItsButtonQuits) {
+    struct Case {
+        const char* key;
+        int version;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {UpdateManager::ActualVersionKey, 1, "update_msg_available"},
+        {UpdateManager::MinimalVersionKey, 1, "update_msg_required"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Game::IsTestMode = false;
+        RemoteSettings::Set(c.key, c.version);
+        link.state = LinkState::Connected;
+        Frame();
+        EXPECT_EQ(game->GameState(), GameState::Update) << c.message;
+        MessageWindow& window = *MenuManager::Instance()->MessageWindow;
+        ASSERT_TRUE(window.IsOpen()) << c.message;
+        EXPECT_EQ(window.CurrentSettings()->Message(), c.message);
+        EXPECT_FALSE(LanguageManager::Instance()->GetTranslation(c.message).empty());
+        Frames(10);
+        EXPECT_EQ(game->GameState(), GameState::Update) << "nothing leads on from here";
+        ASSERT_TRUE(window.IsOpen());
+        EXPECT_FALSE(engine::Application::IsQuitRequested());
+        MenuManager::Instance()->PressDialogButton();
+        EXPECT_TRUE(engine::Application::IsQuitRequested()) << c.message;
+    }
 }
 
 TEST_F(GameTest, StartUpWritesTheUserRecordWithTheSelectableBodies) {
