@@ -1,6 +1,7 @@
 #include "MenuFixture.h"
 
 #include "core/Exceptions.h"
+#include "core/ResourcesManager.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -26,6 +27,14 @@ TEST_F(LanguageManagerTest, TextsComeFromTheCurrentLanguagesColumn) {
     SetLanguage(LanguageType::Zh); // no column
     EXPECT_EQ(language.GetTranslation("hello"), "");
     EXPECT_EQ(language.GetCurrentLanguageName(), "zh");
+}
+
+TEST_F(LanguageManagerTest, AMissingTableIsLoggedAsAnError) {
+    const std::filesystem::path assets = engine::Application::AssetsPath();
+    engine::Application::SetAssetsPath(dir / "no-assets");
+    EXPECT_EQ(ResourcesManager::GetLanguagesData(), "");
+    EXPECT_TRUE(Logged("The \"languages\" table is missing at " + (dir / "no-assets" / "languages.txt").string()));
+    engine::Application::SetAssetsPath(assets);
 }
 
 TEST_F(LanguageManagerTest, QuotedCellsAndColumnsOfOtherCodes) {
