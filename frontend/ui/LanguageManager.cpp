@@ -5,6 +5,7 @@
 #include "core/UserDataStorage.h"
 #include "core/tools/DataHelper.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 
 #include <cctype>
 #include <memory>
@@ -54,7 +55,7 @@ LanguageManager::LanguageManager(const std::string& tableText) {
     }
 
     if (UserDataStorage::Instance().Language() == LanguageType::None) {
-        const LanguageType chosen = engine::Application::SystemLanguage() == "ru" ? LanguageType::Ru : LanguageType::En;
+        const LanguageType chosen = DefaultLanguage();
         UserDataStorage::Change([chosen](UserDataImp& data) { data.SetLanguage(chosen); });
     }
     UserDataStorage::Instance().Subscribe(this, [this] { RefreshLanguageAgents(); });
@@ -131,13 +132,34 @@ std::vector<LanguageType> LanguageManager::TableLanguages() const {
     return found;
 }
 
+LanguageType LanguageManager::DefaultLanguage() {
+    return engine::Application::SystemLanguage() == "ru" ? LanguageType::Ru : LanguageType::En;
+}
+
+const std::map<std::string, std::string>* LanguageManager::Column() const {
+    const LanguageType current = Language();
+    if (auto column = languages_.find(LanguageName(current)); column != languages_.end()) {
+        return &column->second;
+    }
+    // A stored language the table does not have (an old or edited record) would blank every
+    // text: read the default language instead, and say so once.
+    const LanguageType fallback = DefaultLanguage();
+    auto column = languages_.find(LanguageName(fallback));
+    if (reportedLanguage_ != static_cast<int>(current)) {
+        reportedLanguage_ = static_cast<int>(current);
+        engine::Log::Warning("The languages table has no language " + std::to_string(static_cast<int>(current)) +
+                             "; showing " + LanguageName(fallback) + " instead");
+    }
+    return column != languages_.end() ? &column->second : nullptr;
+}
+
 std::string LanguageManager::GetTranslation(const std::string& wordId) const {
-    auto column = languages_.find(LanguageName(Language()));
-    if (column == languages_.end()) {
+    const std::map<std::string, std::string>* column = Column();
+    if (column == nullptr) {
         return {};
     }
-    auto text = column->second.find(wordId);
-    return text == column->second.end() ? std::string() : text->second;
+    auto text = column->find(wordId);
+    return text == column->end() ? std::string() : text->second;
 }
 
 std::string LanguageManager::GetTranslation(const std::string& wordId, const std::string& value) const {

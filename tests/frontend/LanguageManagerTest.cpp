@@ -24,9 +24,37 @@ TEST_F(LanguageManagerTest, TextsComeFromTheCurrentLanguagesColumn) {
     EXPECT_EQ(language.GetTranslation("count", std::vector<std::string>{"3", "5"}), "3 из 5");
     EXPECT_EQ(language.GetTranslation("missing"), "");
     EXPECT_EQ(language.GetTranslation("missing", 3), "");
-    SetLanguage(LanguageType::Zh); // no column
-    EXPECT_EQ(language.GetTranslation("hello"), "");
+    SetLanguage(LanguageType::Zh); // no column: the default language's texts
+    EXPECT_EQ(language.GetTranslation("hello"), "Hello");
     EXPECT_EQ(language.GetCurrentLanguageName(), "zh");
+}
+
+TEST_F(LanguageManagerTest, ALanguageTheTableLacksReadsTheDefaultLanguageAndSaysSoOnce) {
+    struct Case {
+        int stored;
+        const char* device;
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {99, "en", "Hello"},
+        {99, "ru", "Привет"},
+        {-7, "de", "Hello"},
+        {static_cast<int>(LanguageType::Es), "ru", "Привет"},
+    };
+    for (const Case& c : cases) {
+        LanguageManager::Deactivate();
+        engine::Application::SetSystemLanguage(c.device);
+        LanguageManager& language = Activate("Key|En|Ru\nhello|Hello|Привет\n");
+        SetLanguage(static_cast<LanguageType>(c.stored));
+        logLines.clear();
+        EXPECT_EQ(language.GetTranslation("hello"), c.text) << c.stored << " on " << c.device;
+        EXPECT_EQ(language.GetTranslation("hello", 1), c.text);
+        EXPECT_EQ(language.GetTranslation("missing"), "");
+        ASSERT_EQ(logLines.size(), 1U) << c.stored;
+        EXPECT_NE(logLines[0].find("no language " + std::to_string(c.stored)), std::string::npos) << logLines[0];
+        EXPECT_EQ(static_cast<int>(UserDataStorage::Instance().Language()), c.stored) << "the record is left as it is";
+    }
+    engine::Application::SetSystemLanguage("en");
 }
 
 TEST_F(LanguageManagerTest, AMissingTableIsLoggedAsAnError) {
