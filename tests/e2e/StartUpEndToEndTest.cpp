@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/ProcessSupport.h"
+
+namespace {
+
+std::filesystem::path Folder(const std::string& name)
+{
+    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "data");
+    return folder;
+}
+
+std::vector<std::string> LogLines(const std::vector<nlohmann::json>& trace, const std::string& level)
+{
+    std::vector<std::string> lines;
+    for (const auto& e : trace) {
+        if (e.value("event", "") == "log" && e.value("level", "") == level) {
+            lines.push_back(e.value("text", ""));
+        }
+    }
+    return lines;
+}
+
+bool AnyContains(const std::vector<std::string>& lines, const std::string& text)
+{
+    for (const auto& line : lines) {
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+// Without its assets folder or its languages table the game would show blank screens: it refuses
+// to start, says why and exits with 2.
+TEST(StartUpEndToEndTest, MissingAssetsAreRefusedWithExitCodeTwo)
+{
+    auto folder = Folder("assets");
+    std::filesystem::create_directories(folder / "no-languages" / "maps");
+    struct Case {
+        std::filesystem::path assets;
+        std::string complaint;
+    };
+    const std::vector<Case> cases{
+        {folder / "missing", "does not exist"},
+        {folder / "no-languages", "has no \"languages\" table"},
+    };
+    for (const Case& c : cases) {
+        std::string trace = (folder / "trace.jsonl").string();
+        std::filesystem::remove(trace);
+        e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--frames", "30", "--data-dir", (folder / "data").string(),
+                             "--assets", c.assets.string(), "--trace", trace},
+                            (folder / "client.err").string());
+        ASSERT_TRUE(client.Started());
+        EXPECT_EQ(client.Wait(), 2) << c.assets;
+        auto errors = LogLines(e2e::ReadTrace(trace), "error");
+        EXPECT_TRUE(AnyContains(errors, c.assets.string() + " " + c.complaint)) << c.assets;
+        std::ifstream err(folder / "client.err");
+        std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_NE(said.find(c.complaint), std::string::npos) << said;
+    }
+}
