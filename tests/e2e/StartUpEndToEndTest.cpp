@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/tools/Json.h"
 #include "tests/e2e/ProcessSupport.h"
 
 namespace {
@@ -70,4 +71,34 @@ TEST(StartUpEndToEndTest, MissingAssetsAreRefusedWithExitCodeTwo)
         std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
         EXPECT_NE(said.find(c.complaint), std::string::npos) << said;
     }
+}
+
+// A stored language outside the table reads the default language: the out-of-date message that
+// a lobby connection brings up has its English text, and the log says what happened.
+TEST(StartUpEndToEndTest, AStoredUnknownLanguageStillShowsReadableTexts)
+{
+    auto folder = Folder("language");
+    e2e::ServerProcess server(folder.string());
+    ASSERT_GT(server.Port(), 0) << server.FirstLine();
+    {
+        std::ofstream user(folder / "data" / "UserData.dat");
+        user << Json::EncodeString(R"({"Nickname":"Beetle","Language":99})") << "\n";
+    }
+    std::string trace = (folder / "trace.jsonl").string();
+    e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--seconds", "6", "--data-dir", (folder / "data").string(),
+                         "--lobby", "127.0.0.1:" + std::to_string(server.Port()), "--remote-setting", "MinimalVersion=1",
+                         "--trace", trace},
+                        (folder / "client.err").string());
+    ASSERT_TRUE(client.Started());
+    EXPECT_EQ(client.Wait(), 0);
+
+    auto events = e2e::ReadTrace(trace);
+    std::string dialogText = "<no dialog>";
+    for (const auto& e : events) {
+        if (e.value("event", "") == "dialog_shown" && e.value("key", "") == "update_msg_required") {
+            dialogText = e.value("text", "");
+        }
+    }
+    EXPECT_NE(dialogText.find("no longer supported"), std::string::npos) << dialogText;
+    EXPECT_TRUE(AnyContains(LogLines(events, "warning"), "no language 99; showing En instead"));
 }
