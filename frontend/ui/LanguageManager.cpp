@@ -25,10 +25,11 @@ LanguageManager& LanguageManager::Activate(const std::string& tableText) {
     return Install(std::make_unique<LanguageManager>(tableText), "LanguageManager", " is already active.");
 }
 
-LanguageManager::LanguageManager(const std::string& tableText) {
+LanguageManager::Table LanguageManager::ReadTable(const std::string& tableText) {
+    Table table;
     const std::vector<std::vector<std::string>> rows = DataHelper::ReadCSV(tableText);
     if (rows.empty()) {
-        return;
+        return table;
     }
     const std::vector<std::string>& header = rows[0];
     std::vector<std::string> codes;
@@ -37,7 +38,7 @@ LanguageManager::LanguageManager(const std::string& tableText) {
             throw ArgumentException("Language table: header cell " + std::to_string(i) + " is shorter than two characters");
         }
         std::string code = header[i].substr(0, 2);
-        if (!languages_.emplace(code, std::map<std::string, std::string>{}).second) {
+        if (!table.emplace(code, std::map<std::string, std::string>{}).second) {
             throw ArgumentException("Language table: the language " + code + " appears twice in the header");
         }
         codes.push_back(std::move(code));
@@ -48,12 +49,25 @@ LanguageManager::LanguageManager(const std::string& tableText) {
             throw ArgumentException("Language table: row " + std::to_string(r) + " has more cells than the header");
         }
         for (std::size_t i = 1; i < row.size(); ++i) {
-            if (!languages_[codes[i - 1]].emplace(row[0], row[i]).second) {
+            if (!table[codes[i - 1]].emplace(row[0], row[i]).second) {
                 throw ArgumentException("Language table: the key " + row[0] + " appears twice in " + codes[i - 1]);
             }
         }
     }
+    return table;
+}
 
+std::string LanguageManager::GetDefaultTranslation(const std::string& tableText, const std::string& wordId) {
+    const Table table = ReadTable(tableText);
+    auto column = table.find(LanguageName(DefaultLanguage()));
+    if (column == table.end()) {
+        return {};
+    }
+    auto text = column->second.find(wordId);
+    return text == column->second.end() ? std::string() : text->second;
+}
+
+LanguageManager::LanguageManager(const std::string& tableText) : languages_(ReadTable(tableText)) {
     if (UserDataStorage::Instance().Language() == LanguageType::None) {
         const LanguageType chosen = DefaultLanguage();
         UserDataStorage::Change([chosen](UserDataImp& data) { data.SetLanguage(chosen); });

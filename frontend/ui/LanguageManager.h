@@ -55,6 +55,11 @@ public:
     static const char* LanguageName(LanguageType language);
     // The language of a first start: Russian on a Russian device, English elsewhere.
     static LanguageType DefaultLanguage();
+    // Reads a table text into language columns; malformed tables throw.
+    static Table ReadTable(const std::string& tableText);
+    // A key's text in the default language, for what is drawn before the manager exists (the
+    // splash); empty when the table lacks it.
+    static std::string GetDefaultTranslation(const std::string& tableText, const std::string& wordId);
 
 private:
     // The column the texts are read from: the current language's, else the default's.

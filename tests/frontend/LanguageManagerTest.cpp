@@ -65,6 +65,30 @@ TEST_F(LanguageManagerTest, AMissingTableIsLoggedAsAnError) {
     engine::Application::SetAssetsPath(assets);
 }
 
+TEST_F(LanguageManagerTest, TextsDrawnBeforeTheManagerExistsComeFromTheTableAndThenFollowThePlayer) {
+    const std::string table = "Key|En|Ru|Es\ntagline|bug battles|битвы жуков|batallas\n";
+    engine::Application::SetSystemLanguage("ru");
+    EXPECT_EQ(LanguageManager::GetDefaultTranslation(table, "tagline"), "битвы жуков");
+    engine::Application::SetSystemLanguage("en");
+    EXPECT_EQ(LanguageManager::GetDefaultTranslation(table, "tagline"), "bug battles");
+    EXPECT_EQ(LanguageManager::GetDefaultTranslation(table, "missing"), "");
+    EXPECT_EQ(LanguageManager::GetDefaultTranslation("Key|Ru\ntagline|битвы\n", "tagline"), "");
+
+    // The splash's agent is enabled before the start-up builds the manager.
+    engine::SceneObject* object = engine::Scene::Current().CreateObject("Subtitle");
+    auto* label = object->AddComponent<engine::Text>();
+    label->SetText(LanguageManager::GetDefaultTranslation(table, "tagline"));
+    object->AddComponent<LanguageManagerAgent>()->wordId = "tagline";
+    Frame();
+    EXPECT_EQ(label->GetText(), "bug battles");
+    SetLanguage(LanguageType::Es);
+    Activate(table);
+    Frame();
+    EXPECT_EQ(label->GetText(), "batallas");
+    SetLanguage(LanguageType::Ru);
+    EXPECT_EQ(label->GetText(), "битвы жуков");
+}
+
 TEST_F(LanguageManagerTest, QuotedCellsAndColumnsOfOtherCodes) {
     LanguageManager& language = Activate("Key|En|Xx\nbar|~a|b~other\n"); // a quoted cell ends at its closing ~
     EXPECT_EQ(language.GetTranslation("bar"), "a|b");
