@@ -9,6 +9,7 @@
 
 #include "core/tools/Json.h"
 #include "tests/e2e/ProcessSupport.h"
+#include "tests/network/NetTestSupport.h"
 
 namespace {
 
@@ -73,21 +74,18 @@ TEST(StartUpEndToEndTest, MissingAssetsAreRefusedWithExitCodeTwo)
     }
 }
 
-// A stored language outside the table reads the default language: the out-of-date message that
-// a lobby connection brings up has its English text, and the log says what happened.
+// A stored language outside the table reads the default language: the no-connection message of a
+// lobby that refuses has its English text, and the log says what happened.
 TEST(StartUpEndToEndTest, AStoredUnknownLanguageStillShowsReadableTexts)
 {
     auto folder = Folder("language");
-    e2e::ServerProcess server(folder.string());
-    ASSERT_GT(server.Port(), 0) << server.FirstLine();
     {
         std::ofstream user(folder / "data" / "UserData.dat");
         user << Json::EncodeString(R"({"Nickname":"Beetle","Language":99})") << "\n";
     }
     std::string trace = (folder / "trace.jsonl").string();
     e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--seconds", "6", "--data-dir", (folder / "data").string(),
-                         "--lobby", "127.0.0.1:" + std::to_string(server.Port()), "--remote-setting", "MinimalVersion=1",
-                         "--trace", trace},
+                         "--lobby", "127.0.0.1:" + std::to_string(nettest::ClosedPort()), "--trace", trace},
                         (folder / "client.err").string());
     ASSERT_TRUE(client.Started());
     EXPECT_EQ(client.Wait(), 0);
@@ -95,10 +93,10 @@ TEST(StartUpEndToEndTest, AStoredUnknownLanguageStillShowsReadableTexts)
     auto events = e2e::ReadTrace(trace);
     std::string dialogText = "<no dialog>";
     for (const auto& e : events) {
-        if (e.value("event", "") == "dialog_shown" && e.value("key", "") == "update_msg_required") {
+        if (e.value("event", "") == "dialog_shown" && e.value("key", "") == "server_connection_error") {
             dialogText = e.value("text", "");
         }
     }
-    EXPECT_NE(dialogText.find("no longer supported"), std::string::npos) << dialogText;
+    EXPECT_NE(dialogText.find("No connection to the server"), std::string::npos) << dialogText;
     EXPECT_TRUE(AnyContains(LogLines(events, "warning"), "no language 99; showing En instead"));
 }
