@@ -3,6 +3,7 @@
 #include "app/MainScene.h"
 #include "core/Game.h"
 #include "core/RemoteSettings.h"
+#include "core/ResourcesManager.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
 #include "engine/Input.h"
@@ -24,6 +25,7 @@
 
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 namespace {
@@ -55,6 +57,21 @@ void Configure(const CommandLine& cl) {
     }
 }
 
+// Without its assets the game would start with every text blank: refuse instead.
+bool AssetsPresent() {
+    const std::filesystem::path& assets = engine::Application::AssetsPath();
+    std::error_code error;
+    if (!std::filesystem::is_directory(assets, error)) {
+        engine::Log::Error("bugarena: the assets folder " + assets.string() + " does not exist");
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(ResourcesManager::LanguagesPath(), error)) {
+        engine::Log::Error("bugarena: the assets folder " + assets.string() + " has no \"languages\" table");
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int RunGame(const CommandLine& cl) {
@@ -64,6 +81,10 @@ int RunGame(const CommandLine& cl) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
     Configure(cl);
+    if (!AssetsPresent()) {
+        engine::Trace::Close();
+        return 2;
+    }
 
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<engine::SdlWindowRenderer> window;

@@ -3,6 +3,7 @@
 #include "core/DebugOverlay.h"
 #include "core/Game.h"
 #include "core/Preloading.h"
+#include "core/ResourcesManager.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/KestuTools.h"
 #include "engine/Scene.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frontend/ui/LanguageManager.h"
+#include "frontend/ui/LanguageManagerAgent.h"
 #include "network/NetworkManager.h"
 
 namespace {
@@ -53,7 +56,11 @@ void BuildSplash(engine::SceneObject& root) {
     engine::SceneObject* title = Element(root, "Title", {0.5F, 0.5F}, {0.0F, 110.0F}, {1400.0F, 220.0F});
     Label(*title, "BUG ARENA", 150.0F, Title, true);
     engine::SceneObject* subtitle = Element(root, "Subtitle", {0.5F, 0.5F}, {0.0F, -20.0F}, {1200.0F, 80.0F});
-    Label(*subtitle, "top-down bug battles", 44.0F, Accent, false);
+    // The stored language is read only once the game has started (half-way through the splash):
+    // until then the device's default language, then the agent follows the player's.
+    Label(*subtitle, LanguageManager::GetDefaultTranslation(ResourcesManager::GetLanguagesData(), "logo_tagline").c_str(), 44.0F,
+          Accent, false);
+    subtitle->AddComponent<LanguageManagerAgent>()->wordId = "logo_tagline";
 
     engine::SceneObject* track = Element(root, "BarTrack", {0.5F, 0.5F}, {0.0F, -200.0F}, {900.0F, 36.0F});
     Panel(*track, BarTrack);

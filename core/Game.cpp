@@ -27,6 +27,7 @@
 #include "frontend/ui/LoginForm.h"
 #include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MenuManager.h"
+#include "frontend/ui/MessageWindow.h"
 #include "frontend/ui/SelectBodyForm.h"
 #include "weapons/ArmoryManager.h"
 
@@ -161,6 +162,12 @@ void Game::Run() {
     engine::Trace::Write("game_run", {{"state", GameStateName(gameState_)}});
 }
 
+void Game::RequestRooms() {
+    if (gameState_ == ::GameState::ReadyToConnect || gameState_ == ::GameState::ReadyToReconnect) {
+        isGameRoomRequested_ = true;
+    }
+}
+
 void Game::Subscribe(const void* owner, std::function<void()> listener) {
     stateChanged_.AddAndCall(owner, listener);
 }
@@ -220,9 +227,16 @@ void Game::EnterState(::GameState state) {
             menu->ShowConnectionErrorMessage("server_connection_error", [this] { serverLink_->Connect(); });
         }
         break;
-    case ::GameState::Update:
-        UpdateManager::Instance()->CheckGameUpdates();
+    case ::GameState::Update: {
+        UpdateManager& update = *UpdateManager::Instance();
+        update.CheckGameUpdates();
+        if (update.UpdateState() == UpdateType::Soft || update.UpdateState() == UpdateType::Hard) {
+            engine::Log::Warning("This version (" + std::to_string(Version) + ") is out of date: the current one is " +
+                                 std::to_string(update.ActualVersion()) + ", the oldest still allowed " +
+                                 std::to_string(update.MinimalVersion()));
+        }
         break;
+    }
     case ::GameState::ReadyToConnect:
         if (menu != nullptr) {
             menu->TransitForm<LoginForm>(true, true, false);
@@ -269,12 +283,16 @@ void Game::StepState() {
     case ::GameState::ConnectSocial:
         SwitchState(::GameState::ReadyToConnect);
         break;
-    case ::GameState::Update:
-        if (UpdateManager::Instance()->UpdateState() == UpdateType::Actual) {
+    case ::GameState::Update: {
+        UpdateType answer = UpdateManager::Instance()->UpdateState();
+        if (answer == UpdateType::Actual) {
             engine::Log::Info("Update checking has finished");
             SwitchState(::GameState::ConnectSocial);
+        } else if (answer == UpdateType::Soft || answer == UpdateType::Hard) {
+            ShowUpdateMessage(answer);
         }
         break;
+    }
     case ::GameState::ReadyToConnect:
     case ::GameState::ReadyToReconnect:
         SearchRoom();
@@ -339,6 +357,18 @@ void Game::SearchRoom() {
         LoadingProgressManager::Instance()->InitializeProgress(LoadBattleSeconds, true, {});
         SwitchState(::GameState::LookingForGameRoom);
     }
+}
+
+void Game::ShowUpdateMessage(UpdateType answer) {
+    MenuManager* menu = MenuManager::Instance();
+    if (menu == nullptr || !menu->MessageWindow || menu->MessageWindow->IsOpen()) {
+        return;
+    }
+    // Nothing goes on from here: the only way on is a newer version, so the button quits.
+    menu->ShowConnectionErrorMessage(answer == UpdateType::Hard ? "update_msg_required" : "update_msg_available", [] {
+        engine::Application::RequestQuit();
+        engine::Log::Info("Stop game");
+    });
 }
 
 void Game::CheckTestHotKeys() {

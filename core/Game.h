@@ -3,6 +3,7 @@
 #include "core/GameState.h"
 #include "core/ILobbyLink.h"
 #include "core/ListenerList.h"
+#include "core/UpdateManager.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 
@@ -48,7 +49,9 @@ public:
 
     // Activates the menus and starts the per-frame step.
     void Run();
-    void RequestRooms() { isGameRoomRequested_ = true; }
+    // Asks for a room search; taken once by the login screen's step. A press that arrives while a
+    // search is already under way (the login form still fading out) is dropped.
+    void RequestRooms();
     void Subscribe(const void* owner, std::function<void()> listener);
     void Unsubscribe(const void* owner);
     ::GameState GameState() const { return gameState_; }
@@ -73,6 +76,9 @@ private:
     void EnterState(::GameState state);
     void StepState();
     void SearchRoom();
+    // An out-of-date version stops the game in Update: the message says what the player must do
+    // and is put back if the back key closed it.
+    void ShowUpdateMessage(UpdateType answer);
     void CheckTestHotKeys();
     void AddRow(const std::string& value);
 

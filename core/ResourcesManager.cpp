@@ -2,6 +2,7 @@
 
 #include "core/StorageFile.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
@@ -70,7 +71,18 @@ const engine::Sprite* ResourcesManager::GetSprite(const std::string& name) {
     return engine::SpriteRegistry::Shared().Find(std::string(IconsFolder) + "/" + name);
 }
 
-std::string ResourcesManager::GetLanguagesData() { return GetTextAsset(LANGUAGE_FILE_NAME); }
+std::filesystem::path ResourcesManager::LanguagesPath() {
+    return engine::Application::AssetsPath() / (std::string(LANGUAGE_FILE_NAME) + ".txt");
+}
+
+std::string ResourcesManager::GetLanguagesData() {
+    std::optional<std::string> text = StorageFile::ReadAll(LanguagesPath());
+    if (!text) {
+        engine::Log::Error("The \"languages\" table is missing at " + LanguagesPath().string() + ": every text will be empty");
+        return {};
+    }
+    return *text;
+}
 
 std::string ResourcesManager::GetTextAsset(const std::string& path) {
     std::filesystem::path file = engine::Application::AssetsPath() / path;

@@ -3,6 +3,7 @@
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
 
+#include <filesystem>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -60,8 +61,10 @@ public:
     // The icon sprite of exactly that name, or nullptr.
     static const engine::Sprite* GetSprite(const std::string& name);
 
-    // The localisation table.
+    // The localisation table; a missing file is logged as an error and reads as empty.
     static std::string GetLanguagesData();
+    // Where the localisation table lies under the assets folder.
+    static std::filesystem::path LanguagesPath();
     // The text resource at a path under assets/ (".txt" is added when the path has no extension);
     // empty when there is none.
     static std::string GetTextAsset(const std::string& path);

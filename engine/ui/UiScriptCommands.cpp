@@ -72,11 +72,30 @@ Button* UiScriptCommands::FindButton(const Scene& scene, std::string_view name) 
     return nullptr;
 }
 
+Selectable* UiScriptCommands::FindClickTarget(const Scene& scene, std::string_view name) {
+    if (Button* button = FindButton(scene, name)) {
+        return button;
+    }
+    if (name.empty()) {
+        return nullptr;
+    }
+    std::vector<InputField*> fields;
+    for (std::size_t i = 0; i < scene.RootCount(); ++i) {
+        scene.GetRoot(i)->GetComponentsInChildren<InputField>(fields);
+    }
+    for (InputField* field : fields) {
+        if (field->IsActiveAndEnabled() && field->IsInteractable() && Matches(field->GetSceneObject(), name)) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
 bool UiScriptCommands::Click(std::string_view name) {
-    Button* button = FindButton(Scene::Current(), name);
+    Selectable* target = FindClickTarget(Scene::Current(), name);
     Vector2 centre;
-    if (button == nullptr || !UiGeometry::ScreenCentre(button->GetSceneObject(), centre)) {
-        Log::Warning("input script: click: no active, interactable button " + std::string(name));
+    if (target == nullptr || !UiGeometry::ScreenCentre(target->GetSceneObject(), centre)) {
+        Log::Warning("input script: click: no active, interactable button or input field " + std::string(name));
         return false;
     }
     if (EventSystem::Current() == nullptr) {

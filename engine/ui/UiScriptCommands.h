@@ -6,11 +6,13 @@ namespace engine {
 
 class Button;
 class Scene;
+class Selectable;
 
 // The UI's input-script commands for headless runs:
 //   click NAME   presses and releases the mouse at the centre of the active, interactable Button
-//                whose object is named NAME (or whose path ends with "A/B"), through the event
-//                system, so whatever covers the button takes the press instead;
+//                (or, when no button has that name, InputField: the press focuses it) whose
+//                object is named NAME (or whose path ends with "A/B"), through the event
+//                system, so whatever covers it takes the press instead;
 //   type TEXT    types TEXT (the rest of the line) into the focused input field; "key return"
 //                then ends the edit.
 class UiScriptCommands {
@@ -21,6 +23,8 @@ public:
 
     // The button `click NAME` would press in `scene`, or null.
     static Button* FindButton(const Scene& scene, std::string_view name);
+    // The button of that name, else the input field of that name, or null.
+    static Selectable* FindClickTarget(const Scene& scene, std::string_view name);
     // What the two commands do.
     static bool Click(std::string_view name);
     static void Type(std::string_view text);

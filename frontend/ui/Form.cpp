@@ -23,6 +23,7 @@ std::string Form::TypeName() const { return GetSceneObject().Name(); }
 
 void Form::Show(Callback callback) {
     transitionCallback = std::move(callback);
+    isFadingOut_ = false;
     engine::Trace::Write("form_shown", {{"form", TypeName()}});
     engine::Handle<Form> self(this);
     Fader::Show(Group(), [self] {
@@ -42,6 +43,7 @@ void Form::Show(Callback callback) {
 
 void Form::Hide(Callback callback) {
     transitionCallback = std::move(callback);
+    isFadingOut_ = true;
     engine::Trace::Write("form_hidden", {{"form", TypeName()}});
     engine::Handle<Form> self(this);
     Fader::Hide(Group(), [self] {
@@ -76,5 +78,6 @@ void Form::OnAppeared() {
 
 void Form::OnHided() {
     isShowed_ = false;
+    isFadingOut_ = false;
     OnHidedAction.Invoke();
 }

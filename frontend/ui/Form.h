@@ -35,6 +35,9 @@ public:
 
     // True from the end of a fade-in to the end of the next fade-out.
     bool IsShowed() const { return isShowed_; }
+    // True from a Hide until its fade-out ends or a Show overtakes it: a form that is still
+    // IsShowed but on its way out.
+    bool IsFadingOut() const { return isFadingOut_; }
 
     // Fades the form in; `callback` runs after OnAppeared once the fade has ended.
     void Show(Callback callback = nullptr);
@@ -60,4 +63,5 @@ protected:
 private:
     Callback transitionCallback;
     bool isShowed_ = false;
+    bool isFadingOut_ = false;
 };

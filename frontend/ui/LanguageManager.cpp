@@ -5,6 +5,7 @@
 #include "core/UserDataStorage.h"
 #include "core/tools/DataHelper.h"
 #include "engine/Application.h"
+#include "engine/Log.h"
 
 #include <cctype>
 #include <memory>
@@ -24,10 +25,11 @@ LanguageManager& LanguageManager::Activate(const std::string& tableText) {
     return Install(std::make_unique<LanguageManager>(tableText), "LanguageManager", " is already active.");
 }
 
-LanguageManager::LanguageManager(const std::string& tableText) {
+LanguageManager::Table LanguageManager::ReadTable(const std::string& tableText) {
+    Table table;
     const std::vector<std::vector<std::string>> rows = DataHelper::ReadCSV(tableText);
     if (rows.empty()) {
-        return;
+        return table;
     }
     const std::vector<std::string>& header = rows[0];
     std::vector<std::string> codes;
@@ -36,7 +38,7 @@ LanguageManager::LanguageManager(const std::string& tableText) {
             throw ArgumentException("Language table: header cell " + std::to_string(i) + " is shorter than two characters");
         }
         std::string code = header[i].substr(0, 2);
-        if (!languages_.emplace(code, std::map<std::string, std::string>{}).second) {
+        if (!table.emplace(code, std::map<std::string, std::string>{}).second) {
             throw ArgumentException("Language table: the language " + code + " appears twice in the header");
         }
         codes.push_back(std::move(code));
@@ -47,14 +49,27 @@ LanguageManager::LanguageManager(const std::string& tableText) {
             throw ArgumentException("Language table: row " + std::to_string(r) + " has more cells than the header");
         }
         for (std::size_t i = 1; i < row.size(); ++i) {
-            if (!languages_[codes[i - 1]].emplace(row[0], row[i]).second) {
+            if (!table[codes[i - 1]].emplace(row[0], row[i]).second) {
                 throw ArgumentException("Language table: the key " + row[0] + " appears twice in " + codes[i - 1]);
             }
         }
     }
+    return table;
+}
 
+std::string LanguageManager::GetDefaultTranslation(const std::string& tableText, const std::string& wordId) {
+    const Table table = ReadTable(tableText);
+    auto column = table.find(LanguageName(DefaultLanguage()));
+    if (column == table.end()) {
+        return {};
+    }
+    auto text = column->second.find(wordId);
+    return text == column->second.end() ? std::string() : text->second;
+}
+
+LanguageManager::LanguageManager(const std::string& tableText) : languages_(ReadTable(tableText)) {
     if (UserDataStorage::Instance().Language() == LanguageType::None) {
-        const LanguageType chosen = engine::Application::SystemLanguage() == "ru" ? LanguageType::Ru : LanguageType::En;
+        const LanguageType chosen = DefaultLanguage();
         UserDataStorage::Change([chosen](UserDataImp& data) { data.SetLanguage(chosen); });
     }
     UserDataStorage::Instance().Subscribe(this, [this] { RefreshLanguageAgents(); });
@@ -131,13 +146,34 @@ std::vector<LanguageType> LanguageManager::TableLanguages() const {
     return found;
 }
 
+LanguageType LanguageManager::DefaultLanguage() {
+    return engine::Application::SystemLanguage() == "ru" ? LanguageType::Ru : LanguageType::En;
+}
+
+const std::map<std::string, std::string>* LanguageManager::Column() const {
+    const LanguageType current = Language();
+    if (auto column = languages_.find(LanguageName(current)); column != languages_.end()) {
+        return &column->second;
+    }
+    // A stored language the table does not have (an old or edited record) would blank every
+    // text: read the default language instead, and say so once.
+    const LanguageType fallback = DefaultLanguage();
+    auto column = languages_.find(LanguageName(fallback));
+    if (reportedLanguage_ != static_cast<int>(current)) {
+        reportedLanguage_ = static_cast<int>(current);
+        engine::Log::Warning("The languages table has no language " + std::to_string(static_cast<int>(current)) +
+                             "; showing " + LanguageName(fallback) + " instead");
+    }
+    return column != languages_.end() ? &column->second : nullptr;
+}
+
 std::string LanguageManager::GetTranslation(const std::string& wordId) const {
-    auto column = languages_.find(LanguageName(Language()));
-    if (column == languages_.end()) {
+    const std::map<std::string, std::string>* column = Column();
+    if (column == nullptr) {
         return {};
     }
-    auto text = column->second.find(wordId);
-    return text == column->second.end() ? std::string() : text->second;
+    auto text = column->find(wordId);
+    return text == column->end() ? std::string() : text->second;
 }
 
 std::string LanguageManager::GetTranslation(const std::string& wordId, const std::string& value) const {

@@ -39,7 +39,8 @@ public:
     // "en", "ru", "zh", "es"; "none" for None.
     std::string GetCurrentLanguageName() const;
 
-    // The key's text in the current language; the empty text when there is none.
+    // The key's text in the current language; the empty text when there is none. A current
+    // language that the table has no column for reads the default language's texts.
     std::string GetTranslation(const std::string& wordId) const;
     std::string GetTranslation(const std::string& wordId, const std::string& value) const;
     std::string GetTranslation(const std::string& wordId, int value) const;
@@ -52,8 +53,19 @@ public:
     // "{0}", "{1}"... of `format` replaced by the values; other braces stay as they are.
     static std::string Format(const std::string& format, const std::vector<std::string>& values);
     static const char* LanguageName(LanguageType language);
+    // The language of a first start: Russian on a Russian device, English elsewhere.
+    static LanguageType DefaultLanguage();
+    // Reads a table text into language columns; malformed tables throw.
+    static Table ReadTable(const std::string& tableText);
+    // A key's text in the default language, for what is drawn before the manager exists (the
+    // splash); empty when the table lacks it.
+    static std::string GetDefaultTranslation(const std::string& tableText, const std::string& wordId);
 
 private:
+    // The column the texts are read from: the current language's, else the default's.
+    const std::map<std::string, std::string>* Column() const;
+
     Table languages_;
+    mutable int reportedLanguage_ = static_cast<int>(LanguageType::None);
     ListenerList stateChanged_;
 };

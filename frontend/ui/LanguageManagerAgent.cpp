@@ -12,6 +12,13 @@ engine::Text* LanguageManagerAgent::text() {
 void LanguageManagerAgent::OnEnable() {
     if (LanguageManager* language = LanguageManager::Instance()) {
         language->Subscribe(this, [this] { Refresh(); });
+        subscribed_ = true;
+    }
+}
+
+void LanguageManagerAgent::Update() {
+    if (!subscribed_) {
+        OnEnable();
     }
 }
 
@@ -19,6 +26,7 @@ void LanguageManagerAgent::OnDisable() {
     if (LanguageManager* language = LanguageManager::Instance()) {
         language->Unsubscribe(this);
     }
+    subscribed_ = false;
 }
 
 void LanguageManagerAgent::Refresh() { SetText(wordId, std::vector<std::string>{}); }

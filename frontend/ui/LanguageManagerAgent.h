@@ -24,8 +24,11 @@ public:
 
 protected:
     void OnEnable() override;
+    // An agent enabled before the manager exists (the splash) subscribes once it does.
+    void Update() override;
     void OnDisable() override;
 
 private:
     engine::Handle<engine::Text> text_;
+    bool subscribed_ = false;
 };

@@ -23,6 +23,10 @@ void StartLoadingClock() {
     }
 }
 
+// A form that is shown and not on its way out. One that is still IsShowed while it fades out
+// must be shown again, or it ends hidden.
+bool StaysShown(const Form& form) { return form.IsShowed() && !form.IsFadingOut(); }
+
 template <class T>
 void Deactivate(const engine::Handle<T>& form) {
     if (T* f = form.Get()) {
@@ -142,7 +146,7 @@ MenuManager::Action MenuManager::TransitionEnd(engine::Handle<MenuManager> self,
 void MenuManager::Transition(Form* from, Form* to, bool showLogo, bool startProgress) {
     if (LogoForm) {
         if (showLogo) {
-            if (!LogoForm->IsShowed()) {
+            if (!StaysShown(*LogoForm)) {
                 LogoForm->Show();
             }
         } else if (LogoForm->GetSceneObject().ActiveSelf()) {
@@ -153,10 +157,10 @@ void MenuManager::Transition(Form* from, Form* to, bool showLogo, bool startProg
 }
 
 void MenuManager::TransitionBackground(Form* from, Form* to, bool showLogo, bool startProgress) {
-    if (BackgroundForm && !BackgroundForm->IsShowed()) {
+    if (BackgroundForm && !StaysShown(*BackgroundForm)) {
         BackgroundForm->Show();
     }
-    if (showLogo && LogoForm && !LogoForm->IsShowed()) {
+    if (showLogo && LogoForm && !StaysShown(*LogoForm)) {
         LogoForm->Show();
     }
     HideThenShow(from, to, false, startProgress);

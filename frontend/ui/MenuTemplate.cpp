@@ -248,7 +248,7 @@ void BuildLogin(SceneObject& canvas, MenuManager& menu) {
 
     SceneObject* entry = Element(*panel, "NicknameEntry", {0.5F, 1.0F}, {0.0F, -195.0F}, {780.0F, 116.0F});
     Fill(*Stretched(*entry, "Frame", -4.0F), Accent, engine::SpriteRegistry::RoundedPanel);
-    SceneObject* face = Stretched(*entry, "Face");
+    SceneObject* face = Stretched(*entry, "NicknameField");
     engine::Image* faceImage = Fill(*face, EntryColor, engine::SpriteRegistry::RoundedPanel, true);
     Localised(*Stretched(*face, "Placeholder", 18.0F), "login_placeholder", 46.0F, Color::Rgb(96, 110, 140), false);
     engine::Text* nickname = Label(*Stretched(*face, "Text", 18.0F), "", 54.0F, TextMain, true);

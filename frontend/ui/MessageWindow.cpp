@@ -34,11 +34,13 @@ void MessageWindow::ShowMessage(const MessageWindowSettings& windowSettings) {
     currentContent = content[index];
     MessageWindowContent& layout = *currentContent;
     layout.GetSceneObject().SetActive(true);
-    engine::Trace::Write("dialog_shown", {{"key", windowSettings.Message()}});
+    const LanguageManager* language = LanguageManager::Instance();
+    const std::string text = language != nullptr ? language->GetTranslation(windowSettings.Message()) : std::string();
+    // The text too, so that a run can tell a dialog the player can read from a blank one.
+    engine::Trace::Write("dialog_shown", {{"key", windowSettings.Message()}, {"text", text}});
 
     if (layout.txMessage) {
-        const LanguageManager* language = LanguageManager::Instance();
-        layout.txMessage->SetText(language != nullptr ? language->GetTranslation(windowSettings.Message()) : std::string());
+        layout.txMessage->SetText(text);
     }
     // Every show starts from a clean layout: buttons up, unless this request counts down.
     if (HasActiveTimer()) {

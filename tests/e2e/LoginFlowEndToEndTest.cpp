@@ -64,10 +64,8 @@ TEST(LoginFlowEndToEndTest, NicknameAndPlayLeadToTheBodySelection)
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
     {
         std::ofstream script(folder + "/input.txt");
-        // The entry sits at the centre of the headless 1280x720 screen, a little below the middle.
-        script << "5.0 mouse_move 640 390\n"
-                  "5.0 mouse_down 0\n"
-                  "5.1 mouse_up 0\n"
+        // A click on the entry focuses it, so that `type` reaches it.
+        script << "5.0 click NicknameField\n"
                   "5.2 type Beetle\n"
                   "5.4 key return\n"
                   "5.6 click LoginButton\n";

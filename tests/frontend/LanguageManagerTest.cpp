@@ -1,6 +1,7 @@
 #include "MenuFixture.h"
 
 #include "core/Exceptions.h"
+#include "core/ResourcesManager.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -23,9 +24,69 @@ TEST_F(LanguageManagerTest, TextsComeFromTheCurrentLanguagesColumn) {
     EXPECT_EQ(language.GetTranslation("count", std::vector<std::string>{"3", "5"}), "3 из 5");
     EXPECT_EQ(language.GetTranslation("missing"), "");
     EXPECT_EQ(language.GetTranslation("missing", 3), "");
-    SetLanguage(LanguageType::Zh); // no column
-    EXPECT_EQ(language.GetTranslation("hello"), "");
+    SetLanguage(LanguageType::Zh); // no column: the default language's texts
+    EXPECT_EQ(language.GetTranslation("hello"), "Hello");
     EXPECT_EQ(language.GetCurrentLanguageName(), "zh");
+}
+
+TEST_F(LanguageManagerTest, ALanguageTheTableLacksReadsTheDefaultLanguageAndSaysSoOnce) {
+    struct Case {
+        int stored;
+        const char* device;
+        const char* text;
+    };
+    const std::vector<Case> cases{
+        {99, "en", "Hello"},
+        {99, "ru", "Привет"},
+        {-7, "de", "Hello"},
+        {static_cast<int>(LanguageType::Es), "ru", "Привет"},
+    };
+    for (const Case& c : cases) {
+        LanguageManager::Deactivate();
+        engine::Application::SetSystemLanguage(c.device);
+        LanguageManager& language = Activate("Key|En|Ru\nhello|Hello|Привет\n");
+        SetLanguage(static_cast<LanguageType>(c.stored));
+        logLines.clear();
+        EXPECT_EQ(language.GetTranslation("hello"), c.text) << c.stored << " on " << c.device;
+        EXPECT_EQ(language.GetTranslation("hello", 1), c.text);
+        EXPECT_EQ(language.GetTranslation("missing"), "");
+        ASSERT_EQ(logLines.size(), 1U) << c.stored;
+        EXPECT_NE(logLines[0].find("no language " + std::to_string(c.stored)), std::string::npos) << logLines[0];
+        EXPECT_EQ(static_cast<int>(UserDataStorage::Instance().Language()), c.stored) << "the record is left as it is";
+    }
+    engine::Application::SetSystemLanguage("en");
+}
+
+TEST_F(LanguageManagerTest, AMissingTableIsLoggedAsAnError) {
+    const std::filesystem::path assets = engine::Application::AssetsPath();
+    engine::Application::SetAssetsPath(dir / "no-assets");
+    EXPECT_EQ(ResourcesManager::GetLanguagesData(), "");
+    EXPECT_TRUE(Logged("The \"languages\" table is missing at " + (dir / "no-assets" / "languages.txt").string()));
+    engine::Application::SetAssetsPath(assets);
+}
+
+TEST_F(LanguageManagerTest, TextsDrawnBeforeTheManagerExistsComeFromTheTableAndThenFollowThePlayer) {
+    const std::string table = "Key|En|Ru|Es\ntagline|bug battles|битвы жуков|batallas\n";
+    engine::Application::SetSystemLanguage("ru");
+    EXPECT_EQ(LanguageManager::GetDefaultTranslation(table, "tagline"), "битвы жуков");
+    engine::Application::SetSystemLanguage("en");
+    EXPECT_EQ(LanguageManager::GetDefaultTranslation(table, "tagline"), "bug battles");
+    EXPECT_EQ(LanguageManager::GetDefaultTranslation(table, "missing"), "");
+    EXPECT_EQ(LanguageManager::GetDefaultTranslation("Key|Ru\ntagline|битвы\n", "tagline"), "");
+
+    // The splash's agent is enabled before the start-up builds the manager.
+    engine::SceneObject* object = engine::Scene::Current().CreateObject("Subtitle");
+    auto* label = object->AddComponent<engine::Text>();
+    label->SetText(LanguageManager::GetDefaultTranslation(table, "tagline"));
+    object->AddComponent<LanguageManagerAgent>()->wordId = "tagline";
+    Frame();
+    EXPECT_EQ(label->GetText(), "bug battles");
+    SetLanguage(LanguageType::Es);
+    Activate(table);
+    Frame();
+    EXPECT_EQ(label->GetText(), "batallas");
+    SetLanguage(LanguageType::Ru);
+    EXPECT_EQ(label->GetText(), "битвы жуков");
 }
 
 TEST_F(LanguageManagerTest, QuotedCellsAndColumnsOfOtherCodes) {
@@ -104,7 +165,8 @@ TEST_F(LanguageManagerTest, TheGamesTableHasEveryKeyTheCodeAndLayoutsUseInAllFou
     const char* keys[] = {"attention_msg_exit", "attention_msg_save_settings", "server_connection_error", "you_are_miss_battle",
                           "enteryourname", "nameistooshort", "message_murder", "message_selfdestroyed", "game_terminator",
                           "body_Training", "body_Armory", "body_Toxic", "body_Turbo", "body_Stalker", "body_Reaper",
-                          "body_Terminator", "btn_play", "btn_ok", "btn_yes", "btn_no", "btn_save", "btn_cancel", "btn_reset"};
+                          "body_Terminator", "btn_play", "btn_ok", "btn_yes", "btn_no", "btn_save", "btn_cancel", "btn_reset",
+                          "update_msg_available", "update_msg_required", "logo_tagline"};
     EXPECT_EQ(language.TableLanguages().size(), 4U);
     for (LanguageType lang : {LanguageType::En, LanguageType::Ru, LanguageType::Zh, LanguageType::Es}) {
         SetLanguage(lang);

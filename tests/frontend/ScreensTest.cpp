@@ -6,6 +6,7 @@
 #include "frontend/ui/BodiesSelectContentProvider.h"
 #include "frontend/ui/ControlsForm.h"
 #include "frontend/ui/LoadingForm.h"
+#include "frontend/ui/LiveBackground.h"
 #include "frontend/ui/LoginForm.h"
 #include "frontend/ui/SelectBodyForm.h"
 #include "frontend/ui/TutorialAgent.h"
@@ -112,6 +113,26 @@ TEST_F(ScreensTest, SettingsAndBackReturnToTheLoginScreen) {
     Settle();
     PressBack();
     EXPECT_TRUE(menu->IsCurrentForm<LoginForm>());
+}
+
+TEST_F(ScreensTest, BackFromTheSettingsSoonAfterEnteringThemKeepsTheBackgroundAndTheLogo) {
+    // Leaving the login screen fades the logo out at once and the background once the login
+    // form has gone: a Back during either fade-out must bring them back.
+    for (double afterSettings : {0.0, 0.2, 0.4, 0.6, 0.8, 1.2}) {
+        LoginForm& login = ShowLogin();
+        login.ShowSettingsForm();
+        const int frames = static_cast<int>(afterSettings / 0.1 + 0.5);
+        Frames(frames);
+        menu->GetForm<ControlsForm>()->Close();
+        Settle();
+        ASSERT_TRUE(menu->IsCurrentForm<LoginForm>());
+        EXPECT_TRUE(login.IsShowed()) << afterSettings;
+        for (Form* fixed : {static_cast<Form*>(menu->BackgroundForm.Get()), menu->LogoForm.Get()}) {
+            EXPECT_TRUE(fixed->IsShowed()) << fixed->TypeName() << " after " << afterSettings;
+            EXPECT_TRUE(fixed->GetSceneObject().ActiveSelf()) << fixed->TypeName() << " after " << afterSettings;
+            EXPECT_FALSE(fixed->IsFadingOut()) << fixed->TypeName() << " after " << afterSettings;
+        }
+    }
 }
 
 TEST_F(ScreensTest, TheLoadingBarFollowsTheClockWhileShown) {

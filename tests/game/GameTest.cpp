@@ -8,6 +8,7 @@
 #include "core/Game.h"
 #include "core/GameDataStorage.h"
 #include "core/LoadingProgressManager.h"
+#include "core/RemoteSettings.h"
 #include "core/UpdateManager.h"
 #include "core/UserDataStorage.h"
 #include "core/tools/Json.h"
@@ -104,6 +105,7 @@ protected:
         DeactivateManagers();
         Game::ResetForTests();
         Game::SetLobbyLinkFactory(nullptr);
+        RemoteSettings::Clear();
         engine::Application::ResetForTests();
         std::filesystem::remove_all(dataDir);
     }
@@ -248,6 +250,30 @@ TEST_F(GameTest, RoomSearchGivesUpWhenTheBarFills) {
     EXPECT_EQ(game->GameState(), GameState::ReadyToConnect);
 }
 
+TEST_F(GameTest, APressWhileTheSearchRunsIsDroppedAndStartsNothingLater) {
+    link.state = LinkState::Connected;
+    Frame();
+    game->RequestRooms();
+    Frame();
+    ASSERT_EQ(game->GameState(), GameState::LookingForGameRoom);
+    game->RequestRooms(); // the login form is still fading out
+    Frame();
+    game->RequestRooms();
+    clock.Advance(25.0); // no room list: the bar fills and the login form returns
+    Frame();
+    ASSERT_EQ(game->GameState(), GameState::ReadyToConnect);
+    const int connects = link.connects;
+    Frames(3);
+    EXPECT_EQ(game->GameState(), GameState::ReadyToConnect);
+    EXPECT_EQ(link.requests, 1);
+    EXPECT_EQ(link.connects, connects);
+    // A press on the login screen is taken again.
+    game->RequestRooms();
+    Frame();
+    EXPECT_EQ(link.requests, 2);
+    EXPECT_EQ(game->GameState(), GameState::LookingForGameRoom);
+}
+
 TEST_F(GameTest, BarFullAndRoomListInOneStepPassesThroughTheLoginForm) {
     link.state = LinkState::Connected;
     Frame();
@@ -261,6 +287,37 @@ TEST_F(GameTest, BarFullAndRoomListInOneStepPassesThroughTheLoginForm) {
     // manager's room link is None, so a full bar returns to the login form.
     ASSERT_GE(states.size(), 2U);
     EXPECT_EQ(game->GameState(), GameState::ReadyToConnect);
+}
+
+TEST_F(GameTest, AnOutOfDateVersionSaysSoAndItsButtonQuits) {
+    struct Case {
+        const char* key;
+        int version;
+        const char* message;
+    };
+    const std::vector<Case> cases{
+        {UpdateManager::ActualVersionKey, 1, "update_msg_available"},
+        {UpdateManager::MinimalVersionKey, 1, "update_msg_required"},
+    };
+    for (const Case& c : cases) {
+        TearDown();
+        SetUp();
+        Game::IsTestMode = false;
+        RemoteSettings::Set(c.key, c.version);
+        link.state = LinkState::Connected;
+        Frame();
+        EXPECT_EQ(game->GameState(), GameState::Update) << c.message;
+        MessageWindow& window = *MenuManager::Instance()->MessageWindow;
+        ASSERT_TRUE(window.IsOpen()) << c.message;
+        EXPECT_EQ(window.CurrentSettings()->Message(), c.message);
+        EXPECT_FALSE(LanguageManager::Instance()->GetTranslation(c.message).empty());
+        Frames(10);
+        EXPECT_EQ(game->GameState(), GameState::Update) << "nothing leads on from here";
+        ASSERT_TRUE(window.IsOpen());
+        EXPECT_FALSE(engine::Application::IsQuitRequested());
+        MenuManager::Instance()->PressDialogButton();
+        EXPECT_TRUE(engine::Application::IsQuitRequested()) << c.message;
+    }
 }
 
 TEST_F(GameTest, StartUpWritesTheUserRecordWithTheSelectableBodies) {
