@@ -1,5 +1,6 @@
 #include "StoreTestSupport.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -227,6 +228,36 @@ TEST_F(UserStoreTest, UnreadableFileIsMovedAsideAndDefaultsAreUsed) {
         UserDataStorage::AddAvailableBodies();
         EXPECT_EQ(JsonValue::parse(DecodedFile("UserData.dat"))["AvailableBodiesRaw"], JsonValue::parse("[1,2,3,4,5]"));
     }
+}
+
+// A stored number the record cannot hold must not stop every later save.
+TEST_F(UserStoreTest, StoredNumberBeyondItsTypeTakesTheDefaultAndSavesGoOn) {
+    WriteFile("UserData.dat",
+              R"({"Nickname":"Ann","MobileSettings":{"FireJoystickSize":1e39},"KeyboardAndMouseSettings":{"KeyUp":1e12}})");
+    UserDataStorage::Activate();
+    const IUserData& user = UserDataStorage::Instance();
+    EXPECT_EQ(user.Nickname(), "Ann") << "the rest of the record is read";
+    EXPECT_EQ(user.MobileSettingsOrDefault().FireJoystickSize, 346.0F);
+    EXPECT_EQ(user.KeyboardAndMouseSettingsOrDefault().KeyUp, 119);
+    EXPECT_TRUE(Logged("\"FireJoystickSize\" is not finite or out of range; the default is kept"));
+    EXPECT_TRUE(Logged("\"KeyUp\" is not finite or out of range; the default is kept"));
+
+    UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("Bo"); });
+    EXPECT_FALSE(Logged("Could not write"));
+    EXPECT_EQ(JsonValue::parse(DecodedFile("UserData.dat"))["Nickname"], "Bo");
+}
+
+TEST_F(UserStoreTest, NonFiniteValueHeldByTheGameIsSavedAsItsDefault) {
+    UserDataStorage::Activate();
+    UserDataStorage::Change([](UserDataImp& data) {
+        data.SetNickname("Cy");
+        data.MobileSettings()->FireJoystickSize = std::numeric_limits<float>::infinity();
+    });
+    EXPECT_FALSE(Logged("Could not write"));
+    ResetAll();
+    UserDataStorage::Activate();
+    EXPECT_EQ(UserDataStorage::Instance().Nickname(), "Cy");
+    EXPECT_EQ(UserDataStorage::Instance().MobileSettingsOrDefault().FireJoystickSize, 346.0F);
 }
 
 TEST_F(UserStoreTest, FailedWriteKeepsTheOldFileAndIsLogged) {
