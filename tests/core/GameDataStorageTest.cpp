@@ -204,7 +204,7 @@ TEST_F(GameStoreTest, UnreadableGameDataIsMovedAside) {
     GameDataStorage::Activate();
     EXPECT_FALSE(GameDataStorage::Instance().NetworkActivated());
     EXPECT_TRUE(std::filesystem::exists(PathOf("GameData.dat.bad")));
-    EXPECT_TRUE(Logged("GameData.dat could not be read"));
+    EXPECT_TRUE(Logged("GameData.dat is not a valid record"));
 }
 
 TEST_F(GameStoreTest, SecondActivationThrows) {

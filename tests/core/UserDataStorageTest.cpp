@@ -1,6 +1,8 @@
 #include "StoreTestSupport.h"
 
+#include <functional>
 #include <limits>
+#include <sys/stat.h>
 #include <stdexcept>
 
 namespace {
@@ -29,7 +31,9 @@ TEST_F(UserStoreTest, FirstRunWritesTheDefaultRecordWithTheSelectableBodies) {
     EXPECT_EQ(stored["Version"], 2);
     EXPECT_EQ(stored["SinceVersion"], 2);
     EXPECT_FALSE(std::filesystem::exists(PathOf("GameData.dat")));
-    EXPECT_FALSE(std::filesystem::exists(PathOf("UserData.dat.tmp")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(UserStoreTest, AddingBodiesKeepsExistingOnesAndAddsNoDuplicates) {
@@ -201,7 +205,7 @@ TEST_F(UserStoreTest, MissingAndNullSettingsRecords) {
     EXPECT_NE(DecodedFile("UserData.dat").find(R"("MobileSettings":null)"), std::string::npos);
 }
 
-TEST_F(UserStoreTest, UnreadableFileIsMovedAsideAndDefaultsAreUsed) {
+TEST_F(UserStoreTest, InvalidFileIsMovedAsideAndDefaultsAreUsed) {
     struct Case {
         const char* name;
         std::string content;
@@ -224,10 +228,93 @@ TEST_F(UserStoreTest, UnreadableFileIsMovedAsideAndDefaultsAreUsed) {
         EXPECT_EQ(UserDataStorage::Instance().Nickname(), "");
         EXPECT_FALSE(std::filesystem::exists(PathOf("UserData.dat")));
         EXPECT_EQ(ReadFile("UserData.dat.bad"), c.content);
-        EXPECT_TRUE(Logged("UserData.dat could not be read"));
+        EXPECT_TRUE(Logged("UserData.dat is not a valid record (")) << c.name;
+        EXPECT_TRUE(Logged("moved to UserData.dat.bad, defaults are used"));
         UserDataStorage::AddAvailableBodies();
         EXPECT_EQ(JsonValue::parse(DecodedFile("UserData.dat"))["AvailableBodiesRaw"], JsonValue::parse("[1,2,3,4,5]"));
     }
+}
+
+TEST_F(UserStoreTest, OlderBadFilesAreNeverReplaced) {
+    WriteFile("UserData.dat.bad", "first");
+    WriteFile("UserData.dat.bad.1", "second");
+    WriteFile("UserData.dat", "third");
+    UserDataStorage::Activate();
+    EXPECT_EQ(ReadFile("UserData.dat.bad"), "first");
+    EXPECT_EQ(ReadFile("UserData.dat.bad.1"), "second");
+    EXPECT_EQ(ReadFile("UserData.dat.bad.2"), "third");
+    EXPECT_TRUE(Logged("moved to UserData.dat.bad.2"));
+}
+
+// A record that cannot be moved aside stays, unchanged, and nothing is saved over it.
+TEST_F(UserStoreTest, InvalidFileThatCannotBeMovedIsKept) {
+    std::filesystem::create_directories(PathOf("UserData.dat.bad") / "x");
+    std::filesystem::create_directories(PathOf("UserData.dat.bad.1") / "x");
+    for (int n = 2; n < 100; ++n) {
+        WriteFile("UserData.dat.bad." + std::to_string(n), "old");
+    }
+    const std::string content = R"({"Nickname":5})";
+    WriteFile("UserData.dat", content);
+    UserDataStorage::Activate();
+    UserDataStorage::AddAvailableBodies();
+    EXPECT_EQ(ReadFile("UserData.dat"), content);
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("UserData.dat.bad") / "x"));
+    EXPECT_TRUE(Logged("UserData.dat is not a valid record (expected a text at \"Nickname\") and could not be moved aside"));
+    EXPECT_FALSE(Logged("moved to"));
+    EXPECT_TRUE(Logged("Changes to UserData.dat are not saved"));
+}
+
+// Anything in place of the record that is not a readable regular file: the game starts on
+// defaults, says so, and neither moves, deletes nor writes over it.
+TEST_F(UserStoreTest, UnreadableFileIsKeptAndNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+        {"symlink to an endless device",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }, "not a regular file"},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "a folder, not a file"},
+        {"too large",
+         [](const std::filesystem::path& p) {
+             std::ofstream out(p, std::ios::binary);
+             out << std::string(StorageFile::MaxFileBytes + 1, 'A');
+         },
+         "larger than 4194304 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAll();
+        logLines.clear();
+        std::filesystem::remove_all(PathOf("UserData.dat"));
+        c.make(PathOf("UserData.dat"));
+        const auto type = std::filesystem::symlink_status(PathOf("UserData.dat")).type();
+        ASSERT_NO_THROW(UserDataStorage::Activate());
+        EXPECT_EQ(UserDataStorage::Instance().Nickname(), "");
+        EXPECT_TRUE(Logged(std::string("Stored record UserData.dat cannot be read (") + c.reason +
+                           "); defaults are used in memory"));
+        UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("not saved"); });
+        EXPECT_EQ(UserDataStorage::Instance().Nickname(), "not saved");
+        EXPECT_EQ(std::filesystem::symlink_status(PathOf("UserData.dat")).type(), type);
+        EXPECT_FALSE(std::filesystem::exists(PathOf("UserData.dat.bad")));
+        EXPECT_TRUE(Logged("Changes to UserData.dat are not saved"));
+    }
+}
+
+TEST_F(UserStoreTest, FileWithoutReadPermissionIsKept) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    const std::string content = Json::EncodeString(R"({"Nickname":"Ann"})");
+    WriteFile("UserData.dat", content);
+    std::filesystem::permissions(PathOf("UserData.dat"), std::filesystem::perms::none);
+    UserDataStorage::Activate();
+    UserDataStorage::AddAvailableBodies();
+    std::filesystem::permissions(PathOf("UserData.dat"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadFile("UserData.dat"), content);
+    EXPECT_TRUE(Logged("UserData.dat cannot be read (Permission denied)"));
 }
 
 // A stored number the record cannot hold must not stop every later save.
@@ -263,13 +350,16 @@ TEST_F(UserStoreTest, NonFiniteValueHeldByTheGameIsSavedAsItsDefault) {
 TEST_F(UserStoreTest, FailedWriteKeepsTheOldFileAndIsLogged) {
     UserDataStorage::Activate();
     UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("first"); });
-    // A directory in the way of the temporary file makes the write fail.
-    std::filesystem::create_directory(PathOf("UserData.dat.tmp"));
-    std::filesystem::create_directory(PathOf("UserData.dat.tmp") / "x");
+    // A non-empty folder in place of the record makes the rename fail.
+    std::filesystem::remove(PathOf("UserData.dat"));
+    std::filesystem::create_directories(PathOf("UserData.dat") / "x");
     EXPECT_NO_THROW(UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("second"); }));
-    EXPECT_EQ(JsonValue::parse(DecodedFile("UserData.dat"))["Nickname"], "first");
-    EXPECT_TRUE(Logged("Could not write UserData.dat"));
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("UserData.dat") / "x"));
+    EXPECT_TRUE(Logged("Could not write UserData.dat: rename: "));
     EXPECT_EQ(UserDataStorage::Instance().Nickname(), "second");
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << entry.path();
+    }
 }
 
 TEST_F(UserStoreTest, ResetKeepsOldReadersValid) {
