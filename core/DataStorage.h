@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/IDataStorageProxy.h"
 #include "core/ListenerList.h"
+#include "core/RecordWriter.h"
 #include "core/StorageFile.h"
 #include "core/tools/Json.h"
 #include "engine/Log.h"
@@ -18,7 +19,8 @@
 
 // The store of one record: loads it at activation (or makes a default one), hands out its
 // read-only view, runs every change through Change and writes the file after each outermost
-// change. T is the record class, IT its view. Main thread only.
+// change. T is the record class, IT its view. Main thread only; the file itself is written by
+// the store's writer thread (the record is serialised on the main thread first).
 template <class T, class IT>
 class DataStorage : public IDataStorageOwner {
 public:
@@ -71,14 +73,24 @@ public:
         });
     }
 
-    // Forgets the store (tests).
+    // Forgets the store once its last write is on disk (quit, tests).
     static void DeactivateForTests() { Slot().reset(); }
+
+    // Waits until every write handed to the writer so far is done.
+    static void Flush() {
+        if (Slot()) {
+            Slot()->writer.Flush();
+        }
+    }
 
     void Subscribe(const void* owner, std::function<void()> listener) override {
         Changed.AddAndCall(owner, listener);
     }
     void Unsubscribe(const void* owner) override { Changed.Remove(owner); }
-    void SaveImmediately() override { SaveData(*dataStorageImpl, GetStoragePath()); }
+    void SaveImmediately() override {
+        SaveData(*dataStorageImpl, GetStoragePath());
+        writer.Flush();
+    }
 
 protected:
     DataStorage() = default;
@@ -164,7 +176,8 @@ private:
         }
     }
 
-    // A failed write is logged and leaves the previous file in place; the record stays current.
+    // Hands the record's text to the writer. A failed write is logged and leaves the previous
+    // file in place; the record stays current.
     // Nothing is written over a stored file that could not be read.
     void SaveData(const T& record, const std::filesystem::path& path) {
         if (keepStoredFile) {
@@ -175,15 +188,14 @@ private:
             }
             return;
         }
-        std::string error;
+        std::string content;
         try {
-            if (StorageFile::WriteAtomically(path, Json::Serialize(record, true) + "\n", error)) {
-                return;
-            }
+            content = Json::Serialize(record, true) + "\n";
         } catch (const std::exception& e) {
-            error = e.what();
+            engine::Log::Error("Could not write " + path.filename().string() + ": " + e.what());
+            return;
         }
-        engine::Log::Error("Could not write " + path.filename().string() + ": " + error);
+        writer.Submit(path, std::move(content));
     }
 
     // False when there is no record to take. A file that cannot be read (no permission, not a
@@ -243,4 +255,6 @@ private:
     // The stored file could not be read or moved aside: it is never written over.
     bool keepStoredFile = false;
     bool toldNotSaved = false;
+    // Last member: destroyed first, so that a pending write ends before the rest goes.
+    RecordWriter writer;
 };

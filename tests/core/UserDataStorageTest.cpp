@@ -1,6 +1,10 @@
 #include "StoreTestSupport.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <thread>
 #include <limits>
 #include <sys/stat.h>
 #include <stdexcept>
@@ -411,3 +415,93 @@ TEST(RealtimeGameTimerTest, Steps) {
 }
 
 } // namespace
+
+namespace {
+
+// A write function that holds the writer thread inside its first write until released.
+class HeldWriter {
+public:
+    HeldWriter() {
+        RecordWriter::SetWriteFunctionForTests(
+            [this](const std::filesystem::path& path, const std::string& content, std::string& error) {
+                std::unique_lock lock(mutex);
+                threads.push_back(std::this_thread::get_id());
+                contents.push_back(content);
+                changed.notify_all();
+                changed.wait(lock, [this] { return released; });
+                lock.unlock();
+                return StorageFile::WriteAtomically(path, content, error);
+            });
+    }
+    ~HeldWriter() { RecordWriter::SetWriteFunctionForTests({}); }
+    HeldWriter(const HeldWriter&) = delete;
+    HeldWriter& operator=(const HeldWriter&) = delete;
+
+    // Waits (bounded) until the writer thread is inside a write.
+    bool WaitUntilWriting() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return !contents.empty(); });
+    }
+    void Release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    std::vector<std::string> Contents() {
+        std::lock_guard lock(mutex);
+        return contents;
+    }
+    std::vector<std::thread::id> Threads() {
+        std::lock_guard lock(mutex);
+        return threads;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::vector<std::string> contents;
+    std::vector<std::thread::id> threads;
+};
+
+std::string NicknameIn(const std::string& fileContent) {
+    return JsonValue::parse(Json::DecodeString(fileContent.substr(0, fileContent.find('\n'))))["Nickname"];
+}
+
+} // namespace
+
+// The frame thread hands the record over and goes on while the disk write is held.
+TEST_F(UserStoreTest, ChangesDoNotWaitForTheDiskAndOnlyTheLatestPendingRecordIsWritten) {
+    HeldWriter held;
+    UserDataStorage::Activate();
+    UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("first"); });
+    ASSERT_TRUE(held.WaitUntilWriting());
+    for (int i = 0; i < 50; ++i) {
+        UserDataStorage::Change([i](UserDataImp& data) { data.SetNickname("name " + std::to_string(i)); });
+    }
+    held.Release();
+    UserDataStorage::Flush();
+
+    const std::vector<std::string> writes = held.Contents();
+    ASSERT_EQ(writes.size(), 2U) << "the held write, then only the latest of the fifty";
+    EXPECT_EQ(NicknameIn(writes[0]), "first");
+    EXPECT_EQ(NicknameIn(writes[1]), "name 49");
+    EXPECT_EQ(NicknameIn(ReadFile("UserData.dat")), "name 49");
+    for (std::thread::id id : held.Threads()) {
+        EXPECT_NE(id, std::this_thread::get_id()) << "written on the frame thread";
+    }
+}
+
+// Quit deactivates the stores: that waits for the write in progress and the pending one.
+TEST_F(UserStoreTest, DeactivationWritesThePendingRecord) {
+    HeldWriter held;
+    UserDataStorage::Activate();
+    UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("first"); });
+    ASSERT_TRUE(held.WaitUntilWriting());
+    UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("last"); });
+    std::thread releaser([&] { held.Release(); });
+    UserDataStorage::DeactivateForTests();
+    releaser.join();
+    EXPECT_EQ(held.Contents().size(), 2U);
+    EXPECT_EQ(NicknameIn(ReadFile("UserData.dat")), "last");
+}

@@ -193,6 +193,7 @@ TEST_F(GameTest, BarFullAndRoomListInOneStepPassesThroughTheLoginForm) {
 }
 
 TEST_F(GameTest, StartUpWritesTheUserRecordWithTheSelectableBodies) {
+    UserDataStorage::Flush();
     EXPECT_TRUE(std::filesystem::exists(dataDir / "UserData.dat"));
     EXPECT_FALSE(std::filesystem::exists(dataDir / "GameData.dat"));
 }
