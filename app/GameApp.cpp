@@ -21,9 +21,12 @@
 #include "engine/ui/UiRenderer.h"
 #include "network/NetworkManager.h"
 
-
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -39,9 +42,17 @@ void Configure(const CommandLine& cl) {
         engine::Application::SetAssetsPath(*cl.assetsDir);
     }
     engine::Application::SetEditor(cl.editor);
+    std::string error;
+    if (!engine::Application::LockDataFolder(error)) {
+        throw UsageError(error);
+    }
     engine::Log::SetFile(engine::Application::PersistentDataPath() / "bugarena.log");
     if (cl.trace) {
-        engine::Trace::Open(*cl.trace);
+        try {
+            engine::Trace::Open(*cl.trace);
+        } catch (const std::runtime_error& e) {
+            throw UsageError(e.what());
+        }
     }
     if (cl.seed) {
         engine::Random::Seed(*cl.seed);
@@ -61,6 +72,15 @@ int RunGame(const CommandLine& cl) {
         // No display and no sound card: SDL's dummy drivers keep every subsystem usable.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+    // A bad script is refused before anything starts.
+    std::optional<engine::InputScript> script;
+    if (cl.inputScript) {
+        try {
+            script = engine::InputScript::Load(*cl.inputScript);
+        } catch (const std::invalid_argument& e) {
+            throw UsageError(e.what());
+        }
     }
     Configure(cl);
 
@@ -83,9 +103,9 @@ int RunGame(const CommandLine& cl) {
     if (window) {
         loop.SetEventPump([] { return engine::PumpSdlEvents(); });
     }
-    if (cl.inputScript) {
+    if (script) {
         engine::UiScriptCommands::Register();
-        loop.SetInputScript(engine::InputScript::Load(*cl.inputScript));
+        loop.SetInputScript(std::move(*script));
     }
 
     // Screenshots render the frame offscreen at their moment of game time.
