@@ -5,6 +5,20 @@
 
 namespace {
 
+std::string Text(double value) {
+    char buffer[32];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return std::string(buffer, result.ptr);
+}
+
+// A file or folder named by a flag: an empty text would silently mean the current folder.
+std::string PathValue(const std::string& flag, const std::string& text) {
+    if (text.empty()) {
+        throw UsageError("bad value for " + flag + ": must not be empty");
+    }
+    return text;
+}
+
 template <class T>
 T Number(const std::string& flag, const std::string& text) {
     T value{};
@@ -16,7 +30,12 @@ T Number(const std::string& flag, const std::string& text) {
     return value;
 }
 
-double Seconds(const std::string& flag, const std::string& text, bool allowZero) {
+// Longest span of game time a flag may name: the game clock counts nanoseconds in 64 bits.
+constexpr double MaxSeconds = 1e9;
+// Longest fixed frame step: the frame delta is capped at a third of a second anyway.
+constexpr double MaxFixedStep = 1.0;
+
+double Seconds(const std::string& flag, const std::string& text, bool allowZero, double max) {
     double value = 0.0;
     try {
         std::size_t used = 0;
@@ -29,6 +48,9 @@ double Seconds(const std::string& flag, const std::string& text, bool allowZero)
     }
     if (!std::isfinite(value) || value < 0.0 || (!allowZero && value == 0.0)) {
         throw UsageError("bad value for " + flag + ": '" + text + "' (must be a positive number)");
+    }
+    if (value > max) {
+        throw UsageError("bad value for " + flag + ": '" + text + "' (at most " + Text(max) + ")");
     }
     return value;
 }
@@ -58,7 +80,8 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& flag = args[i];
         auto value = [&]() -> const std::string& {
-            if (i + 1 >= args.size()) {
+            // A flag where its value should be means the value was left out.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 throw UsageError("missing value for " + flag);
             }
             return args[++i];
@@ -75,26 +98,26 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
                 throw UsageError("bad value for --frames: must be at least 1");
             }
         } else if (flag == "--seconds") {
-            cl.seconds = Seconds(flag, value(), false);
+            cl.seconds = Seconds(flag, value(), false, MaxSeconds);
         } else if (flag == "--fixed-dt") {
-            cl.fixedDt = Seconds(flag, value(), false);
+            cl.fixedDt = Seconds(flag, value(), false, MaxFixedStep);
         } else if (flag == "--data-dir") {
-            cl.dataDir = value();
+            cl.dataDir = PathValue(flag, value());
         } else if (flag == "--assets") {
-            cl.assetsDir = value();
+            cl.assetsDir = PathValue(flag, value());
         } else if (flag == "--seed") {
             cl.seed = Number<std::uint64_t>(flag, value());
         } else if (flag == "--input-script") {
-            cl.inputScript = value();
+            cl.inputScript = PathValue(flag, value());
         } else if (flag == "--trace") {
-            cl.trace = value();
+            cl.trace = PathValue(flag, value());
         } else if (flag == "--screenshot-at") {
             const std::string& text = value();
             auto colon = text.find(':');
             if (colon == std::string::npos || colon + 1 >= text.size()) {
                 throw UsageError("bad value for --screenshot-at: '" + text + "' (expected SECONDS:FILE)");
             }
-            cl.screenshots.push_back({Seconds(flag, text.substr(0, colon), true), text.substr(colon + 1)});
+            cl.screenshots.push_back({Seconds(flag, text.substr(0, colon), true, MaxSeconds), text.substr(colon + 1)});
         } else if (flag == "--lobby") {
             const std::string& text = value();
             // An IPv6 address comes in brackets, [::1]:4000; the host is what is inside them.

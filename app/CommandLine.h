@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-// A command line that cannot be used; main prints the text and exits with code 2.
+// A command line that cannot be used, or a file or folder it names that cannot be used (a bad
+// input script, a trace file that cannot be written, a data folder in use); main prints the text
+// and exits with code 2.
 class UsageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

@@ -23,10 +23,13 @@
 #include "engine/world/SceneRenderer.h"
 #include "network/NetworkManager.h"
 
-
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -42,9 +45,17 @@ void Configure(const CommandLine& cl) {
         engine::Application::SetAssetsPath(*cl.assetsDir);
     }
     engine::Application::SetEditor(cl.editor);
+    std::string error;
+    if (!engine::Application::LockDataFolder(error)) {
+        throw UsageError(error);
+    }
     engine::Log::SetFile(engine::Application::PersistentDataPath() / "bugarena.log");
     if (cl.trace) {
-        engine::Trace::Open(*cl.trace);
+        try {
+            engine::Trace::Open(*cl.trace);
+        } catch (const std::runtime_error& e) {
+            throw UsageError(e.what());
+        }
     }
     if (cl.seed) {
         engine::Random::Seed(*cl.seed);
@@ -80,6 +91,15 @@ int RunGame(const CommandLine& cl) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
+    // A bad script is refused before anything starts.
+    std::optional<engine::InputScript> script;
+    if (cl.inputScript) {
+        try {
+            script = engine::InputScript::Load(*cl.inputScript);
+        } catch (const std::invalid_argument& e) {
+            throw UsageError(e.what());
+        }
+    }
     Configure(cl);
     if (!AssetsPresent()) {
         engine::Trace::Close();
@@ -105,9 +125,9 @@ int RunGame(const CommandLine& cl) {
     if (window) {
         loop.SetEventPump([] { return engine::PumpSdlEvents(); });
     }
-    if (cl.inputScript) {
+    if (script) {
         engine::UiScriptCommands::Register();
-        loop.SetInputScript(engine::InputScript::Load(*cl.inputScript));
+        loop.SetInputScript(std::move(*script));
     }
 
     // Screenshots render the frame offscreen at their moment of game time.

@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
     }
     try {
         return RunGame(commandLine);
+    } catch (const UsageError& e) {
+        std::fprintf(stderr, "bugarena: %s\n", e.what());
+        return 2;
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bugarena: %s\n", e.what());
         return 1;

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/IDataStorageProxy.h"
 #include "core/ListenerList.h"
+#include "core/RecordWriter.h"
 #include "core/StorageFile.h"
 #include "core/tools/Json.h"
 #include "engine/Log.h"
@@ -11,13 +12,15 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 // The store of one record: loads it at activation (or makes a default one), hands out its
 // read-only view, runs every change through Change and writes the file after each outermost
-// change. T is the record class, IT its view. Main thread only.
+// change. T is the record class, IT its view. Main thread only; the file itself is written by
+// the store's writer thread (the record is serialised on the main thread first).
 template <class T, class IT>
 class DataStorage : public IDataStorageOwner {
 public:
@@ -70,14 +73,24 @@ public:
         });
     }
 
-    // Forgets the store (tests).
+    // Forgets the store once its last write is on disk (quit, tests).
     static void DeactivateForTests() { Slot().reset(); }
+
+    // Waits until every write handed to the writer so far is done.
+    static void Flush() {
+        if (Slot()) {
+            Slot()->writer.Flush();
+        }
+    }
 
     void Subscribe(const void* owner, std::function<void()> listener) override {
         Changed.AddAndCall(owner, listener);
     }
     void Unsubscribe(const void* owner) override { Changed.Remove(owner); }
-    void SaveImmediately() override { SaveData(*dataStorageImpl, GetStoragePath()); }
+    void SaveImmediately() override {
+        SaveData(*dataStorageImpl, GetStoragePath());
+        writer.Flush();
+    }
 
 protected:
     DataStorage() = default;
@@ -163,40 +176,67 @@ private:
         }
     }
 
-    // A failed write is logged and leaves the previous file in place; the record stays current.
+    // Hands the record's text to the writer. A failed write is logged and leaves the previous
+    // file in place; the record stays current.
+    // Nothing is written over a stored file that could not be read.
     void SaveData(const T& record, const std::filesystem::path& path) {
-        std::string error;
-        try {
-            if (StorageFile::WriteAtomically(path, Json::Serialize(record, true) + "\n", error)) {
-                return;
+        if (keepStoredFile) {
+            if (!toldNotSaved) {
+                toldNotSaved = true;
+                engine::Log::Warning("Changes to " + path.filename().string() +
+                                     " are not saved: the stored file could not be read and is kept as it is");
             }
-        } catch (const std::exception& e) {
-            error = e.what();
+            return;
         }
-        engine::Log::Error("Could not write " + path.filename().string() + ": " + error);
+        std::string content;
+        try {
+            content = Json::Serialize(record, true) + "\n";
+        } catch (const std::exception& e) {
+            engine::Log::Error("Could not write " + path.filename().string() + ": " + e.what());
+            return;
+        }
+        writer.Submit(path, std::move(content));
     }
 
-    // False when there is no file. A file that cannot be read, decoded or parsed is moved aside
-    // and logged, so that the store starts from a default record.
+    // False when there is no record to take. A file that cannot be read (no permission, not a
+    // regular file, too large) is left as it is and never written over: the store runs on
+    // defaults in memory. A file that was read but is not a record is moved aside, never deleted.
     bool LoadData(const std::filesystem::path& path, std::unique_ptr<T>& record) {
+        const std::string name = path.filename().string();
         std::error_code ec;
-        if (!std::filesystem::exists(path, ec)) {
+        const bool exists = std::filesystem::exists(path, ec);
+        std::string error;
+        std::optional<std::string> line;
+        if (ec) {
+            error = ec.message();
+        } else if (!exists) {
+            return false;
+        } else {
+            line = StorageFile::ReadFirstLine(path, error);
+        }
+        if (!line) {
+            keepStoredFile = true;
+            engine::Log::Warning("Stored record " + name + " cannot be read (" + error +
+                                 "); defaults are used in memory, the file is kept as it is and changes are not saved");
             return false;
         }
-        std::string error;
         try {
-            std::optional<std::string> line = StorageFile::ReadFirstLine(path, error);
-            if (line) {
-                record = ReadImpl(*line);
-                return true;
-            }
+            record = ReadImpl(*line);
+            return true;
         } catch (const std::exception& e) {
             error = e.what();
         }
         record.reset();
-        const std::filesystem::path aside = StorageFile::MoveAside(path);
-        engine::Log::Warning("Stored record " + path.filename().string() + " could not be read (" + error +
-                             "); moved to " + aside.filename().string() + ", defaults are used");
+        std::string moveError;
+        if (std::optional<std::filesystem::path> aside = StorageFile::MoveAside(path, moveError)) {
+            engine::Log::Warning("Stored record " + name + " is not a valid record (" + error + "); moved to " +
+                                 aside->filename().string() + ", defaults are used");
+        } else {
+            keepStoredFile = true;
+            engine::Log::Warning("Stored record " + name + " is not a valid record (" + error +
+                                 ") and could not be moved aside (" + moveError +
+                                 "); defaults are used in memory, the file is kept as it is and changes are not saved");
+        }
         return false;
     }
 
@@ -212,4 +252,9 @@ private:
     std::vector<std::unique_ptr<T>> retired;
     ListenerList Changed;
     int deepCounter = 0;
+    // The stored file could not be read or moved aside: it is never written over.
+    bool keepStoredFile = false;
+    bool toldNotSaved = false;
+    // Last member: destroyed first, so that a pending write ends before the rest goes.
+    RecordWriter writer;
 };

@@ -62,8 +62,13 @@ void RemoteSettings::LoadFile(const std::filesystem::path& path) {
     if (!std::filesystem::exists(path, ec)) {
         return;
     }
-    std::optional<std::string> text = StorageFile::ReadAll(path);
-    nlohmann::json json = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    std::string error;
+    std::optional<std::string> text = StorageFile::ReadAll(path, error);
+    if (!text) {
+        engine::Log::Warning("Remote settings " + path.filename().string() + " ignored: cannot be read (" + error + ")");
+        return;
+    }
+    nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);
     if (!json.is_object()) {
         engine::Log::Warning("Remote settings " + path.filename().string() + " ignored: not a JSON object");
         return;

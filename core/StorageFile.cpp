@@ -1,31 +1,20 @@
 #include "core/StorageFile.h"
 
+#include "engine/RegularFile.h"
+
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+constexpr int MaxAsideNames = 100;
 
-bool WriteAll(int fd, const std::string& content) {
-    std::size_t written = 0;
-    while (written < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        written += static_cast<std::size_t>(n);
-    }
-    return true;
-}
+std::string ErrnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 } // namespace
 
@@ -34,14 +23,15 @@ bool StorageFile::WriteAtomically(const std::filesystem::path& path, const std::
     if (path.has_parent_path()) {
         std::filesystem::create_directories(path.parent_path(), ec);
     }
-    std::filesystem::path temp = path;
-    temp += ".tmp";
-    const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string pattern = path.string() + ".tmp.XXXXXX";
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0) {
         error = ErrnoText("open");
         return false;
     }
-    if (!WriteAll(fd, content)) {
+    const std::filesystem::path temp = pattern;
+    ::fchmod(fd, 0644);
+    if (!engine::RegularFile::WriteAll(fd, content)) {
         error = ErrnoText("write");
         ::close(fd);
         std::filesystem::remove(temp, ec);
@@ -76,17 +66,11 @@ bool StorageFile::WriteAtomically(const std::filesystem::path& path, const std::
 }
 
 std::optional<std::string> StorageFile::ReadFirstLine(const std::filesystem::path& path, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open the file";
+    std::optional<std::string> content = ReadAll(path, error);
+    if (!content) {
         return std::nullopt;
     }
-    std::string line;
-    std::getline(in, line);
-    if (in.bad()) {
-        error = "cannot read the file";
-        return std::nullopt;
-    }
+    std::string line = content->substr(0, content->find('\n'));
     if (!line.empty() && line.back() == '\r') {
         line.pop_back();
     }
@@ -96,26 +80,42 @@ std::optional<std::string> StorageFile::ReadFirstLine(const std::filesystem::pat
     return line;
 }
 
-std::optional<std::string> StorageFile::ReadAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::ostringstream content;
-    content << in.rdbuf();
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return content.str();
+std::optional<std::string> StorageFile::ReadAll(const std::filesystem::path& path, std::string& error,
+                                                std::size_t maxBytes) {
+    return engine::RegularFile::Read(path, maxBytes, error);
 }
 
-std::filesystem::path StorageFile::MoveAside(const std::filesystem::path& path) {
-    std::filesystem::path bad = path;
-    bad += ".bad";
-    std::error_code ec;
-    std::filesystem::rename(path, bad, ec);
-    if (ec) {
-        std::filesystem::remove(path, ec);
+std::optional<std::string> StorageFile::ReadAll(const std::filesystem::path& path) {
+    std::string ignored;
+    return ReadAll(path, ignored);
+}
+
+std::optional<std::filesystem::path> StorageFile::MoveAside(const std::filesystem::path& path, std::string& error) {
+    for (int n = 0; n < MaxAsideNames; ++n) {
+        std::filesystem::path aside = path;
+        aside += n == 0 ? std::string(".bad") : ".bad." + std::to_string(n);
+        // RENAME_NOREPLACE: an older file of that name is never replaced, even by a racing writer.
+        if (::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE) == 0) {
+            return aside;
+        }
+        if (errno == EINVAL) {
+            // The file system cannot refuse to replace: look first.
+            std::error_code ec;
+            if (std::filesystem::exists(aside, ec) || ec) {
+                continue;
+            }
+            std::filesystem::rename(path, aside, ec);
+            if (!ec) {
+                return aside;
+            }
+            error = "rename: " + ec.message();
+            return std::nullopt;
+        }
+        if (errno != EEXIST && errno != ENOTEMPTY && errno != EISDIR) {
+            error = ErrnoText("rename");
+            return std::nullopt;
+        }
     }
-    return bad;
+    error = "every name up to .bad." + std::to_string(MaxAsideNames - 1) + " is taken";
+    return std::nullopt;
 }

@@ -70,8 +70,16 @@ void UpdateManager::CheckConfigurationUpdates() {
 
 void UpdateManager::ForceConfigurationUpdate() {
     // The fetch of ServerUrlPlath is a local file read: done at once.
-    std::optional<std::string> text = StorageFile::ReadAll(ConfigurationPath());
+    const std::filesystem::path path = ConfigurationPath();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && !ec) {
+        return;
+    }
+    std::string error;
+    std::optional<std::string> text = StorageFile::ReadAll(path, error);
     if (!text) {
+        engine::Log::Warning("Configuration " + path.filename().string() + " cannot be read (" +
+                             (ec ? ec.message() : error) + "); the stored game settings stay");
         return;
     }
     try {

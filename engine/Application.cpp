@@ -1,6 +1,12 @@
 #include "engine/Application.h"
 
+#include "engine/RegularFile.h"
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/file.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <mutex>
 #include <optional>
@@ -29,6 +35,7 @@ struct AppState {
     std::mutex mutex;
     std::filesystem::path dataPath;
     bool dataPathCreated = false;
+    int lockFd = -1;
     std::filesystem::path assetsPath{BUGARENA_ASSETS_DIR};
     std::optional<std::string> language;
     std::optional<bool> debugBuild;
@@ -77,6 +84,40 @@ void Application::SetPersistentDataPath(const std::filesystem::path& path) {
     std::lock_guard lock(state.mutex);
     state.dataPath = path;
     state.dataPathCreated = false;
+    if (state.lockFd >= 0) {
+        ::close(state.lockFd);
+        state.lockFd = -1;
+    }
+}
+
+bool Application::LockDataFolder(std::string& error) {
+    const std::filesystem::path folder = PersistentDataPath();
+    AppState& state = State();
+    std::lock_guard lock(state.mutex);
+    if (state.lockFd >= 0) {
+        return true;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) {
+        error = "data folder " + folder.string() + " cannot be made";
+        return false;
+    }
+    const std::filesystem::path lockPath = folder / "bugarena.lock";
+    std::string openError;
+    const int fd = RegularFile::OpenForWriting(lockPath, true, true, openError);
+    if (fd < 0) {
+        error = "cannot open " + lockPath.string() + ": " + openError;
+        return false;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno;
+        ::close(fd);
+        error = code == EWOULDBLOCK ? "data folder " + folder.string() + " is in use by another instance of the game"
+                                    : "cannot lock " + lockPath.string() + ": " + std::strerror(code);
+        return false;
+    }
+    state.lockFd = fd;
+    return true;
 }
 
 const std::filesystem::path& Application::AssetsPath() {

@@ -14,7 +14,12 @@ public:
 
     // The persistent data folder (created on first use). Default: $XDG_DATA_HOME/bugarena.
     static const std::filesystem::path& PersistentDataPath();
+    // Sets the data folder; a lock taken on the previous one is given up.
     static void SetPersistentDataPath(const std::filesystem::path& path);
+    // Takes the data folder for this process: an exclusive lock on its "bugarena.lock", held
+    // until the process ends, so that two instances never share the stored records. False with
+    // the reason when another process holds it or the folder cannot be made.
+    static bool LockDataFolder(std::string& error);
 
     // The folder of the game's data assets (tables, maps, texts). Default: the build's assets/.
     static const std::filesystem::path& AssetsPath();

@@ -3,8 +3,13 @@
 #include "engine/Application.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 
-#include <fstream>
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include <map>
 #include <sstream>
 #include <stdexcept>
@@ -17,17 +22,56 @@ std::map<std::string, InputScript::Command>& Commands() {
     return commands;
 }
 
-float ToFloat(const std::string& text, int line) {
-    try {
-        std::size_t used = 0;
-        float value = std::stof(text, &used);
-        if (used != text.size()) {
-            throw std::invalid_argument(text);
-        }
-        return value;
-    } catch (const std::exception&) {
-        throw std::invalid_argument("input script line " + std::to_string(line) + ": not a number: " + text);
+// Seconds of game time a script may name: the game clock counts nanoseconds in 64 bits.
+constexpr double MaxTime = 1e9;
+constexpr std::size_t MaxScriptBytes = 4U << 20U;
+// The mouse buttons Input keeps: 0 primary, 1 secondary, 2 middle.
+constexpr int MouseButtons = 3;
+
+[[noreturn]] void Refuse(int line, const std::string& what) {
+    throw std::invalid_argument("input script line " + std::to_string(line) + ": " + what);
+}
+
+// A finite number of the text; refuses anything else, naming the line.
+double ToNumber(const std::string& text, int line) {
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ptr != end || ec == std::errc::invalid_argument) {
+        Refuse(line, "not a number: " + text);
     }
+    if (ec == std::errc::result_out_of_range) {
+        Refuse(line, "number out of range: " + text);
+    }
+    if (!std::isfinite(value)) {
+        Refuse(line, "not a number: " + text);
+    }
+    return value;
+}
+
+float ToFloat(const std::string& text, int line) {
+    const double value = ToNumber(text, line);
+    if (std::abs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
+        Refuse(line, "number out of range: " + text);
+    }
+    return static_cast<float>(value);
+}
+
+int ToInt(const std::string& text, int line, int min, int max) {
+    const double value = ToNumber(text, line);
+    if (value != std::trunc(value)) {
+        Refuse(line, "not a whole number: " + text);
+    }
+    if (value < min || value > max) {
+        Refuse(line, "number out of range: " + text + " (" + std::to_string(min) + ".." + std::to_string(max) + ")");
+    }
+    return static_cast<int>(value);
+}
+
+int Button(const std::string& text, int line) { return ToInt(text, line, 0, MouseButtons - 1); }
+
+int Finger(const std::string& text, int line) {
+    return ToInt(text, line, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
 void Expect(const InputScript::Event& e, std::size_t count) {
@@ -54,6 +98,25 @@ const std::map<std::string, std::size_t>& BuiltIns() {
     return builtIns;
 }
 
+// Reads every argument of a built-in command as Run will.
+void Check(const InputScript::Event& e) {
+    const auto& a = e.args;
+    if (e.command.rfind("key", 0) == 0) {
+        Key(e);
+    } else if (e.command == "mouse_down" || e.command == "mouse_up") {
+        Button(a[0], e.line);
+    } else if (e.command == "touch_begin" || e.command == "touch_move" || e.command == "touch_end") {
+        Finger(a[0], e.line);
+        for (std::size_t i = 1; i < a.size(); ++i) {
+            ToFloat(a[i], e.line);
+        }
+    } else {
+        for (const std::string& arg : a) {
+            ToFloat(arg, e.line);
+        }
+    }
+}
+
 } // namespace
 
 InputScript InputScript::Parse(const std::string& text) {
@@ -74,7 +137,10 @@ InputScript InputScript::Parse(const std::string& text) {
         }
         Event e;
         e.line = number;
-        e.time = ToFloat(timeText, number);
+        e.time = ToNumber(timeText, number);
+        if (e.time < 0.0 || e.time > MaxTime) {
+            Refuse(number, "time out of range: " + timeText);
+        }
         if (e.time < last) {
             throw std::invalid_argument("input script line " + std::to_string(number) + ": events must be in time order");
         }
@@ -98,14 +164,8 @@ InputScript InputScript::Parse(const std::string& text) {
         }
         if (auto it = BuiltIns().find(e.command); it != BuiltIns().end()) {
             Expect(e, it->second);
-            if (e.command.rfind("key", 0) == 0) {
-                Key(e);
-            } else {
-                // Every other built-in takes numbers only: refuse a bad one now, naming its line.
-                for (const std::string& arg : e.args) {
-                    ToFloat(arg, e.line);
-                }
-            }
+            // Refuse a bad argument now, naming its line, rather than when its time comes.
+            Check(e);
         }
         script.events_.push_back(std::move(e));
     }
@@ -113,13 +173,12 @@ InputScript InputScript::Parse(const std::string& text) {
 }
 
 InputScript InputScript::Load(const std::filesystem::path& path) {
-    std::ifstream file(path);
-    if (!file) {
-        throw std::invalid_argument("cannot read input script " + path.string());
+    std::string error;
+    std::optional<std::string> text = RegularFile::Read(path, MaxScriptBytes, error);
+    if (!text) {
+        throw std::invalid_argument("cannot read input script " + path.string() + ": " + error);
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    return Parse(text.str());
+    return Parse(*text);
 }
 
 void InputScript::RegisterCommand(const std::string& name, Command command) { Commands()[name] = std::move(command); }
@@ -150,15 +209,15 @@ void InputScript::Run(const Event& e) {
     } else if (e.command == "mouse_move") {
         Input::MoveMouse({ToFloat(a[0], e.line), ToFloat(a[1], e.line)});
     } else if (e.command == "mouse_down") {
-        Input::PressMouse(static_cast<int>(ToFloat(a[0], e.line)));
+        Input::PressMouse(Button(a[0], e.line));
     } else if (e.command == "mouse_up") {
-        Input::ReleaseMouse(static_cast<int>(ToFloat(a[0], e.line)));
+        Input::ReleaseMouse(Button(a[0], e.line));
     } else if (e.command == "touch_begin") {
-        Input::BeginTouch(static_cast<int>(ToFloat(a[0], e.line)), {ToFloat(a[1], e.line), ToFloat(a[2], e.line)});
+        Input::BeginTouch(Finger(a[0], e.line), {ToFloat(a[1], e.line), ToFloat(a[2], e.line)});
     } else if (e.command == "touch_move") {
-        Input::MoveTouch(static_cast<int>(ToFloat(a[0], e.line)), {ToFloat(a[1], e.line), ToFloat(a[2], e.line)});
+        Input::MoveTouch(Finger(a[0], e.line), {ToFloat(a[1], e.line), ToFloat(a[2], e.line)});
     } else if (e.command == "touch_end") {
-        Input::EndTouch(static_cast<int>(ToFloat(a[0], e.line)));
+        Input::EndTouch(Finger(a[0], e.line));
     } else if (e.command == "text") {
         Input::AddText(a[0]);
     } else if (e.command == "accel") {

@@ -10,7 +10,7 @@ namespace engine {
 // A timed list of input events for headless runs. One event per line:
 //   <seconds> <command> [arguments]      (# starts a comment; seconds of unscaled game time)
 // Built-in commands: key_down K, key_up K, key K (down now, up next frame), mouse_move X Y,
-// mouse_down B, mouse_up B, touch_begin ID X Y, touch_move ID X Y, touch_end ID, text STRING,
+// mouse_down B (0..2), mouse_up B, touch_begin ID X Y, touch_move ID X Y, touch_end ID, text STRING,
 // accel X Y Z, quit. Other commands go to handlers registered by name (the UI adds
 // "click NAME" and "type TEXT").
 class InputScript {
@@ -24,8 +24,10 @@ public:
         int line = 0;
     };
 
-    // Parses a script; throws std::invalid_argument naming the line of a malformed event.
+    // Parses a script; throws std::invalid_argument naming the line of a malformed event (times
+    // are finite seconds from 0 up to 1e9, numbers finite and within their type).
     static InputScript Parse(const std::string& text);
+    // Reads and parses a regular file of at most 4 MiB; throws std::invalid_argument.
     static InputScript Load(const std::filesystem::path& path);
 
     // Registers a command beyond the built-in ones (replaces one of the same name).

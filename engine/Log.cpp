@@ -1,7 +1,10 @@
 #include "engine/Log.h"
 
+#include "engine/RegularFile.h"
+
 #include <cstdio>
-#include <fstream>
+#include <string>
+#include <unistd.h>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -11,7 +14,7 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
-    std::ofstream file;
+    int file = -1;
     bool echo = true;
     int nextSinkId = 1;
     std::vector<std::pair<int, Log::Sink>> sinks;
@@ -41,9 +44,8 @@ void Log::Write(LogLevel level, std::string_view line) {
         if (state.echo) {
             std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(line.size()), line.data());
         }
-        if (state.file.is_open()) {
-            state.file << Prefix(level) << line << '\n';
-            state.file.flush();
+        if (state.file >= 0) {
+            RegularFile::WriteAll(state.file, std::string(Prefix(level)) + std::string(line) + '\n');
         }
         sinks = state.sinks;
     }
@@ -53,15 +55,25 @@ void Log::Write(LogLevel level, std::string_view line) {
     }
 }
 
-void Log::SetFile(const std::filesystem::path& path) {
+bool Log::SetFile(const std::filesystem::path& path) {
     LogState& state = State();
-    std::lock_guard lock(state.mutex);
-    if (state.file.is_open()) {
-        state.file.close();
+    std::string error;
+    {
+        std::lock_guard lock(state.mutex);
+        if (state.file >= 0) {
+            ::close(state.file);
+            state.file = -1;
+        }
+        if (path.empty()) {
+            return true;
+        }
+        state.file = RegularFile::OpenForWriting(path, true, true, error);
+        if (state.file >= 0) {
+            return true;
+        }
     }
-    if (!path.empty()) {
-        state.file.open(path, std::ios::app);
-    }
+    Warning("Log file " + path.string() + " cannot be opened (" + error + "); lines go to stderr only");
+    return false;
 }
 
 void Log::SetEchoToStderr(bool echo) {

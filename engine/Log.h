@@ -20,8 +20,10 @@ public:
     static void Warning(std::string_view line) { Write(LogLevel::Warning, line); }
     static void Error(std::string_view line) { Write(LogLevel::Error, line); }
 
-    // Appends every later line to the file (created if missing); an empty path closes it.
-    static void SetFile(const std::filesystem::path& path);
+    // Appends every later line to the file (created if missing; a regular file only, so that a
+    // FIFO in its place cannot hang the game); an empty path closes it. A file that cannot be
+    // opened is logged and false is returned: lines then go to stderr and the sinks only.
+    static bool SetFile(const std::filesystem::path& path);
     // Turns the copy to stderr on or off (tests keep it quiet).
     static void SetEchoToStderr(bool echo);
     // Adds a listener of every line; returns an id for RemoveSink.

@@ -1,13 +1,14 @@
 #include "engine/Trace.h"
 
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 #include "engine/Time.h"
 
-#include <fstream>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace engine {
@@ -15,7 +16,7 @@ namespace {
 
 struct TraceState {
     std::mutex mutex;
-    std::ofstream file;
+    int file = -1;
     std::thread::id mainThread;
     int sink = 0;
     std::vector<nlohmann::json> queued;
@@ -36,8 +37,14 @@ const char* LevelName(LogLevel level) {
 }
 
 void WriteLocked(TraceState& s, nlohmann::json line) {
-    s.file << line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-    s.file.flush();
+    RegularFile::WriteAll(s.file, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
+}
+
+void CloseLocked(TraceState& s) {
+    if (s.file >= 0) {
+        ::close(s.file);
+        s.file = -1;
+    }
 }
 
 nlohmann::json Line(std::string_view event, const nlohmann::json& fields) {
@@ -59,10 +66,12 @@ void Trace::Open(const std::filesystem::path& path) {
     TraceState& s = State();
     {
         std::lock_guard lock(s.mutex);
-        s.file.close();
-        s.file.open(path, std::ios::trunc);
-        if (!s.file) {
-            throw std::runtime_error("cannot write trace file " + path.string());
+        CloseLocked(s);
+        std::string error;
+        // Not only regular files (a pipe may take the trace), but never waiting for a reader.
+        s.file = RegularFile::OpenForWriting(path, false, false, error);
+        if (s.file < 0) {
+            throw std::runtime_error("cannot write trace file " + path.string() + ": " + error);
         }
         s.mainThread = std::this_thread::get_id();
     }
@@ -90,19 +99,19 @@ void Trace::Close() {
     }
     Flush();
     std::lock_guard lock(s.mutex);
-    s.file.close();
+    CloseLocked(s);
 }
 
 bool Trace::IsOpen() {
     TraceState& s = State();
     std::lock_guard lock(s.mutex);
-    return s.file.is_open();
+    return s.file >= 0;
 }
 
 void Trace::Write(std::string_view event, const nlohmann::json& fields) {
     TraceState& s = State();
     std::lock_guard lock(s.mutex);
-    if (s.file.is_open()) {
+    if (s.file >= 0) {
         WriteLocked(s, Line(event, fields));
     }
 }
@@ -111,7 +120,7 @@ void Trace::Flush() {
     TraceState& s = State();
     std::lock_guard lock(s.mutex);
     for (auto& line : s.queued) {
-        if (s.file.is_open()) {
+        if (s.file >= 0) {
             WriteLocked(s, std::move(line));
         }
     }

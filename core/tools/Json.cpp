@@ -9,9 +9,6 @@
 namespace json_detail {
 
 std::string FloatText(float value) {
-    if (!std::isfinite(value)) {
-        Fail("cannot write a non-finite number", "");
-    }
     char buffer[32];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return std::string(buffer, result.ptr);
@@ -24,6 +21,19 @@ double ParseDouble(const std::string& text) {
         Fail("not a number", text);
     }
     return value;
+}
+
+int& TableRowDepth() {
+    thread_local int depth = 0;
+    return depth;
+}
+
+void OutOfRange(std::string_view member) {
+    if (TableRowDepth() > 0) {
+        Fail("number out of range", member);
+    }
+    engine::Log::Warning("Stored value of \"" + std::string(member) +
+                         "\" is not finite or out of range; the default is kept");
 }
 
 void LogRejectedRow(std::string_view table, const std::string& key, const std::string& reason) {

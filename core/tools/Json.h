@@ -92,6 +92,13 @@ concept JsonObject = requires(T& t, const T& ct, WriteVisitor& w, ReadVisitor& r
 std::string FloatText(float value);
 // Parses a float, rejecting texts that are not numbers.
 double ParseDouble(const std::string& text);
+// A stored number that is not finite or does not fit its member's type: the member keeps the value
+// it has, with a log line; inside a table row the row is rejected instead (the reader throws).
+void OutOfRange(std::string_view member);
+// How many table rows are being read on this thread (rows take the rejection rule above).
+int& TableRowDepth();
+// Compact JSON text of a value tree; invalid UTF-8 in texts is replaced.
+std::string Dump(const JsonValue& value);
 // Logs a rejected stored row (the table keeps its own row).
 void LogRejectedRow(std::string_view table, const std::string& key, const std::string& reason);
 [[noreturn]] void Fail(std::string_view what, std::string_view member);
@@ -173,13 +180,16 @@ JsonValue Write(const T& value) {
         return JsonValue(std::string(name));
     } else if constexpr (std::is_enum_v<T>) {
         return JsonValue(static_cast<std::int64_t>(value));
-    } else if constexpr (std::is_same_v<T, float>) {
-        return JsonValue(ParseDouble(FloatText(value)));
-    } else if constexpr (std::is_same_v<T, double>) {
+    } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+        // JSON has no form for a non-finite number: null, which reads back as the member's default.
         if (!std::isfinite(value)) {
-            Fail("cannot write a non-finite number", "");
+            return JsonValue(nullptr);
         }
-        return JsonValue(value);
+        if constexpr (std::is_same_v<T, float>) {
+            return JsonValue(ParseDouble(FloatText(value)));
+        } else {
+            return JsonValue(value);
+        }
     } else if constexpr (std::is_integral_v<T>) {
         return JsonValue(static_cast<std::int64_t>(value));
     } else if constexpr (std::is_same_v<T, DateTimeOffset>) {
@@ -245,21 +255,47 @@ K KeyFromText(const std::string& text, std::string_view member) {
     }
 }
 
-// Reads the entries of a stored dictionary, handing each (key, fresh value) to `set`.
-template <class K, class V, class Set>
-void ReadEntries(const JsonValue& json, std::string_view member, Set&& set) {
+// Reads the entries of a stored dictionary, handing each (key, fresh value) to `set`. With a
+// `reject`, an entry that cannot be read goes to it (key text, reason) and the others are still
+// read; without one it fails the whole dictionary.
+template <class K, class V, class Set, class Reject = std::nullptr_t>
+void ReadEntries(const JsonValue& json, std::string_view member, Set&& set, Reject&& reject = nullptr) {
+    auto each = [&](const std::string& keyText, const auto& readEntry) {
+        if constexpr (std::is_null_pointer_v<std::remove_cvref_t<Reject>>) {
+            readEntry();
+        } else {
+            struct RowScope {
+                RowScope() { ++TableRowDepth(); }
+                ~RowScope() { --TableRowDepth(); }
+                RowScope(const RowScope&) = delete;
+                RowScope& operator=(const RowScope&) = delete;
+            };
+            std::string reason;
+            try {
+                RowScope row;
+                readEntry();
+                return;
+            } catch (const JsonException& e) {
+                reason = e.what();
+            }
+            reject(keyText, reason);
+        }
+    };
     if constexpr (std::is_integral_v<K>) {
         if (json.is_array()) {
             for (const JsonValue& entry : json) {
-                if (!entry.is_object() || !entry.contains("Key")) {
-                    Fail("dictionary entry without \"Key\"", member);
-                }
-                K key = ReadKey<K>(entry["Key"], member);
-                V value{};
-                if (auto it = entry.find("Value"); it != entry.end()) {
-                    Read(*it, value, member);
-                }
-                set(key, std::move(value));
+                const bool keyed = entry.is_object() && entry.contains("Key");
+                each(keyed ? Dump(entry["Key"]) : std::string("without a key"), [&] {
+                    if (!keyed) {
+                        Fail("dictionary entry without \"Key\"", member);
+                    }
+                    K key = ReadKey<K>(entry["Key"], member);
+                    V value{};
+                    if (auto it = entry.find("Value"); it != entry.end()) {
+                        Read(*it, value, member);
+                    }
+                    set(key, std::move(value));
+                });
             }
             return;
         }
@@ -268,10 +304,12 @@ void ReadEntries(const JsonValue& json, std::string_view member, Set&& set) {
         Fail("expected a dictionary", member);
     }
     for (auto it = json.begin(); it != json.end(); ++it) {
-        K key = KeyFromText<K>(it.key(), member);
-        V value{};
-        Read(it.value(), value, member);
-        set(key, std::move(value));
+        each(it.key(), [&] {
+            K key = KeyFromText<K>(it.key(), member);
+            V value{};
+            Read(it.value(), value, member);
+            set(key, std::move(value));
+        });
     }
 }
 
@@ -283,7 +321,8 @@ struct ReadVisitor {
             Read(*it, member, name);
         }
     }
-    // A shared table: merged by key; a stored null keeps it; invalid rows keep the table's row.
+    // A shared table: merged by key; a stored null keeps it; a row that cannot be read or is not
+    // valid keeps the table's row, the other rows are still taken.
     template <class K, class V>
     void Table(const char* name, std::shared_ptr<OrderedMap<K, V>>& table) {
         auto it = object.find(name);
@@ -300,7 +339,7 @@ struct ReadVisitor {
                 return;
             }
             table->Set(key, std::move(value));
-        });
+        }, [&](const std::string& key, const std::string& reason) { LogRejectedRow(name, key, reason); });
     }
 };
 
@@ -334,26 +373,30 @@ void Read(const JsonValue& json, T& target, std::string_view member) {
         Read(json, raw, member);
         target = static_cast<T>(raw);
     } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
+        if (json.is_null()) {
+            OutOfRange(member);
+            return;
+        }
         if (!json.is_number()) {
             Fail("expected a number", member);
         }
         const double value = json.get<double>();
-        if constexpr (std::is_same_v<T, float>) {
-            if (std::isfinite(value) && std::abs(value) > static_cast<double>(std::numeric_limits<float>::max())) {
-                target = value > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-            } else {
-                target = static_cast<float>(value);
-            }
-        } else {
-            target = value;
+        if (!std::isfinite(value) ||
+            std::abs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+            OutOfRange(member);
+            return;
         }
+        target = static_cast<T>(value);
     } else if constexpr (std::is_integral_v<T>) {
         long double value = 0;
         if (json.is_number_integer() && json.is_number_unsigned()) {
             value = static_cast<long double>(json.get<std::uint64_t>());
         } else if (json.is_number_integer()) {
             value = static_cast<long double>(json.get<std::int64_t>());
-        } else if (json.is_number_float() && std::isfinite(json.get<double>()) &&
+        } else if (json.is_number_float() && !std::isfinite(json.get<double>())) {
+            OutOfRange(member);
+            return;
+        } else if (json.is_number_float() &&
                    json.get<double>() == std::trunc(json.get<double>())) {
             value = static_cast<long double>(json.get<double>());
         } else {
@@ -361,7 +404,8 @@ void Read(const JsonValue& json, T& target, std::string_view member) {
         }
         if (value < static_cast<long double>(std::numeric_limits<T>::min()) ||
             value > static_cast<long double>(std::numeric_limits<T>::max())) {
-            Fail("integer out of range", member);
+            OutOfRange(member);
+            return;
         }
         target = static_cast<T>(value);
     } else if constexpr (std::is_same_v<T, DateTimeOffset>) {
@@ -446,8 +490,6 @@ void Read(const JsonValue& json, T& target, std::string_view member) {
 std::optional<std::string> TryDecodeBase64(std::string_view text);
 // Parses JSON text, throwing JsonException on failure.
 JsonValue Parse(const std::string& text);
-// Compact JSON text of a value tree; invalid UTF-8 in texts is replaced.
-std::string Dump(const JsonValue& value);
 
 } // namespace json_detail
 

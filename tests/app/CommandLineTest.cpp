@@ -48,6 +48,15 @@ TEST(CommandLineTest, LobbyTakesHostNamesIPv4AndBracketedIPv6) {
     }
 }
 
+TEST(CommandLineTest, AcceptsTheEdgesOfTheRanges) {
+    CommandLine cl = CommandLine::Parse({"--fixed-dt", "1", "--seconds", "1e9", "--screenshot-at", "0:a.png",
+                                         "--seed", "18446744073709551615", "--data-dir", "-d"});
+    EXPECT_DOUBLE_EQ(cl.fixedDt, 1.0);
+    EXPECT_DOUBLE_EQ(cl.seconds, 1e9);
+    EXPECT_EQ(cl.seed, 18446744073709551615ULL);
+    EXPECT_EQ(cl.dataDir, "-d") << "a single dash is a name";
+}
+
 TEST(CommandLineTest, RefusesBadInputWithAClearMessage) {
     struct Case {
         std::vector<std::string> args;
@@ -71,6 +80,21 @@ TEST(CommandLineTest, RefusesBadInputWithAClearMessage) {
         {{"--lobby", "h:70000"}, "bad value for --lobby: port must be 1..65535"},
         {{"--remote-setting", "=1"}, "bad value for --remote-setting: '=1' (expected NAME=VALUE)"},
         {{"--seed", "-3"}, "bad value for --seed: '-3'"},
+        {{"--seed", "18446744073709551616"}, "bad value for --seed: '18446744073709551616'"},
+        {{"--frames", "9223372036854775808"}, "bad value for --frames: '9223372036854775808'"},
+        {{"--frames", "1e3"}, "bad value for --frames: '1e3'"},
+        {{"--fixed-dt", "1e300"}, "bad value for --fixed-dt: '1e300' (at most 1)"},
+        {{"--fixed-dt", "1.5"}, "bad value for --fixed-dt: '1.5' (at most 1)"},
+        {{"--fixed-dt", "1e999"}, "bad value for --fixed-dt: '1e999'"},
+        {{"--fixed-dt", "inf"}, "bad value for --fixed-dt: 'inf' (must be a positive number)"},
+        {{"--seconds", "1e10"}, "bad value for --seconds: '1e10' (at most 1e+09)"},
+        {{"--screenshot-at", "1e300:a.png"}, "bad value for --screenshot-at: '1e300' (at most 1e+09)"},
+        {{"--screenshot-at", "nan:a.png"}, "bad value for --screenshot-at: 'nan' (must be a positive number)"},
+        {{"--data-dir", ""}, "bad value for --data-dir: must not be empty"},
+        {{"--data-dir", "--headless"}, "missing value for --data-dir"},
+        {{"--trace", ""}, "bad value for --trace: must not be empty"},
+        {{"--input-script", "--frames", "3"}, "missing value for --input-script"},
+        {{"--assets", ""}, "bad value for --assets: must not be empty"},
     };
     for (const Case& c : cases) {
         try {

@@ -104,7 +104,7 @@ TEST_F(GameStoreTest, BadUpdateChangesNothing) {
     const std::string tablesBefore = BuiltInTablesJson();
     const char* texts[] = {
         "not json",
-        R"({"BodiesData":[{"Key":1,"Value":{"iconName":"changed"}}],"MapsData":[{"Key":0,"Value":{"Id":5}}]})",
+        R"({"BodiesData":[{"Key":1,"Value":{"iconName":"changed"}}],"MapsData":5})",
         R"({"ModifiersData":[{"Key":0,"Value":{"iconName":"x"}}],"NetworkActivated":"yes"})",
         R"({"ArmoryData":[{"Key":0,"Value":{"ArmoryName":"x"}}],"SinceDate":"yesterday"})",
     };
@@ -160,6 +160,10 @@ TEST_F(GameStoreTest, RowsThatWouldFailAtRunTimeAreRejected) {
          R"({"BodiesData":[{"Key":1,"Value":{"bodyName":"x","stats":{"PLAYER_MaxHealths":1e39}}}]})"},
         {"non-finite armory number", R"({"ArmoryData":[{"Key":2,"Value":{"ArmoryName":"x","RotationSpeed":-1e39}}]})"},
         {"null row", R"({"MapsData":[{"Key":0,"Value":null}]})"},
+        {"wrong type in one cell", R"({"ArmoryData":[{"Key":2,"Value":{"ArmoryName":"x","RotationSpeed":"fast"}}]})"},
+        {"wrong key type", R"({"MapsData":[{"Key":"zero","Value":{"Id":"Map_9"}}]})"},
+        {"entry without a key", R"({"MapsData":[{"Value":{"Id":"Map_9"}}]})"},
+        {"integer cell out of range", R"({"BodiesData":[{"Key":1,"Value":{"bodyName":"x","skinId":1e10}}]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -173,10 +177,17 @@ TEST_F(GameStoreTest, RowsThatWouldFailAtRunTimeAreRejected) {
 }
 
 TEST_F(GameStoreTest, ValidRowsNextToARejectedOneAreTaken) {
-    GameDataStorage::Activate();
-    GameDataStorage::UpdateData(R"({"MapsData":[{"Key":0,"Value":null},{"Key":1,"Value":{"Id":"Map_1"}}]})");
-    EXPECT_EQ(MapsDataConfig::GetMap(0)->Id, "Map_0");
-    EXPECT_EQ(MapsDataConfig::GetMap(1)->Id, "Map_1");
+    const char* badRows[] = {R"({"Key":0,"Value":null})", R"({"Key":0,"Value":{"Id":7}})"};
+    for (const char* bad : badRows) {
+        SCOPED_TRACE(bad);
+        ResetAll();
+        GameDataStorage::Activate();
+        GameDataStorage::UpdateData(std::string(R"({"NetworkActivated":true,"MapsData":[)") + bad +
+                                    R"(,{"Key":1,"Value":{"Id":"Map_1"}}]})");
+        EXPECT_TRUE(GameDataStorage::Instance().NetworkActivated()) << "the record is taken";
+        EXPECT_EQ(MapsDataConfig::GetMap(0)->Id, "Map_0");
+        EXPECT_EQ(MapsDataConfig::GetMap(1)->Id, "Map_1");
+    }
 }
 
 TEST_F(GameStoreTest, ResetMakesADefaultRecordOverTheLiveTables) {
@@ -193,7 +204,7 @@ TEST_F(GameStoreTest, UnreadableGameDataIsMovedAside) {
     GameDataStorage::Activate();
     EXPECT_FALSE(GameDataStorage::Instance().NetworkActivated());
     EXPECT_TRUE(std::filesystem::exists(PathOf("GameData.dat.bad")));
-    EXPECT_TRUE(Logged("GameData.dat could not be read"));
+    EXPECT_TRUE(Logged("GameData.dat is not a valid record"));
 }
 
 TEST_F(GameStoreTest, SecondActivationThrows) {

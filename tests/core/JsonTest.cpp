@@ -1,6 +1,7 @@
 #include "core/MobileSettings.h"
 #include "core/PlayerControlsType.h"
 #include "core/tools/Json.h"
+#include "engine/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -78,9 +79,46 @@ TEST(JsonTest, FloatsUseTheShortestTextThatReadsBack) {
     }
 }
 
-TEST(JsonTest, NonFiniteFloatsAreNotWritten) {
-    EXPECT_THROW(Json::Serialize(std::vector<float>{std::numeric_limits<float>::infinity()}, false), JsonException);
-    EXPECT_THROW(Json::Serialize(std::vector<float>{std::numeric_limits<float>::quiet_NaN()}, false), JsonException);
+TEST(JsonTest, NonFiniteNumbersAreWrittenAsNullAndReadBackAsTheDefault) {
+    MobileSettings settings;
+    settings.FireJoystickSize = std::numeric_limits<float>::infinity();
+    settings.MoveJoystickSize = std::numeric_limits<float>::quiet_NaN();
+    std::string text;
+    ASSERT_NO_THROW(text = Json::Serialize(settings, false));
+    EXPECT_NE(text.find(R"("FireJoystickSize":null,"MoveJoystickSize":null)"), std::string::npos) << text;
+    EXPECT_EQ(Json::Serialize(std::vector<double>{-std::numeric_limits<double>::infinity()}, false), "[null]");
+    const MobileSettings back = Json::Deserialize<MobileSettings>(text);
+    EXPECT_EQ(back.FireJoystickSize, 346.0F);
+    EXPECT_EQ(back.MoveJoystickSize, 346.0F);
+}
+
+// Numbers that do not fit their member keep the member's value, each with one log line.
+TEST(JsonTest, NumbersBeyondTheirTypeKeepTheDefault) {
+    struct Case {
+        const char* text;
+        const char* member;
+    };
+    const Case cases[] = {
+        {R"({"F":1e39})", "F"},
+        {R"({"F":-3.5e38})", "F"},
+        {R"({"F":null})", "F"},
+        {R"({"BaseValue":4294967296})", "BaseValue"},
+        {R"({"BaseValue":-1e300})", "BaseValue"},
+        {R"({"Nested":{"A":1e20}})", "A"},
+    };
+    engine::Log::SetEchoToStderr(false);
+    for (const Case& c : cases) {
+        std::vector<std::string> lines;
+        const int sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+        Sample sample;
+        EXPECT_NO_THROW(Json::DeserializeInto(c.text, sample)) << c.text;
+        engine::Log::RemoveSink(sink);
+        EXPECT_EQ(Json::Serialize(sample, false), Json::Serialize(Sample{}, false)) << c.text;
+        ASSERT_EQ(lines.size(), 1U) << c.text;
+        EXPECT_EQ(lines[0], std::string("Stored value of \"") + c.member +
+                                "\" is not finite or out of range; the default is kept");
+    }
+    engine::Log::SetEchoToStderr(true);
 }
 
 TEST(JsonTest, ReadsIntoExistingObjects) {
@@ -134,7 +172,6 @@ TEST(JsonTest, BadTextsThrow) {
         R"({"Nested":[1]})",
         R"({"When":"2020-13-01T00:00:00.0000000+00:00"})",
         R"({"BaseValue":1.5})",
-        R"({"BaseValue":4294967296})",
         R"({"ByNumber":[{"Value":1.0}]})",
         R"({"BaseValue":null})",
     };

@@ -7,6 +7,7 @@
 #include "bots/AiBehaviorDataConfig.h"
 #include "core/GameDataStorage.h"
 #include "core/Game.h"
+#include "core/RecordWriter.h"
 #include "core/RemoteSettings.h"
 #include "core/StorageFile.h"
 #include "core/UpdateManager.h"
@@ -20,6 +21,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,12 +38,17 @@ protected:
         engine::Application::ResetForTests();
         engine::Application::SetPersistentDataPath(dir);
         engine::Log::SetEchoToStderr(false);
-        sink = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
+        // The stores' writer threads log too.
+        sink = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) {
+            std::lock_guard lock(logMutex);
+            logLines.emplace_back(line);
+        });
         ResetAll();
     }
 
     void TearDown() override {
         ResetAll();
+        RecordWriter::SetWriteFunctionForTests({});
         engine::Log::RemoveSink(sink);
         engine::Log::SetEchoToStderr(true);
         std::filesystem::remove_all(dir);
@@ -69,7 +76,14 @@ protected:
         out << content;
     }
 
+    // Waits for the writes the stores have handed to their writers.
+    static void FlushStores() {
+        UserDataStorage::Flush();
+        GameDataStorage::Flush();
+    }
+
     std::string ReadFile(const std::string& name) const {
+        FlushStores();
         return StorageFile::ReadAll(PathOf(name)).value_or("<missing>");
     }
 
@@ -80,7 +94,9 @@ protected:
         return Json::DecodeString(content.substr(0, content.size() - 1));
     }
 
-    bool Logged(const std::string& part) const {
+    bool Logged(const std::string& part) {
+        FlushStores();
+        std::lock_guard lock(logMutex);
         for (const std::string& line : logLines) {
             if (line.find(part) != std::string::npos) {
                 return true;
@@ -90,6 +106,7 @@ protected:
     }
 
     std::filesystem::path dir;
+    std::mutex logMutex;
     std::vector<std::string> logLines;
     int sink = 0;
 };

@@ -1,5 +1,7 @@
 #include "StoreTestSupport.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 class UpdateManagerTest : public StoreTest {
@@ -95,6 +97,19 @@ TEST_F(UpdateManagerTest, BrokenConfigurationLogsAndChangesNothing) {
     UpdateManager::Activate();
     EXPECT_TRUE(Logged("Update error"));
     EXPECT_FALSE(GameDataStorage::Instance().NetworkActivated());
+    EXPECT_FALSE(std::filesystem::exists(PathOf("GameData.dat")));
+}
+
+// Files that are not regular are refused at once, with what happened.
+TEST_F(UpdateManagerTest, SpecialConfigurationFilesAreSkippedWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(PathOf("GameData.json").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", PathOf("RemoteSettings.json"));
+    BindGame(false, 3);
+    UpdateManager::Activate();
+    UpdateManager::Instance()->CheckGameUpdates();
+    EXPECT_TRUE(Logged("Configuration GameData.json cannot be read (not a regular file); the stored game settings stay"));
+    EXPECT_TRUE(Logged("Remote settings RemoteSettings.json ignored: cannot be read (not a regular file)"));
+    EXPECT_FALSE(Logged("Update error"));
     EXPECT_FALSE(std::filesystem::exists(PathOf("GameData.dat")));
 }
 

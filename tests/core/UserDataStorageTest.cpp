@@ -1,8 +1,13 @@
 #include "StoreTestSupport.h"
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <sys/stat.h>
 #include <stdexcept>
 
 #include "engine/Time.h"
@@ -33,7 +38,9 @@ TEST_F(UserStoreTest, FirstRunWritesTheDefaultRecordWithTheSelectableBodies) {
     EXPECT_EQ(stored["Version"], 2);
     EXPECT_EQ(stored["SinceVersion"], 2);
     EXPECT_FALSE(std::filesystem::exists(PathOf("GameData.dat")));
-    EXPECT_FALSE(std::filesystem::exists(PathOf("UserData.dat.tmp")));
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+    }
 }
 
 TEST_F(UserStoreTest, AddingBodiesKeepsExistingOnesAndAddsNoDuplicates) {
@@ -247,7 +254,7 @@ TEST_F(UserStoreTest, MissingAndNullSettingsRecords) {
     EXPECT_NE(DecodedFile("UserData.dat").find(R"("MobileSettings":null)"), std::string::npos);
 }
 
-TEST_F(UserStoreTest, UnreadableFileIsMovedAsideAndDefaultsAreUsed) {
+TEST_F(UserStoreTest, InvalidFileIsMovedAsideAndDefaultsAreUsed) {
     struct Case {
         const char* name;
         std::string content;
@@ -270,22 +277,138 @@ TEST_F(UserStoreTest, UnreadableFileIsMovedAsideAndDefaultsAreUsed) {
         EXPECT_EQ(UserDataStorage::Instance().Nickname(), "");
         EXPECT_FALSE(std::filesystem::exists(PathOf("UserData.dat")));
         EXPECT_EQ(ReadFile("UserData.dat.bad"), c.content);
-        EXPECT_TRUE(Logged("UserData.dat could not be read"));
+        EXPECT_TRUE(Logged("UserData.dat is not a valid record (")) << c.name;
+        EXPECT_TRUE(Logged("moved to UserData.dat.bad, defaults are used"));
         UserDataStorage::AddAvailableBodies();
         EXPECT_EQ(JsonValue::parse(DecodedFile("UserData.dat"))["AvailableBodiesRaw"], JsonValue::parse("[1,2,3,4,5]"));
     }
 }
 
+TEST_F(UserStoreTest, OlderBadFilesAreNeverReplaced) {
+    WriteFile("UserData.dat.bad", "first");
+    WriteFile("UserData.dat.bad.1", "second");
+    WriteFile("UserData.dat", "third");
+    UserDataStorage::Activate();
+    EXPECT_EQ(ReadFile("UserData.dat.bad"), "first");
+    EXPECT_EQ(ReadFile("UserData.dat.bad.1"), "second");
+    EXPECT_EQ(ReadFile("UserData.dat.bad.2"), "third");
+    EXPECT_TRUE(Logged("moved to UserData.dat.bad.2"));
+}
+
+// A record that cannot be moved aside stays, unchanged, and nothing is saved over it.
+TEST_F(UserStoreTest, InvalidFileThatCannotBeMovedIsKept) {
+    std::filesystem::create_directories(PathOf("UserData.dat.bad") / "x");
+    std::filesystem::create_directories(PathOf("UserData.dat.bad.1") / "x");
+    for (int n = 2; n < 100; ++n) {
+        WriteFile("UserData.dat.bad." + std::to_string(n), "old");
+    }
+    const std::string content = R"({"Nickname":5})";
+    WriteFile("UserData.dat", content);
+    UserDataStorage::Activate();
+    UserDataStorage::AddAvailableBodies();
+    EXPECT_EQ(ReadFile("UserData.dat"), content);
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("UserData.dat.bad") / "x"));
+    EXPECT_TRUE(Logged("UserData.dat is not a valid record (expected a text at \"Nickname\") and could not be moved aside"));
+    EXPECT_FALSE(Logged("moved to"));
+    EXPECT_TRUE(Logged("Changes to UserData.dat are not saved"));
+}
+
+// Anything in place of the record that is not a readable regular file: the game starts on
+// defaults, says so, and neither moves, deletes nor writes over it.
+TEST_F(UserStoreTest, UnreadableFileIsKeptAndNeverWrittenOver) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+        {"symlink to an endless device",
+         [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }, "not a regular file"},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "a folder, not a file"},
+        {"too large",
+         [](const std::filesystem::path& p) {
+             std::ofstream out(p, std::ios::binary);
+             out << std::string(StorageFile::MaxFileBytes + 1, 'A');
+         },
+         "larger than 4194304 bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetAll();
+        logLines.clear();
+        std::filesystem::remove_all(PathOf("UserData.dat"));
+        c.make(PathOf("UserData.dat"));
+        const auto type = std::filesystem::symlink_status(PathOf("UserData.dat")).type();
+        ASSERT_NO_THROW(UserDataStorage::Activate());
+        EXPECT_EQ(UserDataStorage::Instance().Nickname(), "");
+        EXPECT_TRUE(Logged(std::string("Stored record UserData.dat cannot be read (") + c.reason +
+                           "); defaults are used in memory"));
+        UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("not saved"); });
+        EXPECT_EQ(UserDataStorage::Instance().Nickname(), "not saved");
+        EXPECT_EQ(std::filesystem::symlink_status(PathOf("UserData.dat")).type(), type);
+        EXPECT_FALSE(std::filesystem::exists(PathOf("UserData.dat.bad")));
+        EXPECT_TRUE(Logged("Changes to UserData.dat are not saved"));
+    }
+}
+
+TEST_F(UserStoreTest, FileWithoutReadPermissionIsKept) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    const std::string content = Json::EncodeString(R"({"Nickname":"Ann"})");
+    WriteFile("UserData.dat", content);
+    std::filesystem::permissions(PathOf("UserData.dat"), std::filesystem::perms::none);
+    UserDataStorage::Activate();
+    UserDataStorage::AddAvailableBodies();
+    std::filesystem::permissions(PathOf("UserData.dat"), std::filesystem::perms::owner_all);
+    EXPECT_EQ(ReadFile("UserData.dat"), content);
+    EXPECT_TRUE(Logged("UserData.dat cannot be read (Permission denied)"));
+}
+
+// A stored number the record cannot hold must not stop every later save.
+TEST_F(UserStoreTest, StoredNumberBeyondItsTypeTakesTheDefaultAndSavesGoOn) {
+    WriteFile("UserData.dat",
+              R"({"Nickname":"Ann","MobileSettings":{"FireJoystickSize":1e39},"KeyboardAndMouseSettings":{"KeyUp":1e12}})");
+    UserDataStorage::Activate();
+    const IUserData& user = UserDataStorage::Instance();
+    EXPECT_EQ(user.Nickname(), "Ann") << "the rest of the record is read";
+    EXPECT_EQ(user.MobileSettingsOrDefault().FireJoystickSize, 346.0F);
+    EXPECT_EQ(user.KeyboardAndMouseSettingsOrDefault().KeyUp, 119);
+    EXPECT_TRUE(Logged("\"FireJoystickSize\" is not finite or out of range; the default is kept"));
+    EXPECT_TRUE(Logged("\"KeyUp\" is not finite or out of range; the default is kept"));
+
+    UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("Bo"); });
+    EXPECT_FALSE(Logged("Could not write"));
+    EXPECT_EQ(JsonValue::parse(DecodedFile("UserData.dat"))["Nickname"], "Bo");
+}
+
+TEST_F(UserStoreTest, NonFiniteValueHeldByTheGameIsSavedAsItsDefault) {
+    UserDataStorage::Activate();
+    UserDataStorage::Change([](UserDataImp& data) {
+        data.SetNickname("Cy");
+        data.MobileSettings()->FireJoystickSize = std::numeric_limits<float>::infinity();
+    });
+    EXPECT_FALSE(Logged("Could not write"));
+    ResetAll();
+    UserDataStorage::Activate();
+    EXPECT_EQ(UserDataStorage::Instance().Nickname(), "Cy");
+    EXPECT_EQ(UserDataStorage::Instance().MobileSettingsOrDefault().FireJoystickSize, 346.0F);
+}
+
 TEST_F(UserStoreTest, FailedWriteKeepsTheOldFileAndIsLogged) {
     UserDataStorage::Activate();
     UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("first"); });
-    // A directory in the way of the temporary file makes the write fail.
-    std::filesystem::create_directory(PathOf("UserData.dat.tmp"));
-    std::filesystem::create_directory(PathOf("UserData.dat.tmp") / "x");
+    // A non-empty folder in place of the record makes the rename fail.
+    std::filesystem::remove(PathOf("UserData.dat"));
+    std::filesystem::create_directories(PathOf("UserData.dat") / "x");
     EXPECT_NO_THROW(UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("second"); }));
-    EXPECT_EQ(JsonValue::parse(DecodedFile("UserData.dat"))["Nickname"], "first");
-    EXPECT_TRUE(Logged("Could not write UserData.dat"));
+    EXPECT_TRUE(std::filesystem::is_directory(PathOf("UserData.dat") / "x"));
+    EXPECT_TRUE(Logged("Could not write UserData.dat: rename: "));
     EXPECT_EQ(UserDataStorage::Instance().Nickname(), "second");
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+        EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << entry.path();
+    }
 }
 
 TEST_F(UserStoreTest, ResetKeepsOldReadersValid) {
@@ -337,3 +460,93 @@ TEST(RealtimeGameTimerTest, Steps) {
 }
 
 } // namespace
+
+namespace {
+
+// A write function that holds the writer thread inside its first write until released.
+class HeldWriter {
+public:
+    HeldWriter() {
+        RecordWriter::SetWriteFunctionForTests(
+            [this](const std::filesystem::path& path, const std::string& content, std::string& error) {
+                std::unique_lock lock(mutex);
+                threads.push_back(std::this_thread::get_id());
+                contents.push_back(content);
+                changed.notify_all();
+                changed.wait(lock, [this] { return released; });
+                lock.unlock();
+                return StorageFile::WriteAtomically(path, content, error);
+            });
+    }
+    ~HeldWriter() { RecordWriter::SetWriteFunctionForTests({}); }
+    HeldWriter(const HeldWriter&) = delete;
+    HeldWriter& operator=(const HeldWriter&) = delete;
+
+    // Waits (bounded) until the writer thread is inside a write.
+    bool WaitUntilWriting() {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return !contents.empty(); });
+    }
+    void Release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+    std::vector<std::string> Contents() {
+        std::lock_guard lock(mutex);
+        return contents;
+    }
+    std::vector<std::thread::id> Threads() {
+        std::lock_guard lock(mutex);
+        return threads;
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::vector<std::string> contents;
+    std::vector<std::thread::id> threads;
+};
+
+std::string NicknameIn(const std::string& fileContent) {
+    return JsonValue::parse(Json::DecodeString(fileContent.substr(0, fileContent.find('\n'))))["Nickname"];
+}
+
+} // namespace
+
+// The frame thread hands the record over and goes on while the disk write is held.
+TEST_F(UserStoreTest, ChangesDoNotWaitForTheDiskAndOnlyTheLatestPendingRecordIsWritten) {
+    HeldWriter held;
+    UserDataStorage::Activate();
+    UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("first"); });
+    ASSERT_TRUE(held.WaitUntilWriting());
+    for (int i = 0; i < 50; ++i) {
+        UserDataStorage::Change([i](UserDataImp& data) { data.SetNickname("name " + std::to_string(i)); });
+    }
+    held.Release();
+    UserDataStorage::Flush();
+
+    const std::vector<std::string> writes = held.Contents();
+    ASSERT_EQ(writes.size(), 2U) << "the held write, then only the latest of the fifty";
+    EXPECT_EQ(NicknameIn(writes[0]), "first");
+    EXPECT_EQ(NicknameIn(writes[1]), "name 49");
+    EXPECT_EQ(NicknameIn(ReadFile("UserData.dat")), "name 49");
+    for (std::thread::id id : held.Threads()) {
+        EXPECT_NE(id, std::this_thread::get_id()) << "written on the frame thread";
+    }
+}
+
+// Quit deactivates the stores: that waits for the write in progress and the pending one.
+TEST_F(UserStoreTest, DeactivationWritesThePendingRecord) {
+    HeldWriter held;
+    UserDataStorage::Activate();
+    UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("first"); });
+    ASSERT_TRUE(held.WaitUntilWriting());
+    UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("last"); });
+    std::thread releaser([&] { held.Release(); });
+    UserDataStorage::DeactivateForTests();
+    releaser.join();
+    EXPECT_EQ(held.Contents().size(), 2U);
+    EXPECT_EQ(NicknameIn(ReadFile("UserData.dat")), "last");
+}

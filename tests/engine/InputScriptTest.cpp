@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -26,6 +31,19 @@ TEST(InputScriptTest, MalformedLinesAreRefusedNamingTheLine) {
         {"# comment\n1 mouse_move abc 5", "input script line 2: not a number: abc"},
         {"2 quit\n1 quit", "input script line 2: events must be in time order"},
         {"1", "input script line 1: missing command"},
+        {"nan quit", "input script line 1: not a number: nan"},
+        {"inf quit", "input script line 1: not a number: inf"},
+        {"-1 quit", "input script line 1: time out of range: -1"},
+        {"1e300 quit", "input script line 1: time out of range: 1e300"},
+        {"1e999 quit", "input script line 1: number out of range: 1e999"},
+        {"1 mouse_down 1e30", "input script line 1: number out of range: 1e30 (0..2)"},
+        {"1 mouse_up 3", "input script line 1: number out of range: 3 (0..2)"},
+        {"1 mouse_down 0.5", "input script line 1: not a whole number: 0.5"},
+        {"1 touch_begin nan 1 2", "input script line 1: not a number: nan"},
+        {"1 touch_begin 1e10 1 2", "input script line 1: number out of range: 1e10 (-2147483648..2147483647)"},
+        {"1 touch_move 1 1e39 2", "input script line 1: number out of range: 1e39"},
+        {"1 accel 0 0 -inf", "input script line 1: not a number: -inf"},
+        {"1 mouse_move 0x10 5", "input script line 1: not a number: 0x10"},
     };
     for (const Case& c : cases) {
         try {
@@ -35,6 +53,31 @@ TEST(InputScriptTest, MalformedLinesAreRefusedNamingTheLine) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
+}
+
+TEST(InputScriptTest, SpecialFilesAreRefusedWithoutWaiting) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("bugarena-script-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+    std::filesystem::create_symlink("/dev/zero", dir / "zero");
+    {
+        std::ofstream big(dir / "big");
+        big << std::string((4U << 20U) + 1, '#');
+    }
+    const std::pair<const char*, const char*> cases[] = {
+        {"fifo", "not a regular file"}, {"zero", "not a regular file"}, {"big", "larger than 4194304 bytes"},
+        {"missing", "No such file or directory"}};
+    for (const auto& [name, reason] : cases) {
+        try {
+            InputScript::Load(dir / name);
+            ADD_FAILURE() << "accepted " << name;
+        } catch (const std::invalid_argument& e) {
+            EXPECT_EQ(e.what(), "cannot read input script " + (dir / name).string() + ": " + reason);
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(InputScriptTest, EventsApplyWhenDueAndAKeyTapReleasesNextFrame) {

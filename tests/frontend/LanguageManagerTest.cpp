@@ -114,6 +114,7 @@ TEST_F(LanguageManagerTest, TheFirstStartChoosesRussianOnlyOnARussianDevice) {
         engine::Application::SetSystemLanguage(c.system);
         Activate("Key|En|Ru\n");
         EXPECT_EQ(UserDataStorage::Instance().Language(), c.expected) << c.system;
+        UserDataStorage::Flush();
         EXPECT_TRUE(std::filesystem::exists(dir / UserDataStorage::FileName)) << c.system;
     }
     // A stored language is kept.

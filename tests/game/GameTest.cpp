@@ -321,6 +321,7 @@ TEST_F(GameTest, AnOutOfDateVersionSaysSoAndItsButtonQuits) {
 }
 
 TEST_F(GameTest, StartUpWritesTheUserRecordWithTheSelectableBodies) {
+    UserDataStorage::Flush();
     EXPECT_FALSE(std::filesystem::exists(dataDir / "GameData.dat"));
     std::ifstream in(dataDir / "UserData.dat", std::ios::binary);
     std::string line;
