@@ -11,6 +11,7 @@
 #include "core/tools/PoolManager.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 #include "engine/Scene.h"
 #include "network/TCPConnection.h"
 #include "network/UDPConnection.h"
@@ -109,6 +110,11 @@ PoolManager& NetworkManager::ProtocolPool()
     return pool;
 }
 
+namespace {
+// Far above any real settings file; a device or a FIFO in its place is refused before this.
+constexpr std::size_t MaxSettingsFileBytes = 64 * 1024;
+} // namespace
+
 void NetworkManager::LoadSettingsFile()
 {
     std::filesystem::path path = engine::Application::PersistentDataPath() / SettingsFileName;
@@ -116,9 +122,14 @@ void NetworkManager::LoadSettingsFile()
     if (!std::filesystem::exists(path, error)) {
         return;
     }
+    std::string reason;
+    std::optional<std::string> text = engine::RegularFile::Read(path, MaxSettingsFileBytes, reason);
+    if (!text) {
+        engine::Log::Error("Network settings file " + path.string() + " cannot be read (" + reason + "); defaults are used");
+        return;
+    }
     try {
-        std::ifstream file(path);
-        nlohmann::json json = nlohmann::json::parse(file);
+        nlohmann::json json = nlohmann::json::parse(*text);
         HostName = json.value("HostName", HostName);
         constexpr long long intMin = std::numeric_limits<int>::min();
         constexpr long long intMax = std::numeric_limits<int>::max();

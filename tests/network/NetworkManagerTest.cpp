@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -150,6 +152,15 @@ TEST_F(NetworkSettingsTest, BrokenFileIsLoggedAndIgnored)
     std::ofstream(folder / "network.json") << "{ not json";
     NetworkManager* manager = Create();
     EXPECT_EQ(manager->PortNumber, 0);
+}
+
+TEST_F(NetworkSettingsTest, AFileThatIsNotRegularIsRefusedWithoutWaiting)
+{
+    // Opening a FIFO with no writer would block for good; a folder never parses.
+    ASSERT_EQ(mkfifo((folder / "network.json").c_str(), 0600), 0);
+    NetworkManager* manager = Create();
+    EXPECT_EQ(manager->PortNumber, 0);
+    EXPECT_EQ(CountLogged("not a regular file"), 1);
 }
 
 TEST_F(NetworkSettingsTest, NumbersOutsideTheirRangeKeepTheDefaultWithOneLogLine)
