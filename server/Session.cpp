@@ -108,7 +108,8 @@ void Session::WriteNext()
     writing = true;
     auto self = shared_from_this();
     asio::async_write(socket, asio::buffer(writes.front()), [self](const asio::error_code& error, std::size_t) {
-        if (error) {
+        // Close() may have run while the write was in flight and emptied the queue.
+        if (error || !self->open) {
             self->Close();
             return;
         }

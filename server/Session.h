@@ -31,7 +31,8 @@ public:
     void Start(FrameHandler onFrame, CloseHandler onClose);
     // Queues one body to be framed and written.
     void Send(const std::string& body);
-    // Closes the connection; the close handler runs once.
+    // The one way a session ends, whoever calls it and however often: closes the socket, drops the
+    // queued writes and runs the close handler once. Every completion handler checks IsOpen first.
     void Close();
 
     const std::string& Label() const { return label; }
