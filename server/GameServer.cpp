@@ -88,7 +88,7 @@ void GameServer::AcceptLobby()
         }
         if (!error) {
             auto session = std::make_shared<Session>(std::move(socket), "lobby#" + std::to_string(nextLobbyId++),
-                                                     frameLog.IsOpen() ? &frameLog : nullptr);
+                                                     frameLog.IsOpen() ? &frameLog : nullptr, print);
             lobbyClients.push_back(session);
             session->Start([this](Session& sender, std::string body) { OnLobbyFrame(sender, body); },
                            [this](Session& closing) {

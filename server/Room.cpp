@@ -111,7 +111,7 @@ void Room::Join(asio::ip::tcp::socket socket)
 {
     int id = nextUserId++;
     auto session = std::make_shared<Session>(std::move(socket),
-                                             "room:" + std::to_string(port) + "#" + std::to_string(id), log);
+                                             "room:" + std::to_string(port) + "#" + std::to_string(id), log, print);
     session->UserId = id;
     clients[id] = session;
     std::weak_ptr<Room> weak = weak_from_this();

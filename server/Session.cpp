@@ -1,13 +1,11 @@
 #include "server/Session.h"
 
-#include <iostream>
-
 #include "server/FrameLog.h"
 
 namespace server {
 
-Session::Session(asio::ip::tcp::socket socket_, std::string label_, FrameLog* log_)
-    : socket(std::move(socket_)), label(std::move(label_)), log(log_)
+Session::Session(asio::ip::tcp::socket socket_, std::string label_, FrameLog* log_, Print print_)
+    : socket(std::move(socket_)), label(std::move(label_)), log(log_), print(std::move(print_))
 {
     asio::error_code ignored;
     socket.set_option(asio::ip::tcp::no_delay(true), ignored);
@@ -28,12 +26,8 @@ void Session::ReadHeader()
             self->Close();
             return;
         }
+        // Two length bytes cannot announce more than MaxFrameBody.
         std::size_t length = (static_cast<std::size_t>(self->header[0]) << 8) | self->header[1];
-        if (length > MaxFrameBody) {
-            std::cout << self->label << ": frame of " << length << " bytes refused, connection closed" << std::endl;
-            self->Close();
-            return;
-        }
         self->ReadBody(length);
     });
 }
@@ -74,9 +68,9 @@ void Session::Send(const std::string& frameBody)
     if (!open) {
         return;
     }
-    if (frameBody.size() > 0xFFFF) {
-        std::cout << label << ": outgoing message of " << frameBody.size() << " bytes exceeds the frame limit, not sent"
-                  << std::endl;
+    if (frameBody.size() > MaxFrameBody) {
+        print(label + ": outgoing message of " + std::to_string(frameBody.size()) + " bytes exceeds the largest frame ("
+              + std::to_string(MaxFrameBody) + "), not sent");
         return;
     }
     if (log != nullptr) {
@@ -90,7 +84,7 @@ void Session::Send(const std::string& frameBody)
     pendingBytes += framed.size();
     writes.push_back(std::move(framed));
     if (pendingBytes > MaxPendingWriteBytes) {
-        std::cout << label << ": client does not read, connection closed" << std::endl;
+        print(label + ": client does not read, connection closed");
         Close();
         return;
     }

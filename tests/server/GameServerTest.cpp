@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <mutex>
@@ -195,18 +196,15 @@ TEST_F(GameServerTest, ManagerLockIsGrantedRenewedRefusedAndExpires)
     EXPECT_EQ(WireRules::Variables(c.joinVariables).at("ManagerId"), vb);
 }
 
-TEST_F(GameServerTest, MalformedFrameOrOversizeLengthClosesOnlyItsSender)
+TEST_F(GameServerTest, MalformedFrameClosesOnlyItsSender)
 {
     int port = RoomPort();
     Client bad = Join(port);
-    Client oversize = Join(port);
     Client a = Join(port);
     Client b = Join(port);
 
     ASSERT_TRUE(bad.socket.WriteFrame(Hex("1a 05 0a")));
     EXPECT_TRUE(bad.socket.ReadsEnd());
-    ASSERT_TRUE(oversize.socket.Write(Hex("ff ff 00 00")));
-    EXPECT_TRUE(oversize.socket.ReadsEnd());
 
     a.Broadcast("still here");
     EXPECT_EQ(b.Next().broadcast_message().content(), "still here");
@@ -216,6 +214,46 @@ TEST_F(GameServerTest, MalformedFrameOrOversizeLengthClosesOnlyItsSender)
     EXPECT_TRUE(badLobby.ReadsEnd());
     RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
     EXPECT_EQ(Request(lobby).rooms(0).port(), port);
+}
+
+// A broadcast whose frame body is `size` bytes once it carries `userId`.
+static messages::GameRoomMessage BroadcastOfSize(int userId, std::size_t size)
+{
+    messages::GameRoomMessage message;
+    message.set_userid(userId);
+    std::string content;
+    message.mutable_broadcast_message()->set_content(content);
+    content.resize(size - WireRules::Encode(message).size());
+    while (true) {
+        message.mutable_broadcast_message()->set_content(content);
+        std::size_t encoded = WireRules::Encode(message).size();
+        if (encoded == size) {
+            return message;
+        }
+        content.resize(content.size() - (encoded - size));
+    }
+}
+
+TEST_F(GameServerTest, TheLargestFrameIsTakenAndRelayedAndOneThatGrowsPastItIsDroppedWithALogLine)
+{
+    int port = RoomPort();
+    Client sender = Join(port);
+    Client receiver = Join(port);
+
+    messages::GameRoomMessage largest = BroadcastOfSize(sender.id, 0xFFFF);
+    ASSERT_TRUE(sender.Send(largest));
+    std::string body;
+    ASSERT_TRUE(receiver.socket.ReadFrame(body));
+    EXPECT_EQ(body.size(), 0xFFFFU);
+    EXPECT_EQ(servertest::Decoded(body).broadcast_message().content(), largest.broadcast_message().content());
+
+    // The largest frame without an id grows past it once the server stamps the sender's id.
+    ASSERT_TRUE(sender.Send(BroadcastOfSize(0, 0xFFFF)));
+    ExpectNothingBefore(receiver, sender, "marker");
+    const std::string dropped = "room:" + std::to_string(port) + "#" + std::to_string(receiver.id)
+        + ": outgoing message of 65537 bytes exceeds the largest frame (65535), not sent";
+    std::vector<std::string> lines = Printed();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), dropped), lines.end());
 }
 
 TEST_F(GameServerTest, EmptyFramesAndOtherContentAreIgnored)
