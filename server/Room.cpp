@@ -6,8 +6,10 @@
 namespace server {
 
 Room::Room(asio::io_context& io_, std::string host_, int firstUserId, const messages::GameRoomProps& props_,
-           FrameLog* log_, Clock clock_, Print print_, EmptyHandler onEmpty_)
+           FrameLog* log_, Clock clock_, Print print_, double unjoinedSeconds_, ClosedHandler onClosed_)
     : acceptor(io_),
+      unjoinedTimer(io_),
+      unjoinedSeconds(unjoinedSeconds_),
       host(std::move(host_)),
       nextUserId(firstUserId),
       props(props_),
@@ -15,7 +17,7 @@ Room::Room(asio::io_context& io_, std::string host_, int firstUserId, const mess
       log(log_),
       clock(std::move(clock_)),
       print(std::move(print_)),
-      onEmpty(std::move(onEmpty_))
+      onClosed(std::move(onClosed_))
 {
 }
 
@@ -41,7 +43,38 @@ bool Room::Open(std::string& error)
     port = acceptor.local_endpoint().port();
     print("room listening on " + host + ":" + std::to_string(port));
     Accept();
+    WaitForFirstClient();
     return true;
+}
+
+void Room::WaitForFirstClient()
+{
+    unjoinedTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(unjoinedSeconds)));
+    std::weak_ptr<Room> weak = weak_from_this();
+    unjoinedTimer.async_wait([weak](const asio::error_code& error) {
+        auto room = weak.lock();
+        if (error || !room || room->closed || !room->clients.empty()) {
+            return;
+        }
+        room->CloseItself();
+    });
+}
+
+void Room::Offered()
+{
+    if (!closed && clients.empty()) {
+        WaitForFirstClient();
+    }
+}
+
+void Room::CloseItself()
+{
+    auto self = shared_from_this();
+    Close();
+    if (onClosed) {
+        onClosed(*this);
+    }
 }
 
 void Room::Close()
@@ -52,6 +85,7 @@ void Room::Close()
     closed = true;
     asio::error_code ignored;
     acceptor.close(ignored);
+    unjoinedTimer.cancel();
     auto open = std::move(clients);
     clients.clear();
     for (auto& [id, session] : open) {
@@ -76,8 +110,16 @@ bool Room::Fits(const messages::RequestGameRoom& request) const
     if (closed || request.props().bundle_id() != props.bundle_id() || request.props().version() != props.version()) {
         return false;
     }
-    const messages::GameRoomConditions& conditions = request.conditions();
-    int players = static_cast<int>(clients.size());
+    return MeetsConditions(request.conditions(), stage, static_cast<int>(clients.size()));
+}
+
+bool Room::NewRoomFits(const messages::RequestGameRoom& request)
+{
+    return MeetsConditions(request.conditions(), 0, 0);
+}
+
+bool Room::MeetsConditions(const messages::GameRoomConditions& conditions, int stage, int players)
+{
     if (conditions.has_stage_min() && stage < conditions.stage_min()) {
         return false;
     }
@@ -114,6 +156,7 @@ void Room::Join(asio::ip::tcp::socket socket)
                                              "room:" + std::to_string(port) + "#" + std::to_string(id), log, print);
     session->UserId = id;
     clients[id] = session;
+    unjoinedTimer.cancel();
     std::weak_ptr<Room> weak = weak_from_this();
     session->Start(
         [weak](Session& sender, std::string body) {
@@ -233,11 +276,7 @@ void Room::OnLeave(Session& session)
     }
     clients.erase(session.UserId);
     if (clients.empty()) {
-        auto self = shared_from_this();
-        Close();
-        if (onEmpty) {
-            onEmpty(*this);
-        }
+        CloseItself();
     }
 }
 

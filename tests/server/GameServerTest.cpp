@@ -275,14 +275,7 @@ TEST_F(GameServerTest, RoomClosesWhenItsLastClientLeaves)
         Client a = Join(port);
         Client b = Join(port);
     }
-    ASSERT_TRUE(nettest::Eventually([&] {
-        for (const auto& line : Printed()) {
-            if (line == "room closed 127.0.0.1:" + std::to_string(port)) {
-                return true;
-            }
-        }
-        return false;
-    }));
+    ASSERT_TRUE(nettest::Eventually([&] { return PrintedLine("room closed 127.0.0.1:" + std::to_string(port)); }));
     EXPECT_NE(RoomPort(), port);
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -99,6 +100,24 @@ protected:
         io.reset();
     }
 
+    // Read on the server's own thread.
+    std::size_t RoomCount()
+    {
+        std::promise<std::size_t> count;
+        asio::post(*io, [&] { count.set_value(gameServer->RoomCount()); });
+        return count.get_future().get();
+    }
+
+    bool PrintedLine(const std::string& wanted)
+    {
+        for (const auto& line : Printed()) {
+            if (line == wanted) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     std::vector<std::string> Printed()
     {
         std::lock_guard lock(printMutex);
@@ -108,15 +127,21 @@ protected:
     messages::GameRoomList Request(RawSocket& lobby, const std::string& bundle = "b", const std::string& version = "1",
                                    bool withStageMax = true)
     {
+        messages::GameRoomConditions conditions;
+        if (withStageMax) {
+            conditions.set_stage_max(0);
+        }
+        return Request(lobby, bundle, version, conditions);
+    }
+
+    messages::GameRoomList Request(RawSocket& lobby, const std::string& bundle, const std::string& version,
+                                   const messages::GameRoomConditions& conditions)
+    {
         messages::Packet packet;
         auto* request = packet.mutable_request_game_room();
         request->mutable_props()->set_bundle_id(bundle);
         request->mutable_props()->set_version(version);
-        if (withStageMax) {
-            request->mutable_conditions()->set_stage_max(0);
-        } else {
-            request->mutable_conditions();
-        }
+        *request->mutable_conditions() = conditions;
         EXPECT_TRUE(lobby.WriteFrame(WireRules::Encode(packet)));
         std::string body;
         EXPECT_TRUE(lobby.ReadFrame(body));

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "network/proto/WireRules.h"
+#include "network/proto/messages.pb.h"
+#include "tests/e2e/ProcessSupport.h"
+#include "tests/network/NetTestSupport.h"
+
+using nettest::RawSocket;
+
+namespace {
+
+std::string TempFolder(const std::string& name)
+{
+    auto folder = std::filesystem::temp_directory_path()
+        / ("bugarena-server-e2e-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    return folder.string();
+}
+
+std::size_t OpenFds(pid_t pid)
+{
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+messages::GameRoomList Request(RawSocket& lobby, const std::string& bundle, const messages::GameRoomConditions& conditions)
+{
+    messages::Packet packet;
+    auto* request = packet.mutable_request_game_room();
+    request->mutable_props()->set_bundle_id(bundle);
+    request->mutable_props()->set_version("1");
+    *request->mutable_conditions() = conditions;
+    EXPECT_TRUE(lobby.WriteFrame(WireRules::Encode(packet)));
+    std::string body;
+    EXPECT_TRUE(lobby.ReadFrame(body));
+    messages::Packet reply;
+    EXPECT_TRUE(WireRules::Decode(body, reply));
+    return reply.game_room_list();
+}
+
+// The server gives a well-behaved client a room in which it hears another.
+void ExpectServing(int lobbyPort)
+{
+    RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
+    ASSERT_TRUE(lobby.IsOpen()) << "the server no longer accepts";
+    messages::GameRoomConditions stageZero;
+    stageZero.set_stage_max(0);
+    messages::GameRoomList list = Request(lobby, "serving", stageZero);
+    ASSERT_GE(list.rooms_size(), 1);
+    RawSocket a = RawSocket::ConnectTo(list.rooms(0).port());
+    RawSocket b = RawSocket::ConnectTo(list.rooms(0).port());
+    std::string body;
+    for (RawSocket* client : {&a, &b}) {
+        ASSERT_TRUE(client->ReadFrame(body)); // user_entered
+        ASSERT_TRUE(client->ReadFrame(body)); // room_variables
+    }
+    messages::GameRoomMessage hello;
+    hello.mutable_broadcast_message()->set_content("hello");
+    ASSERT_TRUE(a.WriteFrame(WireRules::Encode(hello)));
+    ASSERT_TRUE(b.ReadFrame(body));
+    messages::GameRoomMessage heard;
+    ASSERT_TRUE(WireRules::Decode(body, heard));
+    EXPECT_EQ(heard.broadcast_message().content(), "hello");
+}
+
+class ServerEndToEndTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(server.Port(), 0) << "bugarena-server did not start: " << BUGARENA_SERVER_PATH; }
+
+    std::string folder = TempFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
+    e2e::ServerProcess server{folder};
+};
+
+} // namespace
+
+TEST_F(ServerEndToEndTest, ManyRequestsThatNoRoomFitsLeaveTheOpenFilesFlat)
+{
+    const std::size_t before = OpenFds(server.Pid());
+    RawSocket lobby = RawSocket::ConnectTo(server.Port());
+    messages::GameRoomConditions occupied;
+    occupied.set_players_min(1);
+    messages::GameRoomConditions stageZero;
+    stageZero.set_stage_max(0);
+    for (int i = 0; i < 2000; ++i) {
+        EXPECT_EQ(Request(lobby, "unmatched", occupied).rooms_size(), 0);
+        // The one room opened for these is offered again each time.
+        EXPECT_EQ(Request(lobby, "matched", stageZero).rooms_size(), 1);
+    }
+    // The lobby connection and the one room.
+    EXPECT_LE(OpenFds(server.Pid()), before + 2);
+    ExpectServing(server.Port());
+}
