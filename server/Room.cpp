@@ -174,7 +174,7 @@ void Room::Join(asio::ip::tcp::socket socket)
     messages::GameRoomMessage entered;
     entered.mutable_user_entered()->set_id(id);
     session->Send(WireRules::Encode(entered));
-    session->Send(WireRules::Encode(VariablesMessage()));
+    session->Send(WireRules::Encode(VariablesMessage(variables)));
 }
 
 void Room::OnFrame(Session& sender, const std::string& body)
@@ -229,9 +229,10 @@ void Room::RelayToOthers(const Session& sender, messages::GameRoomMessage& messa
 void Room::UpdateVariables(const Session& sender, const messages::UpdateRoomVariables& update)
 {
     double now = clock();
+    std::map<std::string, Variable> updated = variables;
     bool changed = false;
     for (const auto& request : update.requests()) {
-        auto [it, created] = variables.try_emplace(request.key());
+        auto [it, created] = updated.try_emplace(request.key());
         Variable& variable = it->second;
         bool granted = created || variable.holder == 0 || now >= variable.lockedUntil || variable.holder == sender.UserId;
         if (!granted) {
@@ -244,24 +245,32 @@ void Room::UpdateVariables(const Session& sender, const messages::UpdateRoomVari
         variable.holder = sender.UserId;
         variable.lockedUntil = now + static_cast<double>(request.lock_timeout());
     }
+    std::size_t bytes = VariablesMessage(updated).ByteSizeLong();
+    if (updated.size() > MaxVariables || bytes > MaxVariablesBytes) {
+        print(sender.Label() + ": room variables refused: " + std::to_string(updated.size()) + " variables of "
+              + std::to_string(bytes) + " bytes pass the bound of " + std::to_string(MaxVariables) + " and "
+              + std::to_string(MaxVariablesBytes));
+        return;
+    }
+    variables = std::move(updated);
     if (!changed) {
         return;
     }
-    std::string bytes = WireRules::Encode(VariablesMessage());
+    std::string encoded = WireRules::Encode(VariablesMessage(variables));
     std::vector<std::shared_ptr<Session>> targets;
     for (const auto& [id, session] : clients) {
         targets.push_back(session);
     }
     for (const auto& target : targets) {
-        target->Send(bytes);
+        target->Send(encoded);
     }
 }
 
-messages::GameRoomMessage Room::VariablesMessage() const
+messages::GameRoomMessage Room::VariablesMessage(const std::map<std::string, Variable>& values)
 {
     messages::GameRoomMessage message;
     messages::GameRoomVariables* list = message.mutable_room_variables();
-    for (const auto& [key, variable] : variables) {
+    for (const auto& [key, variable] : values) {
         auto* entry = list->add_variables();
         entry->set_key(key);
         entry->set_value(variable.value);

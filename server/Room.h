@@ -24,6 +24,10 @@ public:
     using Print = std::function<void(const std::string&)>;
     using ClosedHandler = std::function<void(Room&)>;
 
+    // Bounds of the room variables: everyone gets them in one frame on joining and on each change.
+    static constexpr std::size_t MaxVariables = 64;
+    static constexpr std::size_t MaxVariablesBytes = 16 * 1024;
+
     // `onClosed` runs when the room closes itself (not after Close()).
     Room(asio::io_context& io, std::string host, int firstUserId, const messages::GameRoomProps& props, FrameLog* log,
          Clock clock, Print print, double unjoinedSeconds, ClosedHandler onClosed);
@@ -61,7 +65,7 @@ private:
     void OnLeave(Session& session);
     void RelayToOthers(const Session& sender, messages::GameRoomMessage& message);
     void UpdateVariables(const Session& sender, const messages::UpdateRoomVariables& update);
-    messages::GameRoomMessage VariablesMessage() const;
+    static messages::GameRoomMessage VariablesMessage(const std::map<std::string, Variable>& values);
 
     asio::ip::tcp::acceptor acceptor;
     asio::steady_timer unjoinedTimer;
