@@ -1,5 +1,8 @@
 #include "server/Room.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "network/proto/WireRules.h"
 #include "server/Session.h"
 
@@ -232,6 +235,11 @@ void Room::UpdateVariables(const Session& sender, const messages::UpdateRoomVari
     std::map<std::string, Variable> updated = variables;
     bool changed = false;
     for (const auto& request : update.requests()) {
+        float lock = request.lock_timeout();
+        if (!std::isfinite(lock)) {
+            print(sender.Label() + ": room variables refused: lock time-out of \"" + request.key() + "\" is not finite");
+            return;
+        }
         auto [it, created] = updated.try_emplace(request.key());
         Variable& variable = it->second;
         bool granted = created || variable.holder == 0 || now >= variable.lockedUntil || variable.holder == sender.UserId;
@@ -243,7 +251,7 @@ void Room::UpdateVariables(const Session& sender, const messages::UpdateRoomVari
         }
         variable.value = request.value();
         variable.holder = sender.UserId;
-        variable.lockedUntil = now + static_cast<double>(request.lock_timeout());
+        variable.lockedUntil = now + std::min(static_cast<double>(lock), MaxLockSeconds);
     }
     std::size_t bytes = VariablesMessage(updated).ByteSizeLong();
     if (updated.size() > MaxVariables || bytes > MaxVariablesBytes) {

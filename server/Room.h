@@ -27,6 +27,8 @@ public:
     // Bounds of the room variables: everyone gets them in one frame on joining and on each change.
     static constexpr std::size_t MaxVariables = 64;
     static constexpr std::size_t MaxVariablesBytes = 16 * 1024;
+    // Longest a variable stays locked to its holder, seconds.
+    static constexpr double MaxLockSeconds = 60.0;
 
     // `onClosed` runs when the room closes itself (not after Close()).
     Room(asio::io_context& io, std::string host, int firstUserId, const messages::GameRoomProps& props, FrameLog* log,

@@ -1,3 +1,4 @@
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -90,4 +91,37 @@ TEST_F(GameServerTest, VariablesGrownStepByStepStopAtTheBoundAndNewcomersStillGe
     EXPECT_LE(newcomer.joinVariables.ByteSizeLong(), server::Room::MaxVariablesBytes);
     newcomer.Broadcast("still usable");
     EXPECT_EQ(other.Next().broadcast_message().content(), "still usable");
+}
+
+TEST_F(GameServerTest, ANonFiniteLockTimeOutIsRefusedAndAHugeOneLastsAMinute)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    for (float lock : {inf, -inf, std::numeric_limits<float>::quiet_NaN()}) {
+        int port = RoomPort(std::to_string(lock));
+        Client holder = Join(port);
+        Client other = Join(port);
+        holder.Claim("holder", lock);
+        ExpectNothingBefore(other, holder, "refused");
+        const std::string label = "room:" + std::to_string(port) + "#" + std::to_string(holder.id);
+        EXPECT_TRUE(HasLineContaining(Printed(), label + ": room variables refused: ")) << lock;
+        other.Claim("other", 4.0F);
+        EXPECT_EQ(WireRules::Variables(holder.Next().room_variables()).at("ManagerId"), "other") << lock;
+    }
+
+    for (float lock : {1e30F, std::numeric_limits<float>::max()}) {
+        now = 0.0;
+        int port = RoomPort(std::to_string(lock));
+        Client holder = Join(port);
+        Client other = Join(port);
+        holder.Claim("holder", lock);
+        for (Client* receiver : {&holder, &other}) {
+            EXPECT_EQ(WireRules::Variables(receiver->Next().room_variables()).at("ManagerId"), "holder");
+        }
+        now = server::Room::MaxLockSeconds - 1.0;
+        other.Claim("other", 4.0F);
+        ExpectNothingBefore(holder, other, "still held");
+        now = server::Room::MaxLockSeconds + 1.0;
+        other.Claim("other", 4.0F);
+        EXPECT_EQ(WireRules::Variables(holder.Next().room_variables()).at("ManagerId"), "other") << lock;
+    }
 }
