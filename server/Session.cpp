@@ -1,5 +1,7 @@
 #include "server/Session.h"
 
+#include <algorithm>
+
 #include "server/FrameLog.h"
 
 namespace server {
@@ -34,7 +36,7 @@ void Session::ReadHeader()
 
 void Session::ReadBody(std::size_t length)
 {
-    body.resize(length);
+    body.clear();
     if (length == 0) {
         // A frame of length 0 carries nothing: it is read and dropped.
         if (log != nullptr) {
@@ -43,10 +45,32 @@ void Session::ReadBody(std::size_t length)
         ReadHeader();
         return;
     }
+    bodyLength = length;
+    ReadBodyPart();
+}
+
+void Session::ReadBodyPart()
+{
+    // The body grows by what has arrived, so a header alone reserves nothing.
     auto self = shared_from_this();
-    asio::async_read(socket, asio::buffer(body), [self](const asio::error_code& error, std::size_t) {
+    socket.async_wait(asio::socket_base::wait_read, [self](const asio::error_code& error) {
         if (error || !self->open) {
             self->Close();
+            return;
+        }
+        asio::error_code code;
+        std::size_t ready = self->socket.available(code);
+        std::size_t had = self->body.size();
+        std::size_t want = std::min(std::max<std::size_t>(ready, 1), self->bodyLength - had);
+        self->body.resize(had + want);
+        std::size_t got = self->socket.read_some(asio::buffer(self->body.data() + had, want), code);
+        self->body.resize(had + got);
+        if (code) {
+            self->Close();
+            return;
+        }
+        if (self->body.size() < self->bodyLength) {
+            self->ReadBodyPart();
             return;
         }
         if (self->log != nullptr) {

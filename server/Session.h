@@ -46,6 +46,7 @@ public:
 private:
     void ReadHeader();
     void ReadBody(std::size_t length);
+    void ReadBodyPart();
     void WriteNext();
 
     asio::ip::tcp::socket socket;
@@ -56,6 +57,7 @@ private:
     CloseHandler onClose;
     std::uint8_t header[2] = {0, 0};
     std::string body;
+    std::size_t bodyLength = 0;
     std::deque<std::string> writes;
     std::size_t pendingBytes = 0;
     bool writing = false;

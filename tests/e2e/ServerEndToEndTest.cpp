@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
 #include <string>
 
 #include "network/proto/WireRules.h"
@@ -97,4 +101,35 @@ TEST_F(ServerEndToEndTest, ManyRequestsThatNoRoomFitsLeaveTheOpenFilesFlat)
     // The lobby connection and the one room.
     EXPECT_LE(OpenFds(server.Pid()), before + 2);
     ExpectServing(server.Port());
+}
+
+namespace {
+
+std::size_t ResidentKiB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stoul(line.substr(6));
+        }
+    }
+    return 0;
+}
+
+} // namespace
+
+TEST_F(ServerEndToEndTest, HeadersOfStalledFramesReserveNoBodies)
+{
+    ExpectServing(server.Port());
+    const std::size_t before = ResidentKiB(server.Pid());
+    // Each announces the largest body and sends one byte of it: 32 MiB if the bodies were reserved.
+    std::vector<RawSocket> stalled;
+    for (int i = 0; i < 500; ++i) {
+        stalled.push_back(RawSocket::ConnectTo(server.Port()));
+        ASSERT_TRUE(stalled.back().Write(nettest::Hex("ff ff 0a")));
+    }
+    ExpectServing(server.Port());
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const std::size_t after = ResidentKiB(server.Pid());
+    EXPECT_LT(after, before + 8 * 1024) << before << " KiB before, " << after << " KiB after";
 }

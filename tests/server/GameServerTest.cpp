@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <sstream>
@@ -254,6 +255,22 @@ TEST_F(GameServerTest, TheLargestFrameIsTakenAndRelayedAndOneThatGrowsPastItIsDr
         + ": outgoing message of 65537 bytes exceeds the largest frame (65535), not sent";
     std::vector<std::string> lines = Printed();
     EXPECT_NE(std::find(lines.begin(), lines.end(), dropped), lines.end());
+}
+
+TEST_F(GameServerTest, AFrameThatArrivesInPiecesIsReadWhole)
+{
+    int port = RoomPort();
+    Client sender = Join(port);
+    Client receiver = Join(port);
+    messages::GameRoomMessage message = BroadcastOfSize(sender.id, 3000);
+    std::string body = WireRules::Encode(message);
+    std::string frame = Hex("0b b8") + body;
+    for (std::size_t at : {0, 1, 2, 3, 1500}) {
+        std::size_t next = at == 1500 ? frame.size() : (at == 3 ? 1500 : at + 1);
+        ASSERT_TRUE(sender.socket.Write(frame.substr(at, next - at)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(receiver.Next().broadcast_message().content(), message.broadcast_message().content());
 }
 
 TEST_F(GameServerTest, EmptyFramesAndOtherContentAreIgnored)

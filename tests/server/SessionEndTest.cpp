@@ -48,7 +48,8 @@ TEST_F(GameServerTest, ClientsThatGoBeforeTheGreetingLeaveTheServerServing)
 TEST_F(GameServerTest, SixClientsLeavingTogetherLeaveTheServerServing)
 {
     for (int round = 0; round < 30; ++round) {
-        int port = RoomPort();
+        // A room of its own each round: the last round's may still be closing.
+        int port = RoomPort("six" + std::to_string(round));
         std::vector<Client> six;
         for (int i = 0; i < 6; ++i) {
             six.push_back(Join(port));
