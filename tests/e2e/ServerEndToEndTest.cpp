@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <thread>
 #include <vector>
 #include <string>
@@ -132,4 +133,38 @@ TEST_F(ServerEndToEndTest, HeadersOfStalledFramesReserveNoBodies)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const std::size_t after = ResidentKiB(server.Pid());
     EXPECT_LT(after, before + 8 * 1024) << before << " KiB before, " << after << " KiB after";
+}
+
+TEST(ServerCommandLineTest, HelpExitsZeroAndBadFlagsExitTwoSayingWhatWasWrong)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string said; // on stderr, or on stdout for help
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "usage: bugarena-server"},
+        {{"--bogus"}, 2, "unknown option --bogus"},
+        {{"--lobby-port"}, 2, "--lobby-port needs a value"},
+        {{"--lobby-port", "70000"}, 2, "--lobby-port takes a whole number from 0 to 65535, not '70000'"},
+        {{"--lobby-port", "12x"}, 2, "--lobby-port takes a whole number from 0 to 65535, not '12x'"},
+        {{"--first-user-id", "0"}, 2, "--first-user-id takes a whole number from 1 to 2147483647, not '0'"},
+        {{"--first-user-id", "2147483648"}, 2, "not '2147483648'"},
+        {{"--first-user-id", "99999999999999999999"}, 2, "not '99999999999999999999'"},
+    };
+    const std::string folder = TempFolder("command-line");
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {BUGARENA_SERVER_PATH};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        e2e::Process process(args, folder + "/server.err");
+        ASSERT_TRUE(process.Started());
+        std::string out = process.ReadLine(5000).value_or("");
+        EXPECT_EQ(process.Wait(10000), c.status) << c.args[0];
+        std::ifstream err(folder + "/server.err");
+        std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
+        EXPECT_NE((c.status == 0 ? out : said).find(c.said), std::string::npos) << said;
+        if (c.status != 0) {
+            EXPECT_NE(said.find("usage: bugarena-server"), std::string::npos) << said;
+        }
+    }
 }
