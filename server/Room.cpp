@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "network/proto/WireRules.h"
 #include "server/Session.h"
@@ -154,7 +155,13 @@ void Room::Accept()
 
 void Room::Join(asio::ip::tcp::socket socket)
 {
-    int id = nextUserId++;
+    if (nextUserId > std::numeric_limits<int>::max()) {
+        print("room:" + std::to_string(port) + ": no user ids left, connection refused");
+        asio::error_code ignored;
+        socket.close(ignored);
+        return;
+    }
+    int id = static_cast<int>(nextUserId++);
     auto session = std::make_shared<Session>(std::move(socket),
                                              "room:" + std::to_string(port) + "#" + std::to_string(id), log, print);
     session->UserId = id;

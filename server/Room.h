@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,10 +15,10 @@ namespace server {
 class FrameLog;
 class Session;
 
-// One game room: its own TCP endpoint, user ids that are never reused, relay of broadcasts,
-// commands and direct messages, room variables with time-limited locks, and the stage. It closes
-// itself when its last client leaves, or when nobody joins within the unjoined time-out of the
-// last time the lobby offered it.
+// One game room: its own TCP endpoint, user ids that are never reused (a client that comes once
+// they have run out is refused), relay of broadcasts, commands and direct messages, room variables
+// with time-limited locks, and the stage. It closes itself when its last client leaves, or when
+// nobody joins within the unjoined time-out of the last time the lobby offered it.
 class Room : public std::enable_shared_from_this<Room> {
 public:
     using Clock = std::function<double()>;
@@ -74,7 +75,8 @@ private:
     double unjoinedSeconds;
     std::string host;
     int port = 0;
-    int nextUserId;
+    // Wide so that the id after the largest one is known to be out of range.
+    std::int64_t nextUserId;
     messages::GameRoomProps props;
     int stage = 0;
     double createdAt;

@@ -168,3 +168,28 @@ TEST(ServerCommandLineTest, HelpExitsZeroAndBadFlagsExitTwoSayingWhatWasWrong)
         }
     }
 }
+
+TEST(ServerCommandLineTest, TheLargestFirstUserIdIsIssuedOnceAndThenNewcomersAreRefused)
+{
+    const std::string folder = TempFolder("largest-id");
+    e2e::Process process({BUGARENA_SERVER_PATH, "--lobby-port", "0", "--first-user-id", "2147483647"},
+                         folder + "/server.err");
+    std::string first = process.ReadLine().value_or("");
+    auto colon = first.rfind(':');
+    ASSERT_NE(colon, std::string::npos) << first;
+    const int lobbyPort = std::stoi(first.substr(colon + 1));
+
+    RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
+    messages::GameRoomConditions stageZero;
+    stageZero.set_stage_max(0);
+    const int port = Request(lobby, "b", stageZero).rooms(0).port();
+    RawSocket last = RawSocket::ConnectTo(port);
+    std::string body;
+    ASSERT_TRUE(last.ReadFrame(body));
+    messages::GameRoomMessage entered;
+    ASSERT_TRUE(WireRules::Decode(body, entered));
+    EXPECT_EQ(entered.user_entered().id(), 2147483647);
+    RawSocket refused = RawSocket::ConnectTo(port);
+    EXPECT_TRUE(refused.ReadsEnd());
+    EXPECT_EQ(Request(lobby, "b", stageZero).rooms(0).port(), port); // still serving
+}

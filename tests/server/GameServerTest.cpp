@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -326,4 +327,21 @@ TEST(GameServerFramesLogTest, EveryFrameInAndOutIsLoggedInHex)
     EXPECT_EQ(first, "1.250000 lobby#1 in 00 0e 0a 0c 0a 06 0a 01 78 12 01 31 12 02 10 00");
     EXPECT_EQ(second.rfind("1.250000 lobby#1 out 00 ", 0), 0U) << second;
     std::remove(path.c_str());
+}
+
+TEST_F(GameServerTest, OnceTheUserIdsRunOutANewcomerIsRefusedAndTheRoomGoesOn)
+{
+    TearDown();
+    server::GameServer::Options options;
+    options.firstUserId = std::numeric_limits<int>::max();
+    StartServer(options);
+    int port = RoomPort();
+    Client last = Join(port);
+    EXPECT_EQ(last.id, std::numeric_limits<int>::max());
+
+    RawSocket refused = RawSocket::ConnectTo(port);
+    EXPECT_TRUE(refused.ReadsEnd());
+    EXPECT_TRUE(PrintedLine("room:" + std::to_string(port) + ": no user ids left, connection refused"));
+    last.Claim("still here", 4.0F);
+    EXPECT_EQ(WireRules::Variables(last.Next().room_variables()).at("ManagerId"), "still here");
 }
