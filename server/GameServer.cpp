@@ -1,7 +1,11 @@
 #include "server/GameServer.h"
 
+#include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <vector>
+
+#include <google/protobuf/io/coded_stream.h>
 
 #include "network/proto/WireRules.h"
 #include "network/proto/messages.pb.h"
@@ -9,6 +13,8 @@
 #include "server/Session.h"
 
 namespace server {
+
+using google::protobuf::io::CodedOutputStream;
 
 GameServer::GameServer(asio::io_context& io_, Options options_, Clock clock_, Print print_)
     : io(io_), options(std::move(options_)), clock(std::move(clock_)), print(std::move(print_)), lobby(io_)
@@ -88,7 +94,7 @@ void GameServer::AcceptLobby()
         }
         if (!error) {
             auto session = std::make_shared<Session>(std::move(socket), "lobby#" + std::to_string(nextLobbyId++),
-                                                     frameLog.IsOpen() ? &frameLog : nullptr);
+                                                     frameLog.IsOpen() ? &frameLog : nullptr, print);
             lobbyClients.push_back(session);
             session->Start([this](Session& sender, std::string body) { OnLobbyFrame(sender, body); },
                            [this](Session& closing) {
@@ -111,30 +117,51 @@ void GameServer::OnLobbyFrame(Session& session, const std::string& body)
         return;
     }
     const messages::RequestGameRoom& request = packet.request_game_room();
-    messages::Packet reply;
-    messages::GameRoomList* list = reply.mutable_game_room_list();
-    for (const auto& room : rooms) {
-        if (room->Fits(request)) {
-            *list->add_rooms() = room->Props();
-        }
-    }
-    if (list->rooms_size() == 0) {
+    bool anyFits = std::any_of(rooms.begin(), rooms.end(), [&](const auto& room) { return room->Fits(request); });
+    if (!anyFits && Room::NewRoomFits(request)) {
         messages::GameRoomProps props;
         props.set_bundle_id(request.props().bundle_id());
         props.set_version(request.props().version());
         props.set_options(request.props().options());
         auto room = std::make_shared<Room>(io, options.host, options.firstUserId, props,
                                            frameLog.IsOpen() ? &frameLog : nullptr, clock, print,
-                                           [this](Room& empty) { RemoveRoom(empty); });
+                                           options.unjoinedRoomSeconds, [this](Room& closed) { RemoveRoom(closed); });
         std::string error;
-        if (!room->Open(error)) {
+        if (room->Open(error)) {
+            rooms.push_back(room);
+        } else {
             print("cannot open a room: " + error);
-            return;
         }
-        rooms.push_back(room);
-        *list->add_rooms() = room->Props();
     }
-    session.Send(WireRules::Encode(reply));
+    session.Send(WireRules::Encode(RoomList(request)));
+}
+
+messages::Packet GameServer::RoomList(const messages::RequestGameRoom& request)
+{
+    std::vector<std::shared_ptr<Room>> fitting;
+    for (const auto& room : rooms) {
+        if (room->Fits(request)) {
+            fitting.push_back(room);
+        }
+    }
+    // Rooms are kept in the order they opened, so a stable sort leaves the oldest first on a tie.
+    std::stable_sort(fitting.begin(), fitting.end(),
+                     [](const auto& a, const auto& b) { return a->ClientCount() > b->ClientCount(); });
+    messages::Packet reply;
+    messages::GameRoomList* list = reply.mutable_game_room_list();
+    std::size_t listBytes = 0;
+    for (const auto& room : fitting) {
+        messages::GameRoomProps props = room->Props();
+        std::size_t entry = 1 + CodedOutputStream::VarintSize64(props.ByteSizeLong()) + props.ByteSizeLong();
+        std::size_t total = listBytes + entry;
+        if (1 + CodedOutputStream::VarintSize64(total) + total > Session::MaxFrameBody) {
+            break;
+        }
+        listBytes = total;
+        *list->add_rooms() = std::move(props);
+        room->Offered();
+    }
+    return reply;
 }
 
 void GameServer::RemoveRoom(const Room& room)

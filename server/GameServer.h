@@ -7,6 +7,7 @@
 
 #include <asio.hpp>
 
+#include "network/proto/messages.pb.h"
 #include "server/FrameLog.h"
 
 namespace server {
@@ -15,7 +16,7 @@ class Room;
 class Session;
 
 // The stand-in game server: one lobby endpoint that matches requests to rooms (making a new
-// stage-0 room when none fits) and one endpoint per room. Event-driven on one io_context thread;
+// stage-0 room when none fits and such a room would) and one endpoint per room. Event-driven on one io_context thread;
 // its handlers refer to it, so it is destroyed only once that io_context no longer runs.
 class GameServer {
 public:
@@ -27,6 +28,8 @@ public:
         int lobbyPort = 0; // 0 picks a free port
         std::string framesLog;
         int firstUserId = 1;
+        // A room that nobody joins within this many seconds of being offered closes.
+        double unjoinedRoomSeconds = 30.0;
     };
 
     // Without a clock the server reads the monotonic system clock; without a printer it writes
@@ -48,6 +51,8 @@ public:
 private:
     void AcceptLobby();
     void OnLobbyFrame(Session& session, const std::string& body);
+    // The rooms that fit, best first (most players, then the oldest), as many as one frame holds.
+    messages::Packet RoomList(const messages::RequestGameRoom& request);
     void RemoveRoom(const Room& room);
 
     asio::io_context& io;

@@ -1,13 +1,19 @@
 #include "server/Room.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "network/proto/WireRules.h"
 #include "server/Session.h"
 
 namespace server {
 
 Room::Room(asio::io_context& io_, std::string host_, int firstUserId, const messages::GameRoomProps& props_,
-           FrameLog* log_, Clock clock_, Print print_, EmptyHandler onEmpty_)
+           FrameLog* log_, Clock clock_, Print print_, double unjoinedSeconds_, ClosedHandler onClosed_)
     : acceptor(io_),
+      unjoinedTimer(io_),
+      unjoinedSeconds(unjoinedSeconds_),
       host(std::move(host_)),
       nextUserId(firstUserId),
       props(props_),
@@ -15,7 +21,7 @@ Room::Room(asio::io_context& io_, std::string host_, int firstUserId, const mess
       log(log_),
       clock(std::move(clock_)),
       print(std::move(print_)),
-      onEmpty(std::move(onEmpty_))
+      onClosed(std::move(onClosed_))
 {
 }
 
@@ -41,7 +47,38 @@ bool Room::Open(std::string& error)
     port = acceptor.local_endpoint().port();
     print("room listening on " + host + ":" + std::to_string(port));
     Accept();
+    WaitForFirstClient();
     return true;
+}
+
+void Room::WaitForFirstClient()
+{
+    unjoinedTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(unjoinedSeconds)));
+    std::weak_ptr<Room> weak = weak_from_this();
+    unjoinedTimer.async_wait([weak](const asio::error_code& error) {
+        auto room = weak.lock();
+        if (error || !room || room->closed || !room->clients.empty()) {
+            return;
+        }
+        room->CloseItself();
+    });
+}
+
+void Room::Offered()
+{
+    if (!closed && clients.empty()) {
+        WaitForFirstClient();
+    }
+}
+
+void Room::CloseItself()
+{
+    auto self = shared_from_this();
+    Close();
+    if (onClosed) {
+        onClosed(*this);
+    }
 }
 
 void Room::Close()
@@ -52,6 +89,7 @@ void Room::Close()
     closed = true;
     asio::error_code ignored;
     acceptor.close(ignored);
+    unjoinedTimer.cancel();
     auto open = std::move(clients);
     clients.clear();
     for (auto& [id, session] : open) {
@@ -76,8 +114,16 @@ bool Room::Fits(const messages::RequestGameRoom& request) const
     if (closed || request.props().bundle_id() != props.bundle_id() || request.props().version() != props.version()) {
         return false;
     }
-    const messages::GameRoomConditions& conditions = request.conditions();
-    int players = static_cast<int>(clients.size());
+    return MeetsConditions(request.conditions(), stage, static_cast<int>(clients.size()));
+}
+
+bool Room::NewRoomFits(const messages::RequestGameRoom& request)
+{
+    return MeetsConditions(request.conditions(), 0, 0);
+}
+
+bool Room::MeetsConditions(const messages::GameRoomConditions& conditions, int stage, int players)
+{
     if (conditions.has_stage_min() && stage < conditions.stage_min()) {
         return false;
     }
@@ -109,11 +155,18 @@ void Room::Accept()
 
 void Room::Join(asio::ip::tcp::socket socket)
 {
-    int id = nextUserId++;
+    if (nextUserId > std::numeric_limits<int>::max()) {
+        print("room:" + std::to_string(port) + ": no user ids left, connection refused");
+        asio::error_code ignored;
+        socket.close(ignored);
+        return;
+    }
+    int id = static_cast<int>(nextUserId++);
     auto session = std::make_shared<Session>(std::move(socket),
-                                             "room:" + std::to_string(port) + "#" + std::to_string(id), log);
+                                             "room:" + std::to_string(port) + "#" + std::to_string(id), log, print);
     session->UserId = id;
     clients[id] = session;
+    unjoinedTimer.cancel();
     std::weak_ptr<Room> weak = weak_from_this();
     session->Start(
         [weak](Session& sender, std::string body) {
@@ -131,7 +184,7 @@ void Room::Join(asio::ip::tcp::socket socket)
     messages::GameRoomMessage entered;
     entered.mutable_user_entered()->set_id(id);
     session->Send(WireRules::Encode(entered));
-    session->Send(WireRules::Encode(VariablesMessage()));
+    session->Send(WireRules::Encode(VariablesMessage(variables)));
 }
 
 void Room::OnFrame(Session& sender, const std::string& body)
@@ -186,9 +239,15 @@ void Room::RelayToOthers(const Session& sender, messages::GameRoomMessage& messa
 void Room::UpdateVariables(const Session& sender, const messages::UpdateRoomVariables& update)
 {
     double now = clock();
+    std::map<std::string, Variable> updated = variables;
     bool changed = false;
     for (const auto& request : update.requests()) {
-        auto [it, created] = variables.try_emplace(request.key());
+        float lock = request.lock_timeout();
+        if (!std::isfinite(lock)) {
+            print(sender.Label() + ": room variables refused: lock time-out of \"" + request.key() + "\" is not finite");
+            return;
+        }
+        auto [it, created] = updated.try_emplace(request.key());
         Variable& variable = it->second;
         bool granted = created || variable.holder == 0 || now >= variable.lockedUntil || variable.holder == sender.UserId;
         if (!granted) {
@@ -199,26 +258,34 @@ void Room::UpdateVariables(const Session& sender, const messages::UpdateRoomVari
         }
         variable.value = request.value();
         variable.holder = sender.UserId;
-        variable.lockedUntil = now + static_cast<double>(request.lock_timeout());
+        variable.lockedUntil = now + std::min(static_cast<double>(lock), MaxLockSeconds);
     }
+    std::size_t bytes = VariablesMessage(updated).ByteSizeLong();
+    if (updated.size() > MaxVariables || bytes > MaxVariablesBytes) {
+        print(sender.Label() + ": room variables refused: " + std::to_string(updated.size()) + " variables of "
+              + std::to_string(bytes) + " bytes pass the bound of " + std::to_string(MaxVariables) + " and "
+              + std::to_string(MaxVariablesBytes));
+        return;
+    }
+    variables = std::move(updated);
     if (!changed) {
         return;
     }
-    std::string bytes = WireRules::Encode(VariablesMessage());
+    std::string encoded = WireRules::Encode(VariablesMessage(variables));
     std::vector<std::shared_ptr<Session>> targets;
     for (const auto& [id, session] : clients) {
         targets.push_back(session);
     }
     for (const auto& target : targets) {
-        target->Send(bytes);
+        target->Send(encoded);
     }
 }
 
-messages::GameRoomMessage Room::VariablesMessage() const
+messages::GameRoomMessage Room::VariablesMessage(const std::map<std::string, Variable>& values)
 {
     messages::GameRoomMessage message;
     messages::GameRoomVariables* list = message.mutable_room_variables();
-    for (const auto& [key, variable] : variables) {
+    for (const auto& [key, variable] : values) {
         auto* entry = list->add_variables();
         entry->set_key(key);
         entry->set_value(variable.value);
@@ -233,11 +300,7 @@ void Room::OnLeave(Session& session)
     }
     clients.erase(session.UserId);
     if (clients.empty()) {
-        auto self = shared_from_this();
-        Close();
-        if (onEmpty) {
-            onEmpty(*this);
-        }
+        CloseItself();
     }
 }
 

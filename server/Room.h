@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,16 +15,25 @@ namespace server {
 class FrameLog;
 class Session;
 
-// One game room: its own TCP endpoint, user ids that are never reused, relay of broadcasts,
-// commands and direct messages, room variables with time-limited locks, and the stage.
+// One game room: its own TCP endpoint, user ids that are never reused (a client that comes once
+// they have run out is refused), relay of broadcasts, commands and direct messages, room variables
+// with time-limited locks, and the stage. It closes itself when its last client leaves, or when
+// nobody joins within the unjoined time-out of the last time the lobby offered it.
 class Room : public std::enable_shared_from_this<Room> {
 public:
     using Clock = std::function<double()>;
     using Print = std::function<void(const std::string&)>;
-    using EmptyHandler = std::function<void(Room&)>;
+    using ClosedHandler = std::function<void(Room&)>;
 
+    // Bounds of the room variables: everyone gets them in one frame on joining and on each change.
+    static constexpr std::size_t MaxVariables = 64;
+    static constexpr std::size_t MaxVariablesBytes = 16 * 1024;
+    // Longest a variable stays locked to its holder, seconds.
+    static constexpr double MaxLockSeconds = 60.0;
+
+    // `onClosed` runs when the room closes itself (not after Close()).
     Room(asio::io_context& io, std::string host, int firstUserId, const messages::GameRoomProps& props, FrameLog* log,
-         Clock clock, Print print, EmptyHandler onEmpty);
+         Clock clock, Print print, double unjoinedSeconds, ClosedHandler onClosed);
 
     // Opens the endpoint on a free port and starts accepting; false (with the reason) on failure.
     bool Open(std::string& error);
@@ -37,6 +47,10 @@ public:
     messages::GameRoomProps Props() const;
     // Whether the room fits a request's application and conditions.
     bool Fits(const messages::RequestGameRoom& request) const;
+    // Whether a room made for the request (its application, stage 0, nobody in it) would fit it.
+    static bool NewRoomFits(const messages::RequestGameRoom& request);
+    // The lobby has named the room to a client: an empty room waits the unjoined time-out again.
+    void Offered();
 
 private:
     struct Variable {
@@ -45,25 +59,31 @@ private:
         double lockedUntil = 0.0;
     };
 
+    static bool MeetsConditions(const messages::GameRoomConditions& conditions, int stage, int players);
     void Accept();
+    void WaitForFirstClient();
+    void CloseItself();
     void Join(asio::ip::tcp::socket socket);
     void OnFrame(Session& sender, const std::string& body);
     void OnLeave(Session& session);
     void RelayToOthers(const Session& sender, messages::GameRoomMessage& message);
     void UpdateVariables(const Session& sender, const messages::UpdateRoomVariables& update);
-    messages::GameRoomMessage VariablesMessage() const;
+    static messages::GameRoomMessage VariablesMessage(const std::map<std::string, Variable>& values);
 
     asio::ip::tcp::acceptor acceptor;
+    asio::steady_timer unjoinedTimer;
+    double unjoinedSeconds;
     std::string host;
     int port = 0;
-    int nextUserId;
+    // Wide so that the id after the largest one is known to be out of range.
+    std::int64_t nextUserId;
     messages::GameRoomProps props;
     int stage = 0;
     double createdAt;
     FrameLog* log;
     Clock clock;
     Print print;
-    EmptyHandler onEmpty;
+    ClosedHandler onClosed;
     bool closed = false;
     std::map<int, std::shared_ptr<Session>> clients;
     std::map<std::string, Variable> variables;

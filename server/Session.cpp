@@ -1,13 +1,13 @@
 #include "server/Session.h"
 
-#include <iostream>
+#include <algorithm>
 
 #include "server/FrameLog.h"
 
 namespace server {
 
-Session::Session(asio::ip::tcp::socket socket_, std::string label_, FrameLog* log_)
-    : socket(std::move(socket_)), label(std::move(label_)), log(log_)
+Session::Session(asio::ip::tcp::socket socket_, std::string label_, FrameLog* log_, Print print_)
+    : socket(std::move(socket_)), label(std::move(label_)), log(log_), print(std::move(print_))
 {
     asio::error_code ignored;
     socket.set_option(asio::ip::tcp::no_delay(true), ignored);
@@ -28,19 +28,15 @@ void Session::ReadHeader()
             self->Close();
             return;
         }
+        // Two length bytes cannot announce more than MaxFrameBody.
         std::size_t length = (static_cast<std::size_t>(self->header[0]) << 8) | self->header[1];
-        if (length > MaxFrameBody) {
-            std::cout << self->label << ": frame of " << length << " bytes refused, connection closed" << std::endl;
-            self->Close();
-            return;
-        }
         self->ReadBody(length);
     });
 }
 
 void Session::ReadBody(std::size_t length)
 {
-    body.resize(length);
+    body.clear();
     if (length == 0) {
         // A frame of length 0 carries nothing: it is read and dropped.
         if (log != nullptr) {
@@ -49,10 +45,32 @@ void Session::ReadBody(std::size_t length)
         ReadHeader();
         return;
     }
+    bodyLength = length;
+    ReadBodyPart();
+}
+
+void Session::ReadBodyPart()
+{
+    // The body grows by what has arrived, so a header alone reserves nothing.
     auto self = shared_from_this();
-    asio::async_read(socket, asio::buffer(body), [self](const asio::error_code& error, std::size_t) {
+    socket.async_wait(asio::socket_base::wait_read, [self](const asio::error_code& error) {
         if (error || !self->open) {
             self->Close();
+            return;
+        }
+        asio::error_code code;
+        std::size_t ready = self->socket.available(code);
+        std::size_t had = self->body.size();
+        std::size_t want = std::min(std::max<std::size_t>(ready, 1), self->bodyLength - had);
+        self->body.resize(had + want);
+        std::size_t got = self->socket.read_some(asio::buffer(self->body.data() + had, want), code);
+        self->body.resize(had + got);
+        if (code) {
+            self->Close();
+            return;
+        }
+        if (self->body.size() < self->bodyLength) {
+            self->ReadBodyPart();
             return;
         }
         if (self->log != nullptr) {
@@ -74,9 +92,9 @@ void Session::Send(const std::string& frameBody)
     if (!open) {
         return;
     }
-    if (frameBody.size() > 0xFFFF) {
-        std::cout << label << ": outgoing message of " << frameBody.size() << " bytes exceeds the frame limit, not sent"
-                  << std::endl;
+    if (frameBody.size() > MaxFrameBody) {
+        print(label + ": outgoing message of " + std::to_string(frameBody.size()) + " bytes exceeds the largest frame ("
+              + std::to_string(MaxFrameBody) + "), not sent");
         return;
     }
     if (log != nullptr) {
@@ -90,7 +108,7 @@ void Session::Send(const std::string& frameBody)
     pendingBytes += framed.size();
     writes.push_back(std::move(framed));
     if (pendingBytes > MaxPendingWriteBytes) {
-        std::cout << label << ": client does not read, connection closed" << std::endl;
+        print(label + ": client does not read, connection closed");
         Close();
         return;
     }
@@ -108,7 +126,8 @@ void Session::WriteNext()
     writing = true;
     auto self = shared_from_this();
     asio::async_write(socket, asio::buffer(writes.front()), [self](const asio::error_code& error, std::size_t) {
-        if (error) {
+        // Close() may have run while the write was in flight and emptied the queue.
+        if (error || !self->open) {
             self->Close();
             return;
         }

@@ -1,6 +1,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <iostream>
+#include <limits>
 #include <string>
 
 #include <asio.hpp>
@@ -9,25 +10,30 @@
 
 namespace {
 
-void Usage()
+const char* const usage = "usage: bugarena-server [--help] [--host ADDRESS] [--lobby-port PORT] [--frames-log FILE] "
+                          "[--first-user-id N]\n";
+
+// Prints what was wrong and the usage, and ends the process with the bad-usage status.
+[[noreturn]] void Refuse(const std::string& what)
 {
-    std::cerr << "usage: bugarena-server [--host ADDRESS] [--lobby-port PORT] [--frames-log FILE] "
-                 "[--first-user-id N]\n";
+    std::cerr << "bugarena-server: " << what << "\n" << usage;
+    std::exit(2);
 }
 
-bool ParseInt(const std::string& text, int low, int high, int& out)
+int ParseInt(const std::string& flag, const std::string& text, long low, long high)
 {
+    std::size_t used = 0;
+    long value = 0;
     try {
-        std::size_t used = 0;
-        long value = std::stol(text, &used);
-        if (used != text.size() || value < low || value > high) {
-            return false;
-        }
-        out = static_cast<int>(value);
-        return true;
+        value = std::stol(text, &used);
     } catch (const std::exception&) {
-        return false;
+        used = 0;
     }
+    if (text.empty() || used != text.size() || value < low || value > high) {
+        Refuse(flag + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '"
+               + text + "'");
+    }
+    return static_cast<int>(value);
 }
 
 } // namespace
@@ -39,28 +45,24 @@ int main(int argc, char** argv)
         std::string arg = argv[i];
         auto value = [&]() -> std::string {
             if (i + 1 >= argc) {
-                Usage();
-                std::exit(2);
+                Refuse(arg + " needs a value");
             }
             return argv[++i];
         };
+        if (arg == "--help" || arg == "-h") {
+            std::cout << usage;
+            return 0;
+        }
         if (arg == "--host") {
             options.host = value();
         } else if (arg == "--lobby-port") {
-            if (!ParseInt(value(), 0, 65535, options.lobbyPort)) {
-                Usage();
-                return 2;
-            }
+            options.lobbyPort = ParseInt(arg, value(), 0, 65535);
         } else if (arg == "--frames-log") {
             options.framesLog = value();
         } else if (arg == "--first-user-id") {
-            if (!ParseInt(value(), 1, 2147483647, options.firstUserId)) {
-                Usage();
-                return 2;
-            }
+            options.firstUserId = ParseInt(arg, value(), 1, std::numeric_limits<int>::max());
         } else {
-            Usage();
-            return 2;
+            Refuse("unknown option " + arg);
         }
     }
 

@@ -57,6 +57,7 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool Started() const { return pid > 0; }
+    pid_t Pid() const { return pid; }
 
     // The next line of its stdout, waiting at most timeoutMs.
     std::optional<std::string> ReadLine(int timeoutMs = 10000)
@@ -148,6 +149,7 @@ public:
     }
 
     int Port() const { return port; }
+    pid_t Pid() const { return process.Pid(); }
     const std::string& FirstLine() const { return firstLine; }
     std::optional<std::string> ReadLine(int timeoutMs = 10000) { return process.ReadLine(timeoutMs); }
 

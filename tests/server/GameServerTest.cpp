@@ -1,166 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
+#include <limits>
 #include <mutex>
 #include <sstream>
 #include <thread>
 
-#include "network/proto/WireRules.h"
-#include "network/proto/messages.pb.h"
-#include "server/GameServer.h"
-#include "tests/network/NetTestSupport.h"
+#include "tests/server/ServerFixture.h"
 
-using nettest::Hex;
-using nettest::RawSocket;
-using nettest::ToHex;
-
-namespace {
-
-messages::GameRoomMessage Decoded(const std::string& body)
-{
-    messages::GameRoomMessage message;
-    EXPECT_TRUE(WireRules::Decode(body, message)) << ToHex(body);
-    return message;
-}
-
-// A raw room client: reads its user_entered and the variables sent on join.
-struct Client {
-    RawSocket socket;
-    int id = 0;
-    messages::GameRoomVariables joinVariables;
-
-    bool Send(const messages::GameRoomMessage& message) { return socket.WriteFrame(WireRules::Encode(message)); }
-
-    messages::GameRoomMessage Next()
-    {
-        std::string body;
-        EXPECT_TRUE(socket.ReadFrame(body)) << "client " << id << " got no frame";
-        return Decoded(body);
-    }
-
-    void Broadcast(const std::string& content, int claimedId = 0)
-    {
-        messages::GameRoomMessage message;
-        message.set_userid(claimedId == 0 ? id : claimedId);
-        message.mutable_broadcast_message()->set_content(content);
-        ASSERT_TRUE(Send(message));
-    }
-
-    void Claim(const std::string& value, float lock)
-    {
-        messages::GameRoomMessage message;
-        message.set_userid(id);
-        auto* request = message.mutable_update_variables_request()->add_requests();
-        request->set_key("ManagerId");
-        request->set_value(value);
-        request->set_lock_timeout(lock);
-        ASSERT_TRUE(Send(message));
-    }
-};
-
-} // namespace
-
-class GameServerTest : public ::testing::Test {
-protected:
-    void SetUp() override { StartServer(server::GameServer::Options{}); }
-
-    void StartServer(server::GameServer::Options options)
-    {
-        io = std::make_unique<asio::io_context>();
-        gameServer = std::make_unique<server::GameServer>(
-            *io, std::move(options), [this] { return now.load(); },
-            [this](const std::string& line) {
-                std::lock_guard lock(printMutex);
-                printed.push_back(line);
-            });
-        std::string error;
-        ASSERT_TRUE(gameServer->Start(error)) << error;
-        lobbyPort = gameServer->LobbyPort();
-        thread = std::thread([this] { io->run(); });
-    }
-
-    void TearDown() override
-    {
-        asio::post(*io, [this] {
-            gameServer->Stop();
-            io->stop();
-        });
-        thread.join();
-        gameServer.reset();
-        io.reset();
-    }
-
-    std::vector<std::string> Printed()
-    {
-        std::lock_guard lock(printMutex);
-        return printed;
-    }
-
-    messages::GameRoomList Request(RawSocket& lobby, const std::string& bundle = "b", const std::string& version = "1",
-                                   bool withStageMax = true)
-    {
-        messages::Packet packet;
-        auto* request = packet.mutable_request_game_room();
-        request->mutable_props()->set_bundle_id(bundle);
-        request->mutable_props()->set_version(version);
-        if (withStageMax) {
-            request->mutable_conditions()->set_stage_max(0);
-        } else {
-            request->mutable_conditions();
-        }
-        EXPECT_TRUE(lobby.WriteFrame(WireRules::Encode(packet)));
-        std::string body;
-        EXPECT_TRUE(lobby.ReadFrame(body));
-        messages::Packet reply;
-        EXPECT_TRUE(WireRules::Decode(body, reply));
-        EXPECT_EQ(reply.packet_content_case(), messages::Packet::kGameRoomList);
-        return reply.game_room_list();
-    }
-
-    int RoomPort(const std::string& bundle = "b", const std::string& version = "1")
-    {
-        RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
-        messages::GameRoomList list = Request(lobby, bundle, version);
-        EXPECT_GE(list.rooms_size(), 1);
-        return list.rooms_size() > 0 ? list.rooms(0).port() : 0;
-    }
-
-    Client Join(int port)
-    {
-        Client client;
-        client.socket = RawSocket::ConnectTo(port);
-        EXPECT_TRUE(client.socket.IsOpen());
-        std::string body;
-        EXPECT_TRUE(client.socket.ReadFrame(body));
-        messages::GameRoomMessage entered = Decoded(body);
-        EXPECT_EQ(entered.message_content_case(), messages::GameRoomMessage::kUserEntered);
-        EXPECT_EQ(entered.userid(), 0);
-        client.id = entered.user_entered().id();
-        messages::GameRoomMessage variables = client.Next();
-        EXPECT_EQ(variables.message_content_case(), messages::GameRoomMessage::kRoomVariables);
-        client.joinVariables = variables.room_variables();
-        return client;
-    }
-
-    // The next frame `receiver` gets is `marker` broadcast by `from`: nothing came before it.
-    static void ExpectNothingBefore(Client& receiver, Client& from, const std::string& marker)
-    {
-        from.Broadcast(marker);
-        messages::GameRoomMessage next = receiver.Next();
-        EXPECT_EQ(next.message_content_case(), messages::GameRoomMessage::kBroadcastMessage);
-        EXPECT_EQ(next.broadcast_message().content(), marker);
-    }
-
-    std::unique_ptr<asio::io_context> io;
-    std::atomic<double> now{0.0};
-    // Destroyed before its io_context, which then only drops the handlers still pending.
-    std::unique_ptr<server::GameServer> gameServer;
-    std::thread thread;
-    int lobbyPort = 0;
-    std::mutex printMutex;
-    std::vector<std::string> printed;
-};
+using servertest::Client;
+using servertest::Hex;
+using servertest::RawSocket;
+using servertest::ToHex;
 
 TEST_F(GameServerTest, PrintsTheLobbyEndpointFirstAndEachRoomWhenItOpens)
 {
@@ -344,18 +198,15 @@ TEST_F(GameServerTest, ManagerLockIsGrantedRenewedRefusedAndExpires)
     EXPECT_EQ(WireRules::Variables(c.joinVariables).at("ManagerId"), vb);
 }
 
-TEST_F(GameServerTest, MalformedFrameOrOversizeLengthClosesOnlyItsSender)
+TEST_F(GameServerTest, MalformedFrameClosesOnlyItsSender)
 {
     int port = RoomPort();
     Client bad = Join(port);
-    Client oversize = Join(port);
     Client a = Join(port);
     Client b = Join(port);
 
     ASSERT_TRUE(bad.socket.WriteFrame(Hex("1a 05 0a")));
     EXPECT_TRUE(bad.socket.ReadsEnd());
-    ASSERT_TRUE(oversize.socket.Write(Hex("ff ff 00 00")));
-    EXPECT_TRUE(oversize.socket.ReadsEnd());
 
     a.Broadcast("still here");
     EXPECT_EQ(b.Next().broadcast_message().content(), "still here");
@@ -365,6 +216,62 @@ TEST_F(GameServerTest, MalformedFrameOrOversizeLengthClosesOnlyItsSender)
     EXPECT_TRUE(badLobby.ReadsEnd());
     RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
     EXPECT_EQ(Request(lobby).rooms(0).port(), port);
+}
+
+// A broadcast whose frame body is `size` bytes once it carries `userId`.
+static messages::GameRoomMessage BroadcastOfSize(int userId, std::size_t size)
+{
+    messages::GameRoomMessage message;
+    message.set_userid(userId);
+    std::string content;
+    message.mutable_broadcast_message()->set_content(content);
+    content.resize(size - WireRules::Encode(message).size());
+    while (true) {
+        message.mutable_broadcast_message()->set_content(content);
+        std::size_t encoded = WireRules::Encode(message).size();
+        if (encoded == size) {
+            return message;
+        }
+        content.resize(content.size() - (encoded - size));
+    }
+}
+
+TEST_F(GameServerTest, TheLargestFrameIsTakenAndRelayedAndOneThatGrowsPastItIsDroppedWithALogLine)
+{
+    int port = RoomPort();
+    Client sender = Join(port);
+    Client receiver = Join(port);
+
+    messages::GameRoomMessage largest = BroadcastOfSize(sender.id, 0xFFFF);
+    ASSERT_TRUE(sender.Send(largest));
+    std::string body;
+    ASSERT_TRUE(receiver.socket.ReadFrame(body));
+    EXPECT_EQ(body.size(), 0xFFFFU);
+    EXPECT_EQ(servertest::Decoded(body).broadcast_message().content(), largest.broadcast_message().content());
+
+    // The largest frame without an id grows past it once the server stamps the sender's id.
+    ASSERT_TRUE(sender.Send(BroadcastOfSize(0, 0xFFFF)));
+    ExpectNothingBefore(receiver, sender, "marker");
+    const std::string dropped = "room:" + std::to_string(port) + "#" + std::to_string(receiver.id)
+        + ": outgoing message of 65537 bytes exceeds the largest frame (65535), not sent";
+    std::vector<std::string> lines = Printed();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), dropped), lines.end());
+}
+
+TEST_F(GameServerTest, AFrameThatArrivesInPiecesIsReadWhole)
+{
+    int port = RoomPort();
+    Client sender = Join(port);
+    Client receiver = Join(port);
+    messages::GameRoomMessage message = BroadcastOfSize(sender.id, 3000);
+    std::string body = WireRules::Encode(message);
+    std::string frame = Hex("0b b8") + body;
+    for (std::size_t at : {0, 1, 2, 3, 1500}) {
+        std::size_t next = at == 1500 ? frame.size() : (at == 3 ? 1500 : at + 1);
+        ASSERT_TRUE(sender.socket.Write(frame.substr(at, next - at)));
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(receiver.Next().broadcast_message().content(), message.broadcast_message().content());
 }
 
 TEST_F(GameServerTest, EmptyFramesAndOtherContentAreIgnored)
@@ -386,14 +293,7 @@ TEST_F(GameServerTest, RoomClosesWhenItsLastClientLeaves)
         Client a = Join(port);
         Client b = Join(port);
     }
-    ASSERT_TRUE(nettest::Eventually([&] {
-        for (const auto& line : Printed()) {
-            if (line == "room closed 127.0.0.1:" + std::to_string(port)) {
-                return true;
-            }
-        }
-        return false;
-    }));
+    ASSERT_TRUE(nettest::Eventually([&] { return PrintedLine("room closed 127.0.0.1:" + std::to_string(port)); }));
     EXPECT_NE(RoomPort(), port);
 }
 
@@ -427,4 +327,21 @@ TEST(GameServerFramesLogTest, EveryFrameInAndOutIsLoggedInHex)
     EXPECT_EQ(first, "1.250000 lobby#1 in 00 0e 0a 0c 0a 06 0a 01 78 12 01 31 12 02 10 00");
     EXPECT_EQ(second.rfind("1.250000 lobby#1 out 00 ", 0), 0U) << second;
     std::remove(path.c_str());
+}
+
+TEST_F(GameServerTest, OnceTheUserIdsRunOutANewcomerIsRefusedAndTheRoomGoesOn)
+{
+    TearDown();
+    server::GameServer::Options options;
+    options.firstUserId = std::numeric_limits<int>::max();
+    StartServer(options);
+    int port = RoomPort();
+    Client last = Join(port);
+    EXPECT_EQ(last.id, std::numeric_limits<int>::max());
+
+    RawSocket refused = RawSocket::ConnectTo(port);
+    EXPECT_TRUE(refused.ReadsEnd());
+    EXPECT_TRUE(PrintedLine("room:" + std::to_string(port) + ": no user ids left, connection refused"));
+    last.Claim("still here", 4.0F);
+    EXPECT_EQ(WireRules::Variables(last.Next().room_variables()).at("ManagerId"), "still here");
 }

@@ -1,11 +1,3 @@
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,9 +13,8 @@
 #include "network/RoomLink.h"
 #include "network/ServerLink.h"
 #include "network/proto/WireRules.h"
+#include "tests/e2e/ProcessSupport.h"
 #include "tests/network/NetTestSupport.h"
-
-extern char** environ;
 
 using nettest::Eventually;
 using nettest::RawSocket;
@@ -31,90 +22,12 @@ using LinkState = NetworkManager::RoomLink::LinkState;
 
 namespace {
 
-// The stand-in server binary: $BUGARENA_SERVER, else beside this test in the build tree.
-std::filesystem::path ServerBinary()
+std::string TempFolder()
 {
-    if (const char* path = std::getenv("BUGARENA_SERVER")) {
-        return path;
-    }
-    std::error_code error;
-    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error) {
-        return {};
-    }
-    return self.parent_path().parent_path().parent_path() / "server" / "bugarena-server";
+    auto folder = std::filesystem::temp_directory_path() / ("bugarena-room-server-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return folder.string();
 }
-
-// bugarena-server as a child process on a free lobby port.
-class ServerProcess {
-public:
-    bool Start(const std::filesystem::path& binary)
-    {
-        int fds[2];
-        if (pipe(fds) != 0) {
-            return false;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        std::string path = binary.string();
-        std::vector<std::string> args = {path, "--lobby-port", "0"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        output = fds[0];
-        if (spawned != 0) {
-            pid = -1;
-            return false;
-        }
-        const std::string line = ReadLine();
-        const std::string prefix = "lobby listening on ";
-        const auto colon = line.rfind(':');
-        if (line.rfind(prefix, 0) != 0 || colon == std::string::npos) {
-            return false;
-        }
-        lobbyPort = std::stoi(line.substr(colon + 1));
-        return true;
-    }
-
-    ~ServerProcess()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
-            int status = 0;
-            waitpid(pid, &status, 0);
-        }
-        if (output >= 0) {
-            close(output);
-        }
-    }
-
-    int LobbyPort() const { return lobbyPort; }
-
-private:
-    std::string ReadLine()
-    {
-        std::string line;
-        char c = 0;
-        while (true) {
-            pollfd wait{output, POLLIN, 0};
-            if (poll(&wait, 1, 10000) <= 0 || read(output, &c, 1) != 1 || c == '\n') {
-                return line;
-            }
-            line.push_back(c);
-        }
-    }
-
-    pid_t pid = -1;
-    int output = -1;
-    int lobbyPort = 0;
-};
 
 UObjectId UId(std::int32_t networkId, std::int32_t localId)
 {
@@ -132,11 +45,7 @@ class RoomServerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::filesystem::path binary = ServerBinary();
-        if (binary.empty() || !std::filesystem::exists(binary)) {
-            GTEST_SKIP() << "bugarena-server is not built";
-        }
-        ASSERT_TRUE(server.Start(binary));
+        ASSERT_NE(server.Port(), 0) << "bugarena-server did not start: " << BUGARENA_SERVER_PATH;
         engine::Log::SetEchoToStderr(false);
         engine::Time::SetSource(&clock);
         engine::Time::Reset();
@@ -168,7 +77,7 @@ protected:
     // The first room the lobby offers to this build.
     NetworkManager::ServerLink::GameRoomProperties RequestRoom()
     {
-        RawSocket lobby = RawSocket::ConnectTo(server.LobbyPort());
+        RawSocket lobby = RawSocket::ConnectTo(server.Port());
         EXPECT_TRUE(lobby.IsOpen());
         lobby.WriteFrame(WireRules::Encode(NetworkManager::ServerLink::BuildRoomRequest("com.bugarena.test", "1")));
         std::string body;
@@ -192,7 +101,7 @@ protected:
         return link;
     }
 
-    ServerProcess server;
+    e2e::ServerProcess server{TempFolder()};
     engine::ManualClock clock;
     NetworkManager::ServerLink::GameRoomProperties room;
     std::vector<std::unique_ptr<NetworkManager::RoomLink>> links;
