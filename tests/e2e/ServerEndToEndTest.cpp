@@ -88,18 +88,21 @@ protected:
 
 TEST_F(ServerEndToEndTest, ManyRequestsThatNoRoomFitsLeaveTheOpenFilesFlat)
 {
-    const std::size_t before = OpenFds(server.Pid());
     RawSocket lobby = RawSocket::ConnectTo(server.Port());
     messages::GameRoomConditions occupied;
     occupied.set_players_min(1);
     messages::GameRoomConditions stageZero;
     stageZero.set_stage_max(0);
+    // The baseline holds the lobby connection and the one matching room, whatever else the
+    // server opened lazily on its first requests.
+    EXPECT_EQ(Request(lobby, "unmatched", occupied).rooms_size(), 0);
+    EXPECT_EQ(Request(lobby, "matched", stageZero).rooms_size(), 1);
+    const std::size_t before = OpenFds(server.Pid());
     for (int i = 0; i < 2000; ++i) {
         EXPECT_EQ(Request(lobby, "unmatched", occupied).rooms_size(), 0);
         // The one room opened for these is offered again each time.
         EXPECT_EQ(Request(lobby, "matched", stageZero).rooms_size(), 1);
     }
-    // The lobby connection and the one room.
     EXPECT_LE(OpenFds(server.Pid()), before + 2);
     ExpectServing(server.Port());
 }
