@@ -14,10 +14,14 @@
 
 namespace server {
 
+namespace {
+constexpr int AcceptRetryMilliseconds = 100;
+} // namespace
+
 using google::protobuf::io::CodedOutputStream;
 
 GameServer::GameServer(asio::io_context& io_, Options options_, Clock clock_, Print print_)
-    : io(io_), options(std::move(options_)), clock(std::move(clock_)), print(std::move(print_)), lobby(io_)
+    : io(io_), options(std::move(options_)), clock(std::move(clock_)), print(std::move(print_)), lobby(io_), acceptRetry(io_)
 {
     if (!clock) {
         auto start = std::chrono::steady_clock::now();
@@ -74,6 +78,7 @@ void GameServer::Stop()
     stopped = true;
     asio::error_code ignored;
     lobby.close(ignored);
+    acceptRetry.cancel();
     auto clients = std::move(lobbyClients);
     lobbyClients.clear();
     for (auto& client : clients) {
@@ -92,16 +97,29 @@ void GameServer::AcceptLobby()
         if (stopped) {
             return;
         }
-        if (!error) {
-            auto session = std::make_shared<Session>(std::move(socket), "lobby#" + std::to_string(nextLobbyId++),
-                                                     frameLog.IsOpen() ? &frameLog : nullptr, print);
-            lobbyClients.push_back(session);
-            session->Start([this](Session& sender, std::string body) { OnLobbyFrame(sender, body); },
-                           [this](Session& closing) {
-                               lobbyClients.remove_if([&](const auto& s) { return s.get() == &closing; });
-                           });
+        if (error) {
+            AcceptLobbyLater(error);
+            return;
         }
+        auto session = std::make_shared<Session>(std::move(socket), "lobby#" + std::to_string(nextLobbyId++),
+                                                 frameLog.IsOpen() ? &frameLog : nullptr, print);
+        lobbyClients.push_back(session);
+        session->Start([this](Session& sender, std::string body) { OnLobbyFrame(sender, body); },
+                       [this](Session& closing) {
+                           lobbyClients.remove_if([&](const auto& s) { return s.get() == &closing; });
+                       });
         AcceptLobby();
+    });
+}
+
+void GameServer::AcceptLobbyLater(const asio::error_code& error)
+{
+    print("lobby: accept failed (" + error.message() + "), trying again shortly");
+    acceptRetry.expires_after(std::chrono::milliseconds(AcceptRetryMilliseconds));
+    acceptRetry.async_wait([this](const asio::error_code& waited) {
+        if (!waited && !stopped) {
+            AcceptLobby();
+        }
     });
 }
 
@@ -118,7 +136,9 @@ void GameServer::OnLobbyFrame(Session& session, const std::string& body)
     }
     const messages::RequestGameRoom& request = packet.request_game_room();
     bool anyFits = std::any_of(rooms.begin(), rooms.end(), [&](const auto& room) { return room->Fits(request); });
-    if (!anyFits && Room::NewRoomFits(request)) {
+    if (!anyFits && Room::NewRoomFits(request) && rooms.size() >= options.maxRooms) {
+        print("lobby: " + std::to_string(rooms.size()) + " rooms are open, no new room for " + session.Label());
+    } else if (!anyFits && Room::NewRoomFits(request)) {
         messages::GameRoomProps props;
         props.set_bundle_id(request.props().bundle_id());
         props.set_version(request.props().version());

@@ -30,6 +30,8 @@ public:
         int firstUserId = 1;
         // A room that nobody joins within this many seconds of being offered closes.
         double unjoinedRoomSeconds = 30.0;
+        // Rooms open at once; a request beyond it opens none (the fitting rooms are still listed).
+        std::size_t maxRooms = 1000;
     };
 
     // Without a clock the server reads the monotonic system clock; without a printer it writes
@@ -50,6 +52,9 @@ public:
 
 private:
     void AcceptLobby();
+    // An accept that failed (e.g. no file descriptors left) is tried again after a pause, not at
+    // once in a loop.
+    void AcceptLobbyLater(const asio::error_code& error);
     void OnLobbyFrame(Session& session, const std::string& body);
     // The rooms that fit, best first (most players, then the oldest), as many as one frame holds.
     messages::Packet RoomList(const messages::RequestGameRoom& request);
@@ -61,6 +66,7 @@ private:
     Print print;
     FrameLog frameLog;
     asio::ip::tcp::acceptor lobby;
+    asio::steady_timer acceptRetry;
     int lobbyPort = 0;
     int nextLobbyId = 1;
     bool stopped = false;

@@ -1,5 +1,7 @@
 #include "server/Room.h"
 
+#include <chrono>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -13,6 +15,7 @@ Room::Room(asio::io_context& io_, std::string host_, int firstUserId, const mess
            FrameLog* log_, Clock clock_, Print print_, double unjoinedSeconds_, ClosedHandler onClosed_)
     : acceptor(io_),
       unjoinedTimer(io_),
+      acceptRetry(io_),
       unjoinedSeconds(unjoinedSeconds_),
       host(std::move(host_)),
       nextUserId(firstUserId),
@@ -90,6 +93,7 @@ void Room::Close()
     asio::error_code ignored;
     acceptor.close(ignored);
     unjoinedTimer.cancel();
+    acceptRetry.cancel();
     auto open = std::move(clients);
     clients.clear();
     for (auto& [id, session] : open) {
@@ -146,9 +150,19 @@ void Room::Accept()
         if (self->closed) {
             return;
         }
-        if (!error) {
-            self->Join(std::move(socket));
+        if (error) {
+            // Out of descriptors or the like: try again after a pause instead of spinning.
+            self->print("room:" + std::to_string(self->port) + ": accept failed (" + error.message()
+                        + "), trying again shortly");
+            self->acceptRetry.expires_after(std::chrono::milliseconds(100));
+            self->acceptRetry.async_wait([self](const asio::error_code& waited) {
+                if (!waited && !self->closed) {
+                    self->Accept();
+                }
+            });
+            return;
         }
+        self->Join(std::move(socket));
         self->Accept();
     });
 }

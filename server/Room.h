@@ -72,6 +72,7 @@ private:
 
     asio::ip::tcp::acceptor acceptor;
     asio::steady_timer unjoinedTimer;
+    asio::steady_timer acceptRetry;
     double unjoinedSeconds;
     std::string host;
     int port = 0;

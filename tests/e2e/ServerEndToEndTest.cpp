@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <sstream>
 #include <thread>
 #include <vector>
 #include <string>
@@ -195,4 +197,45 @@ TEST(ServerCommandLineTest, TheLargestFirstUserIdIsIssuedOnceAndThenNewcomersAre
     RawSocket refused = RawSocket::ConnectTo(port);
     EXPECT_TRUE(refused.ReadsEnd());
     EXPECT_EQ(Request(lobby, "b", stageZero).rooms(0).port(), port); // still serving
+}
+
+namespace {
+
+// Clock ticks of CPU the process has used, user and system.
+long CpuTicks(pid_t pid)
+{
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::istringstream fields(text.substr(text.rfind(')') + 2));
+    std::vector<std::string> values{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+    // After the command name: state is field 3, utime 14 and stime 15.
+    return values.size() > 12 ? std::stol(values[11]) + std::stol(values[12]) : -1;
+}
+
+} // namespace
+
+TEST(ServerOutOfDescriptorsTest, AFailingAcceptWaitsInsteadOfSpinningAndServesOnceDescriptorsFree)
+{
+    const std::string folder = TempFolder("out-of-descriptors");
+    e2e::Process server({"/usr/bin/prlimit", "--nofile=16:16", BUGARENA_SERVER_PATH, "--host", "127.0.0.1",
+                         "--lobby-port", "0"},
+                        folder + "/server.err");
+    std::optional<std::string> first = server.ReadLine();
+    ASSERT_TRUE(first && first->rfind("lobby listening on ", 0) == 0) << (first ? *first : "no output");
+    const int port = std::stoi(first->substr(first->rfind(':') + 1));
+
+    // More connections than descriptors: the rest wait in the backlog while accept fails.
+    std::vector<RawSocket> crowd;
+    for (int i = 0; i < 24; ++i) {
+        crowd.push_back(RawSocket::ConnectTo(port));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const long before = CpuTicks(server.Pid());
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    const long used = CpuTicks(server.Pid()) - before;
+    // A retry loop burns the whole second (about 100 ticks); pauses between tries use next to none.
+    EXPECT_LT(used, 30) << "CPU ticks in one second while out of descriptors";
+
+    crowd.clear();
+    ExpectServing(port);
 }

@@ -108,3 +108,27 @@ TEST_F(GameServerTest, TheRoomListHoldsTheBestRoomsThatFitInOneFrame)
     EXPECT_EQ(list.rooms(0).port(), ports[1]); // three players
     EXPECT_EQ(list.rooms(1).port(), ports[0]); // two players, the oldest
 }
+
+TEST_F(GameServerTest, PastTheRoomCapARequestOpensNoRoomAndTheOpenRoomsStillServe)
+{
+    TearDown();
+    server::GameServer::Options options;
+    options.maxRooms = 3;
+    StartServer(options);
+
+    RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
+    for (const char* bundle : {"a", "b", "c"}) {
+        ASSERT_EQ(Request(lobby, bundle).rooms_size(), 1) << bundle;
+    }
+    EXPECT_EQ(Request(lobby, "d").rooms_size(), 0);
+    EXPECT_EQ(RoomCount(), 3U);
+    ASSERT_TRUE(nettest::Eventually([&] {
+        for (const auto& line : Printed()) {
+            if (line.find("3 rooms are open, no new room") != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    EXPECT_EQ(Request(lobby, "b").rooms_size(), 1) << "a room that is open is still offered";
+}
