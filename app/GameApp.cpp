@@ -19,6 +19,7 @@
 #include "engine/ui/Screenshot.h"
 #include "engine/ui/UiScriptCommands.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/world/SceneRenderer.h"
 #include "network/NetworkManager.h"
 
 
@@ -106,7 +107,7 @@ int RunGame(const CommandLine& cl) {
         });
     }
     engine::UiRenderer::SetClearColor(ClearColor);
-    loop.SetRender([&screen] { engine::UiRenderer::Render(engine::Scene::Current(), screen); });
+    loop.SetRender([&screen] { engine::SceneRenderer::Render(engine::Scene::Current(), screen); });
 
     BuildMainScene();
     loop.Run();

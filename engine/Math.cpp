@@ -49,4 +49,33 @@ Quaternion Quaternion::operator*(const Quaternion& o) const {
             w * o.z + x * o.y - y * o.x + z * o.w, w * o.w - x * o.x - y * o.y - z * o.z};
 }
 
+Quaternion Quaternion::Slerp(const Quaternion& a, const Quaternion& b, float t) {
+    return SlerpUnclamped(a, b, Clamp01(t));
+}
+
+Quaternion Quaternion::SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t) {
+    // q and -q are the same rotation: flip b onto a's hemisphere to take the shorter arc.
+    float cosTheta = Dot(a, b);
+    Quaternion to = b;
+    if (cosTheta < 0.0F) {
+        cosTheta = -cosTheta;
+        to = {-b.x, -b.y, -b.z, -b.w};
+    }
+    float wa = 1.0F - t;
+    float wb = t;
+    if (cosTheta < 0.9995F) {
+        float theta = std::acos(std::min(cosTheta, 1.0F));
+        float sinTheta = std::sin(theta);
+        wa = std::sin((1.0F - t) * theta) / sinTheta;
+        wb = std::sin(t * theta) / sinTheta;
+    }
+    // Nearly equal rotations fall back to a straight blend; normalising keeps both paths unit length.
+    Quaternion q{a.x * wa + to.x * wb, a.y * wa + to.y * wb, a.z * wa + to.z * wb, a.w * wa + to.w * wb};
+    float length = std::sqrt(Dot(q, q));
+    if (length < 1e-6F) {
+        return Identity();
+    }
+    return {q.x / length, q.y / length, q.z / length, q.w / length};
+}
+
 } // namespace engine

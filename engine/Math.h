@@ -23,6 +23,8 @@ struct Vector2 {
     }
     static float Distance(Vector2 a, Vector2 b) { return Vector2(a.x - b.x, a.y - b.y).Magnitude(); }
     static constexpr float Dot(Vector2 a, Vector2 b) { return a.x * b.x + a.y * b.y; }
+    // Not clamped, like the other Lerps of the engine: t past 1 runs on beyond b.
+    static constexpr Vector2 Lerp(Vector2 a, Vector2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
 
     constexpr Vector2 operator+(Vector2 o) const { return {x + o.x, y + o.y}; }
     constexpr Vector2 operator-(Vector2 o) const { return {x - o.x, y - o.y}; }
@@ -78,6 +80,13 @@ struct Quaternion {
     Vector3 Rotate(Vector3 v) const;
     Quaternion operator*(const Quaternion& o) const;
     Quaternion Inverse() const { return {-x, -y, -z, w}; }
+    static constexpr float Dot(const Quaternion& a, const Quaternion& b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
+    // Spherical interpolation along the shorter arc, t clamped to [0, 1].
+    static Quaternion Slerp(const Quaternion& a, const Quaternion& b, float t);
+    // The same arc with t free: past 1 it turns on beyond b at the same rate (replay past the last record).
+    static Quaternion SlerpUnclamped(const Quaternion& a, const Quaternion& b, float t);
     bool operator==(const Quaternion&) const = default;
 };
 
@@ -111,6 +120,8 @@ struct Rect {
     }
     constexpr bool operator==(const Rect&) const = default;
 };
+
+constexpr float Clamp01(float value) { return value < 0.0F ? 0.0F : (value > 1.0F ? 1.0F : value); }
 
 // Angle in degrees wrapped into [0, 360).
 inline float WrapAngle(float degrees) {

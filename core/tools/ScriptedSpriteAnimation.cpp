@@ -41,6 +41,9 @@ engine::Routine ScriptedSpriteAnimation::FrameRoutine(std::uint64_t run)
     while (frameIndex < images.size()) {
         if (engine::Time::TimeSinceStart() - frameStart < stepDuration) {
             const engine::Sprite* image = images[frameIndex];
+            if (engine::SpriteRenderer* target = spriteRenderer.Get()) {
+                target->SetSprite(image);
+            }
             OnValueChange.Invoke(image);
             if (!IsCurrent(run)) {
                 co_return;

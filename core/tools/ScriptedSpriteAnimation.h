@@ -5,7 +5,9 @@
 
 #include "core/tools/KestuEvent.h"
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/Routine.h"
+#include "engine/world/SpriteRenderer.h"
 
 namespace engine {
 class Sprite;
@@ -19,6 +21,8 @@ public:
     bool loop = false;
     bool playOnAwake = false;
     std::vector<const engine::Sprite*> images;
+    // Shows each frame when set.
+    engine::Handle<engine::SpriteRenderer> spriteRenderer;
 
     KestuEventVoid OnAnimationStart;
     KestuEventSprite OnValueChange;

@@ -30,6 +30,10 @@ struct SpriteDraw {
     int fillOrigin = 0;
     bool fillClockwise = true;
     float borderScale = 1.0F;       // sliced sprites: screen pixels per sprite pixel of the border
+    bool useBorder = true;          // false: never slice (world pieces are already cut)
+    Rect source{0.0F, 0.0F, 1.0F, 1.0F}; // the part of the sprite drawn, in fractions (0,0 = top-left)
+    bool flipX = false;             // mirrored inside `rect` before the rotation
+    bool flipY = false;
 };
 
 // The drawing surface of a frame. Coordinates are screen pixels (origin top-left, y down); every

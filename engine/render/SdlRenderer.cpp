@@ -194,21 +194,28 @@ void SdlRenderer::DrawSprite(const SpriteDraw& draw) {
     SetModulation(texture, draw.color);
     int textureW = draw.sprite != nullptr ? draw.sprite->Width() : 4;
     int textureH = draw.sprite != nullptr ? draw.sprite->Height() : 4;
-    SDL_Rect src{0, 0, textureW, textureH};
+    const Rect& part = draw.source;
+    SDL_Rect src{Round(part.x * static_cast<float>(textureW)), Round(part.y * static_cast<float>(textureH)), 0, 0};
+    src.w = std::max(1, Round((part.x + part.width) * static_cast<float>(textureW)) - src.x);
+    src.h = std::max(1, Round((part.y + part.height) * static_cast<float>(textureH)) - src.y);
+    bool whole = src.x == 0 && src.y == 0 && src.w == textureW && src.h == textureH;
     SDL_FRect dst{draw.rect.x, draw.rect.y, draw.rect.width, draw.rect.height};
     if (draw.fillMethod == FillMethod::Horizontal && amount < 1.0F) {
         dst.w = draw.rect.width * amount;
-        src.w = std::max(1, Round(static_cast<float>(textureW) * amount));
+        int full = src.w;
+        src.w = std::max(1, Round(static_cast<float>(full) * amount));
         if (draw.fillOrigin == 1) {
             dst.x = RectRight(draw.rect) - dst.w;
-            src.x = textureW - src.w;
+            src.x += full - src.w;
         }
     }
-    if (draw.rotation != 0.0F) {
+    int flip = (draw.flipX ? SDL_FLIP_HORIZONTAL : 0) | (draw.flipY ? SDL_FLIP_VERTICAL : 0);
+    if (draw.rotation != 0.0F || flip != 0) {
         SDL_FPoint center{draw.rect.x + draw.pivotX * draw.rect.width - dst.x,
                           draw.rect.y + draw.pivotY * draw.rect.height - dst.y};
-        SDL_RenderCopyExF(renderer_, texture, &src, &dst, draw.rotation, &center, SDL_FLIP_NONE);
-    } else if (draw.sprite != nullptr && draw.fillMethod == FillMethod::None && !draw.sprite->Border().IsZero()) {
+        SDL_RenderCopyExF(renderer_, texture, &src, &dst, draw.rotation, &center, static_cast<SDL_RendererFlip>(flip));
+    } else if (draw.sprite != nullptr && draw.useBorder && whole && draw.fillMethod == FillMethod::None &&
+               !draw.sprite->Border().IsZero()) {
         DrawSliced(texture, *draw.sprite, draw.rect, draw.borderScale);
     } else {
         SDL_RenderCopyF(renderer_, texture, &src, &dst);

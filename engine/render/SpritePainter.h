@@ -3,6 +3,7 @@
 #include "engine/Math.h"
 #include "engine/render/SdlHandles.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -27,6 +28,15 @@ public:
     void VerticalGradient(Color top, Color bottom);
     // A soft radial spot: `color` at the centre fading smoothly to transparent at `radius`.
     void RadialGlow(float cx, float cy, float radius, Color color);
+    // A filled polygon (even-odd rule) through `count` points, edges anti-aliased.
+    void FillPolygon(const Vector2* points, int count, Color color);
+    // Fills everything with smooth value noise between `low` and `high`, about `cellSize` pixels
+    // per blob. It wraps at the edges, so tiles of it meet without seams. The same seed gives the
+    // same picture.
+    void FillNoise(Color low, Color high, float cellSize, std::uint32_t seed);
+    // Scatters `count` dots of radii between `minRadius` and `maxRadius`, wrapping at the edges
+    // (tileable); the same seed gives the same dots.
+    void Speckle(Color color, int count, float minRadius, float maxRadius, std::uint32_t seed);
 
     // The picture as an RGBA32 surface (transparent pixels keep a white colour).
     SurfacePtr ToSurface() const;

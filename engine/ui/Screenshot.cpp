@@ -2,7 +2,7 @@
 
 #include "engine/Log.h"
 #include "engine/render/OffscreenRenderer.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/world/SceneRenderer.h"
 
 #include <exception>
 
@@ -11,7 +11,7 @@ namespace engine {
 bool Screenshot::Save(Scene& scene, const std::filesystem::path& file, int width, int height) {
     try {
         OffscreenRenderer offscreen(width, height);
-        UiRenderer::Render(scene, offscreen);
+        SceneRenderer::Render(scene, offscreen);
         return offscreen.SavePng(file);
     } catch (const std::exception& error) {
         Log::Warning("Cannot take screenshot " + file.string() + ": " + error.what());

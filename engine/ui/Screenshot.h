@@ -12,7 +12,7 @@ public:
     static constexpr int DefaultWidth = 1920;
     static constexpr int DefaultHeight = 1080;
 
-    // Renders the scene's UI at the given size into a PNG file; false (logged) when it fails.
+    // Renders the scene (world, then UI) at the given size into a PNG file; false (logged) when it fails.
     static bool Save(Scene& scene, const std::filesystem::path& file, int width = DefaultWidth,
                      int height = DefaultHeight);
 };

@@ -9,6 +9,7 @@
 #include "engine/SceneObject.h"
 #include "engine/render/SdlHandles.h"
 #include "engine/render/Sprite.h"
+#include "engine/world/SpriteRenderer.h"
 
 namespace {
 
@@ -111,6 +112,28 @@ TEST_F(ScriptedSpriteAnimationTest, RunRestartsFromTheFirstImage)
     animation->Run();
     EXPECT_EQ(shown, "a");
     EXPECT_EQ(starts, 2);
+}
+
+TEST_F(ScriptedSpriteAnimationTest, ShowsEachFrameOnItsSpriteRenderer)
+{
+    auto* renderer = object->AddComponent<engine::SpriteRenderer>();
+    animation->spriteRenderer = renderer;
+    std::string seen;
+    animation->OnValueChange.AddListener([&](const engine::Sprite*) { seen += renderer->GetSprite()->Name(); });
+    animation->Run();
+    Frames(4, Dt);
+    EXPECT_EQ(seen, "aabbc");
+    EXPECT_EQ(renderer->GetSprite(), &sprites[2]);
+}
+
+TEST_F(ScriptedSpriteAnimationTest, RendererDestroyedMidwayIsLeftAlone)
+{
+    engine::SceneObject* target = CurrentScene().CreateObject("Target");
+    animation->spriteRenderer = target->AddComponent<engine::SpriteRenderer>();
+    animation->Run();
+    CurrentScene().DestroyImmediate(target);
+    Frames(4, Dt);
+    EXPECT_EQ(shown, "aabbc");
 }
 
 } // namespace

@@ -1,0 +1,16 @@
+#pragma once
+
+namespace engine {
+
+class Renderer;
+class Scene;
+
+// A whole frame of a scene: clears to the UI's clear colour, draws the world, then the canvases
+// over it, and ends the frame. The window, the offscreen screenshots and headless runs all draw
+// through it.
+class SceneRenderer {
+public:
+    static void Render(Scene& scene, Renderer& renderer);
+};
+
+} // namespace engine
