@@ -1,5 +1,6 @@
 #include "app/MainScene.h"
 
+#include "battle/camera/CameraSettings.h"
 #include "core/DebugOverlay.h"
 #include "core/Game.h"
 #include "core/Preloading.h"
@@ -7,6 +8,7 @@
 #include "core/tools/KestuTools.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
+#include "engine/world/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -78,6 +80,15 @@ void BuildMainScene() {
     gameObject->AddComponent<Game>();
     engine::SceneObject* pool = scene.CreateObject("Pool", gameObject);
     Game::SetKestuPoolManager(pool->AddComponent<KestuPoolManager>());
+
+    // The camera rig looks down on the arena from a fixed depth; 9 units above and below the
+    // centre show 32 x 18 units at 16:9.
+    engine::SceneObject* rig = scene.CreateObject("MainCamera");
+    rig->AddComponent<engine::Camera>()->SetOrthographicSize(engine::Camera::DefaultOrthographicSize);
+    auto* follow = rig->AddComponent<CameraSettings>();
+    follow->parent = rig;
+    follow->ResetCameraPosition();
+    CameraSettings::SetMain(follow);
 
     // The overlay sits above every other canvas, over the left half of the screen.
     engine::SceneObject* debugCanvas = scene.CreateObject("DebugCanvas");
