@@ -1,5 +1,7 @@
 #include "app/MainScene.h"
 
+#include "battle/BattleSortingLayers.h"
+#include "battle/arena/ArenaTemplates.h"
 #include "battle/camera/CameraSettings.h"
 #include "core/DebugOverlay.h"
 #include "core/Game.h"
@@ -73,6 +75,8 @@ void BuildSplash(engine::SceneObject& root) {
 
 void BuildMainScene() {
     engine::Scene& scene = engine::Scene::Current();
+    BattleSortingLayers::Define();
+    ArenaTemplates::Register();
     scene.CreateObject("KestuTools")->AddComponent<KestuTools>();
     scene.CreateObject("NetworkManager")->AddComponent<NetworkManager>();
 
