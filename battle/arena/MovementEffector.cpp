@@ -10,11 +10,10 @@ void MovementEffector::OnTriggerEnter2D(engine::Collider2D& other) {
     if (player == nullptr) {
         return;
     }
-    StatsModifier modifier;
-    modifier.modifierName = modifierType;
-    modifier.endTime = -1.0F;
-    modifier.modifiers.Set(CharacteristicType::PLAYER_MovementSpeed, Power);
-    player->AddModifier(modifier);
+    modifier_.modifierName = modifierType;
+    modifier_.endTime = -1.0F;
+    modifier_.modifiers.Set(CharacteristicType::PLAYER_MovementSpeed, Power);
+    player->AddModifier(modifier_);
 }
 
 void MovementEffector::OnTriggerExit2D(engine::Collider2D& other) {

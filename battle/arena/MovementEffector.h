@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/StatsModifier.h"
 #include "battle/StatsModifierType.h"
 #include "engine/Component.h"
 
@@ -14,4 +15,8 @@ public:
 protected:
     void OnTriggerEnter2D(engine::Collider2D& other) override;
     void OnTriggerExit2D(engine::Collider2D& other) override;
+
+private:
+    // Refilled for every entry; kept so that an entry does not build a new table.
+    StatsModifier modifier_;
 };
