@@ -8,6 +8,10 @@
 #include <algorithm>
 
 void MagnetArea::OnTriggerExit2D(engine::Collider2D& other) {
+    // A bug being destroyed leaves too; it would only be dropped again.
+    if (other.GetSceneObject().IsDestroyed()) {
+        return;
+    }
     if (auto* body = other.GetComponent<PlayerBodyCollider>()) {
         playersOutOfArea_.emplace_back(body);
     }
