@@ -1,5 +1,8 @@
 #include "app/MainScene.h"
 
+#include "battle/BattleSortingLayers.h"
+#include "battle/arena/ArenaTemplates.h"
+#include "battle/camera/CameraSettings.h"
 #include "core/DebugOverlay.h"
 #include "core/Game.h"
 #include "core/Preloading.h"
@@ -8,6 +11,7 @@
 #include "core/tools/KestuTools.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
+#include "engine/world/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
@@ -78,6 +82,8 @@ void BuildSplash(engine::SceneObject& root) {
 
 void BuildMainScene() {
     engine::Scene& scene = engine::Scene::Current();
+    BattleSortingLayers::Define();
+    ArenaTemplates::Register();
     scene.CreateObject("KestuTools")->AddComponent<KestuTools>();
     scene.CreateObject("NetworkManager")->AddComponent<NetworkManager>();
 
@@ -85,6 +91,15 @@ void BuildMainScene() {
     gameObject->AddComponent<Game>();
     engine::SceneObject* pool = scene.CreateObject("Pool", gameObject);
     Game::SetKestuPoolManager(pool->AddComponent<KestuPoolManager>());
+
+    // The camera rig looks down on the arena from a fixed depth; 9 units above and below the
+    // centre show 32 x 18 units at 16:9.
+    engine::SceneObject* rig = scene.CreateObject("MainCamera");
+    rig->AddComponent<engine::Camera>()->SetOrthographicSize(engine::Camera::DefaultOrthographicSize);
+    auto* follow = rig->AddComponent<CameraSettings>();
+    follow->parent = rig;
+    follow->ResetCameraPosition();
+    CameraSettings::SetMain(follow);
 
     // The overlay sits above every other canvas, over the left half of the screen.
     engine::SceneObject* debugCanvas = scene.CreateObject("DebugCanvas");

@@ -1,6 +1,7 @@
 #include "core/Game.h"
 
 #include "battle/EvolutionManager.h"
+#include "battle/camera/CameraSettings.h"
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
@@ -77,6 +78,8 @@ const char* RoomLinkStateName(GameManager::LinkState state) {
 } // namespace
 
 ::KestuPoolManager* Game::KestuPoolManager() { return ::KestuPoolManager::Main(); }
+
+CameraSettings* Game::MainCamera() { return CameraSettings::Main(); }
 
 void Game::SetKestuPoolManager(::KestuPoolManager* pool) { ::KestuPoolManager::SetMain(pool); }
 

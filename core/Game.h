@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+class CameraSettings;
 class GameManager;
 class KestuPoolManager;
 
@@ -33,6 +34,8 @@ public:
     static ::GameManager* GameManager() { return gameManager_.Get(); }
     // The scene-object pool every pooled object returns to.
     static ::KestuPoolManager* KestuPoolManager();
+    // The camera rig's follow settings of the main scene, or null.
+    static CameraSettings* MainCamera();
     static void SetKestuPoolManager(::KestuPoolManager* pool);
     // Real seconds since the application started, unaffected by the time scale.
     static double Time();

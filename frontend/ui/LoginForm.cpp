@@ -1,5 +1,7 @@
 #include "frontend/ui/LoginForm.h"
 
+#include "battle/camera/CameraSettings.h"
+#include "core/Game.h"
 #include "core/GameDataStorage.h"
 #include "core/UserDataStorage.h"
 #include "engine/Application.h"
@@ -56,6 +58,13 @@ void LoginForm::OnWillAppear() {
         SetEntry(UserDataStorage::Instance().Nickname());
     }
     Form::OnWillAppear();
+}
+
+void LoginForm::OnWillHide() {
+    Form::OnWillHide();
+    if (CameraSettings* camera = Game::MainCamera()) {
+        camera->ResetCameraPosition();
+    }
 }
 
 void LoginForm::Refuse(const std::string& key, int minimalLength) {

@@ -41,6 +41,7 @@ public:
 protected:
     void Awake() override;
     void OnWillAppear() override;
+    void OnWillHide() override;
 
 private:
     void Refuse(const std::string& key, int minimalLength);

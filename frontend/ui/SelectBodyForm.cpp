@@ -1,12 +1,17 @@
 #include "frontend/ui/SelectBodyForm.h"
 
 #include "battle/GameManager.h"
+#include "battle/camera/CameraSettings.h"
+#include "core/Game.h"
 
 void SelectBodyForm::OnWillAppear() {
     Form::OnWillAppear();
     // From the start of the fade-in the battle may leave its None state.
     if (::GameManager* battle = ::GameManager::Instance()) {
         battle->IsBattleLoaded = true;
+    }
+    if (CameraSettings* camera = Game::MainCamera()) {
+        camera->ResetCameraPosition();
     }
     if (BodiesSelect) {
         BodiesSelect->Activate();
