@@ -314,7 +314,8 @@ void NetworkManager::RoomLink::UpdatePlayersStatePack(const std::vector<PoolObje
 void NetworkManager::RoomLink::SendDirect(const messages::GameRoomMessage& message)
 {
     if (std::shared_ptr<Connection> socket = CurrentSocket()) {
-        socket->Send(WireRules::Encode(message));
+        WireRules::EncodeTo(message, directBytes);
+        socket->Send(directBytes);
     }
 }
 

@@ -160,4 +160,6 @@ private:
     bool disconnected = false;
     bool thrown = false;
     std::set<std::pair<std::string, std::int32_t>> reportedDrops;
+    // Encoding buffer of the direct sends (main thread).
+    std::string directBytes;
 };
