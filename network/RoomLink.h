@@ -162,4 +162,7 @@ private:
     std::set<std::pair<std::string, std::int32_t>> reportedDrops;
     // Encoding buffer of the direct sends (main thread).
     std::string directBytes;
+    // Where the messages of a received frame are parsed; emptied after each frame.
+    struct Inbound;
+    std::unique_ptr<Inbound> inbound;
 };
