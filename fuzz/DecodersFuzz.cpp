@@ -1,5 +1,6 @@
 // The decoders of the lobby, room and in-battle messages with the wire rules. A decoded message
-// encodes to bytes that decode to the same message again, with valid text and no -0.0.
+// is what the full reflection passes make of the same bytes, and encodes as the normalised
+// message does, to bytes that decode to the same message again, with valid text and no -0.0.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -25,7 +26,22 @@ void Check(std::string_view bytes)
     if (!message.GetReflection()->GetUnknownFields(message).empty()) {
         std::abort();
     }
+    // The wire walks agree with the full passes over the parsed message.
+    Message reference;
+    if (!reference.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+        std::abort();
+    }
+    reference.DiscardUnknownFields();
+    WireRules::SanitizeText(reference);
+    if (reference.SerializeAsString() != message.SerializeAsString()) {
+        std::abort();
+    }
     std::string encoded = WireRules::Encode(message);
+    reference.CopyFrom(message);
+    WireRules::NormalizeNegativeZero(reference);
+    if (reference.SerializeAsString() != encoded) {
+        std::abort();
+    }
     Message again;
     if (!WireRules::Decode(encoded, again) || WireRules::Encode(again) != encoded) {
         std::abort();

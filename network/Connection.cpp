@@ -65,7 +65,7 @@ void NetworkManager::Connection::Connect()
     }
 }
 
-void NetworkManager::Connection::Send(std::string /*bytes*/) {}
+void NetworkManager::Connection::Send(std::string_view /*bytes*/) {}
 
 void NetworkManager::Connection::Stop()
 {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "network/ConcurrentListenerList.h"
 #include "network/NetworkManager.h"
@@ -27,8 +28,8 @@ public:
 
     // Throws SocketException(AlreadyConnected) unless the state is None.
     virtual void Connect();
-    // Queues one serialised message (without the length prefix).
-    virtual void Send(std::string bytes);
+    // Queues a copy of one serialised message (without the length prefix).
+    virtual void Send(std::string_view bytes);
 
     // Ends the connection for good; safe from any thread, any number of times.
     void Stop();

@@ -7,6 +7,7 @@ bool AppendFrame(std::string& out, std::string_view body)
     if (body.size() > MaxFrameSize) {
         return false;
     }
+    out.reserve(out.size() + HeaderSize + body.size());
     out.push_back(static_cast<char>(static_cast<unsigned char>(body.size() >> 8)));
     out.push_back(static_cast<char>(static_cast<unsigned char>(body.size() & 0xFF)));
     out.append(body);

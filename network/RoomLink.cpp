@@ -1,6 +1,9 @@
 #include "network/RoomLink.h"
 
 #include <chrono>
+#include <cstddef>
+
+#include <google/protobuf/arena.h>
 
 #include "bots/NamesDataConfig.h"
 #include "core/UserDataStorage.h"
@@ -18,7 +21,34 @@ std::string LocalNickname()
 
 } // namespace
 
-NetworkManager::RoomLink::RoomLink() : data(std::make_unique<RoomData>())
+// The messages of one received frame live in an arena that is emptied when the frame is done. Its
+// first block belongs to the link and outlives every reset, so a steady stream of frames no
+// bigger than the block parses without touching the heap; a bigger frame borrows more blocks for
+// its own parse only.
+struct NetworkManager::RoomLink::Inbound {
+    static constexpr std::size_t BlockSize = 32 * 1024;
+
+    Inbound() : block(std::make_unique<char[]>(BlockSize)), arena(Options(block.get())) {}
+
+    static google::protobuf::ArenaOptions Options(char* initial)
+    {
+        google::protobuf::ArenaOptions options;
+        options.initial_block = initial;
+        options.initial_block_size = BlockSize;
+        return options;
+    }
+
+    template <class Message>
+    Message& New()
+    {
+        return *google::protobuf::Arena::CreateMessage<Message>(&arena);
+    }
+
+    std::unique_ptr<char[]> block;
+    google::protobuf::Arena arena;
+};
+
+NetworkManager::RoomLink::RoomLink() : data(std::make_unique<RoomData>()), inbound(std::make_unique<Inbound>())
 {
     float claimTime = 4.0F;
     if (const NetworkManager* network = NetworkManager::Instance()) {
@@ -314,7 +344,8 @@ void NetworkManager::RoomLink::UpdatePlayersStatePack(const std::vector<PoolObje
 void NetworkManager::RoomLink::SendDirect(const messages::GameRoomMessage& message)
 {
     if (std::shared_ptr<Connection> socket = CurrentSocket()) {
-        socket->Send(WireRules::Encode(message));
+        WireRules::EncodeTo(message, directBytes);
+        socket->Send(directBytes);
     }
 }
 
@@ -383,7 +414,11 @@ std::int32_t NetworkManager::RoomLink::OwnNetworkId() const
 
 void NetworkManager::RoomLink::OnData(const std::string& bytes)
 {
-    messages::GameRoomMessage message;
+    struct EmptyAtEnd {
+        google::protobuf::Arena& arena;
+        ~EmptyAtEnd() { arena.Reset(); }
+    } emptyAtEnd{inbound->arena};
+    auto& message = inbound->New<messages::GameRoomMessage>();
     if (!WireRules::Decode(bytes, message)) {
         Reject("a room frame that does not decode", -1);
         return;
@@ -494,7 +529,7 @@ void NetworkManager::RoomLink::Reject(const char* kind, std::int32_t sender)
 
 void NetworkManager::RoomLink::Dispatch(const std::string& content, std::int32_t sender)
 {
-    ClientProtocolMessage message;
+    auto& message = inbound->New<ClientProtocolMessage>();
     if (!WireRules::Decode(content, message)) {
         Reject("a content that does not decode", sender);
         return;

@@ -160,4 +160,9 @@ private:
     bool disconnected = false;
     bool thrown = false;
     std::set<std::pair<std::string, std::int32_t>> reportedDrops;
+    // Encoding buffer of the direct sends (main thread).
+    std::string directBytes;
+    // Where the messages of a received frame are parsed; emptied after each frame.
+    struct Inbound;
+    std::unique_ptr<Inbound> inbound;
 };

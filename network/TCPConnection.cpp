@@ -174,7 +174,7 @@ void NetworkManager::TCPConnection::Connect()
     }
 }
 
-void NetworkManager::TCPConnection::Send(std::string bytes)
+void NetworkManager::TCPConnection::Send(std::string_view bytes)
 {
     if (IsStopped() || tcp->ended.load()) {
         return;

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 #include "engine/Routine.h"
@@ -34,7 +35,7 @@ public:
 
     void Connect() override;
     // Refuses (with a log line) a message longer than framing::MaxFrameSize; drops it when stopped.
-    void Send(std::string bytes) override;
+    void Send(std::string_view bytes) override;
 
     // One frame of the ReceiveData routine; false once the routine is over.
     bool ReceiveDataStep();

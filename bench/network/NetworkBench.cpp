@@ -20,6 +20,7 @@
 #include "engine/Log.h"
 #include "network/Connection.h"
 #include "network/Framing.h"
+#include "network/RoomLink.h"
 #include "network/TCPConnection.h"
 #include "network/proto/WireRules.h"
 #include "network/proto/client_protocol.pb.h"
@@ -30,14 +31,15 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The players of user 1: its human player and four bots.
 ClientProtocolMessage FivePlayerPack()
 {
     ClientProtocolMessage message;
     auto* pack = message.mutable_u_p_state_pack();
     for (int i = 0; i < 5; ++i) {
         auto* state = pack->add_dataarray();
-        state->mutable_id()->set_networkid(i + 1);
-        state->mutable_id()->set_localid(1);
+        state->mutable_id()->set_networkid(1);
+        state->mutable_id()->set_localid(i + 1);
         state->set_state(3);
         state->set_bodytype(i + 1);
         auto* transform = state->mutable_transformdata();
@@ -98,6 +100,71 @@ void BM_DecodeStatePackPlainProtobuf(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DecodeStatePackPlainProtobuf);
+
+std::string StateBroadcast(int userId)
+{
+    messages::GameRoomMessage message;
+    message.set_userid(userId);
+    message.mutable_broadcast_message()->set_content(WireRules::Encode(FivePlayerPack()));
+    return WireRules::Encode(message);
+}
+
+// A room link that has entered as user 9, as a battle sees it.
+std::unique_ptr<NetworkManager::RoomLink> EnteredLink()
+{
+    auto link = std::make_unique<NetworkManager::RoomLink>();
+    messages::GameRoomMessage entered;
+    entered.mutable_user_entered()->set_id(9);
+    link->OnData(WireRules::Encode(entered));
+    link->Data().IncomingMessages().IncomingUsers.clear();
+    return link;
+}
+
+// What the players manager does with the records of one frame: takes them and files them back.
+std::size_t ReturnStates(NetworkManager::RoomLink& link)
+{
+    std::size_t count = 0;
+    auto& queue = link.Data().IncomingMessages().PlayersStateData;
+    while (PoolObject<PlayerStateData>* record = queue.TryPop()) {
+        record->Return();
+        ++count;
+    }
+    return count;
+}
+
+// One state broadcast of five players, from the frame body to the records on the link's queue.
+void BM_RoomLinkReceivesStatePack(benchmark::State& state)
+{
+    engine::Log::SetEchoToStderr(false);
+    auto link = EnteredLink();
+    const std::string frame = StateBroadcast(1);
+    for (auto _ : state) {
+        link->OnData(frame);
+        if (ReturnStates(*link) != 5) {
+            state.SkipWithError("the pack did not become five records");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_RoomLinkReceivesStatePack);
+
+// The same through a connection's delivery to its listener, as the receive routine does it.
+void BM_ConnectionDeliversStatePackToLink(benchmark::State& state)
+{
+    engine::Log::SetEchoToStderr(false);
+    auto link = EnteredLink();
+    NetworkManager::Connection connection("127.0.0.1", 0, nullptr, 7.0F);
+    connection.OnReceivedData.Add([&link](const std::string& bytes) { link->OnData(bytes); });
+    const std::string frame = StateBroadcast(1);
+    for (auto _ : state) {
+        connection.ProcessData(frame);
+        if (ReturnStates(*link) != 5) {
+            state.SkipWithError("the pack did not become five records");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ConnectionDeliversStatePackToLink);
 
 // ---- loopback helpers ----
 
@@ -168,14 +235,6 @@ int RequestRoomPort(int lobbyPort)
     messages::Packet reply;
     WireRules::Decode(lobby.inbox[0], reply);
     return reply.game_room_list().rooms_size() > 0 ? reply.game_room_list().rooms(0).port() : 0;
-}
-
-std::string StateBroadcast(int userId)
-{
-    messages::GameRoomMessage message;
-    message.set_userid(userId);
-    message.mutable_broadcast_message()->set_content(WireRules::Encode(FivePlayerPack()));
-    return WireRules::Encode(message);
 }
 
 // A plain TCP echo of whole frames on a thread, for comparison.

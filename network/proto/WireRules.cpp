@@ -1,14 +1,19 @@
 #include "network/proto/WireRules.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
+#include "network/proto/client_protocol.pb.h"
 #include "network/proto/messages.pb.h"
 
 using google::protobuf::Descriptor;
@@ -100,6 +105,374 @@ bool FloatFieldHasNegativeZero(const Message& message, const Reflection* reflect
         return false;
     }
     return IsNegativeZero(isFloat ? reflection->GetFloat(message, field) : reflection->GetDouble(message, field));
+}
+
+} // namespace
+
+namespace {
+
+// What the wire walks need to know of a field, taken from the descriptors once.
+enum class FieldKind : std::uint8_t { Absent, Other, Float, Double, Text, Message };
+
+struct TypeSchema;
+
+struct FieldSchema {
+    FieldKind kind = FieldKind::Absent;
+    // The wire type protobuf writes for one value of the field.
+    std::uint8_t wireType = 0;
+    // A repeated number field: protobuf also reads it packed (wire type 2).
+    bool packable = false;
+    const TypeSchema* message = nullptr;
+};
+
+struct TypeSchema {
+    static constexpr std::size_t DirectNumbers = 64;
+
+    const FieldSchema* Find(std::uint64_t number) const
+    {
+        if (number < direct.size()) {
+            return direct[number].kind == FieldKind::Absent ? nullptr : &direct[number];
+        }
+        auto it = std::lower_bound(sparse.begin(), sparse.end(), number,
+                                   [](const auto& entry, std::uint64_t n) { return entry.first < n; });
+        return it != sparse.end() && it->first == number ? &it->second : nullptr;
+    }
+
+    std::vector<FieldSchema> direct; // by field number, below DirectNumbers
+    std::vector<std::pair<std::uint64_t, FieldSchema>> sparse; // the rest, sorted by number
+    // Float or double fields here or in an embedded type.
+    bool floats = false;
+    // proto3: every value of a known field is kept in the field (open enums), so a parse that
+    // meets no unknown number or wire type keeps no unknown field.
+    bool proto3 = true;
+};
+
+std::uint8_t WireTypeOf(const FieldDescriptor& field)
+{
+    switch (field.type()) {
+    case FieldDescriptor::TYPE_DOUBLE:
+    case FieldDescriptor::TYPE_FIXED64:
+    case FieldDescriptor::TYPE_SFIXED64:
+        return 1;
+    case FieldDescriptor::TYPE_FLOAT:
+    case FieldDescriptor::TYPE_FIXED32:
+    case FieldDescriptor::TYPE_SFIXED32:
+        return 5;
+    case FieldDescriptor::TYPE_STRING:
+    case FieldDescriptor::TYPE_BYTES:
+    case FieldDescriptor::TYPE_MESSAGE:
+        return 2;
+    case FieldDescriptor::TYPE_GROUP:
+        return 3;
+    default:
+        return 0;
+    }
+}
+
+// The schemas of every message type of both protocols, built once; read-only afterwards, so any
+// thread may use them.
+class SchemaRegistry {
+public:
+    SchemaRegistry()
+    {
+        for (const google::protobuf::FileDescriptor* file :
+             {ClientProtocolMessage::descriptor()->file(), messages::Packet::descriptor()->file()}) {
+            for (int i = 0; i < file->message_type_count(); ++i) {
+                Add(file->message_type(i));
+            }
+        }
+        // Whether a type holds floats depends on the types it embeds, which may embed it again.
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (auto& [type, schema] : types) {
+                if (!schema->floats && HoldsFloats(*schema)) {
+                    schema->floats = true;
+                    changed = true;
+                }
+            }
+        }
+    }
+
+    const TypeSchema* Find(const Descriptor* type) const
+    {
+        auto it = types.find(type);
+        return it == types.end() ? nullptr : it->second.get();
+    }
+
+private:
+    static bool HoldsFloats(const TypeSchema& schema)
+    {
+        auto holds = [](const FieldSchema& field) {
+            return field.kind == FieldKind::Float || field.kind == FieldKind::Double
+                || (field.kind == FieldKind::Message && field.message->floats);
+        };
+        return std::any_of(schema.direct.begin(), schema.direct.end(), holds)
+            || std::any_of(schema.sparse.begin(), schema.sparse.end(),
+                           [&](const auto& entry) { return holds(entry.second); });
+    }
+
+    const TypeSchema* Add(const Descriptor* type)
+    {
+        if (const TypeSchema* known = Find(type)) {
+            return known;
+        }
+        // Entered before its fields, so that a recursive type ends here.
+        TypeSchema& schema = *types.emplace(type, std::make_unique<TypeSchema>()).first->second;
+        schema.proto3 = type->file()->syntax() == google::protobuf::FileDescriptor::SYNTAX_PROTO3;
+        for (int i = 0; i < type->nested_type_count(); ++i) {
+            Add(type->nested_type(i));
+        }
+        for (int i = 0; i < type->field_count(); ++i) {
+            const FieldDescriptor& field = *type->field(i);
+            FieldSchema entry;
+            entry.wireType = WireTypeOf(field);
+            entry.packable = field.is_repeated() && entry.wireType != 2 && entry.wireType != 3;
+            if (field.type() == FieldDescriptor::TYPE_FLOAT) {
+                entry.kind = FieldKind::Float;
+            } else if (field.type() == FieldDescriptor::TYPE_DOUBLE) {
+                entry.kind = FieldKind::Double;
+            } else if (IsText(field)) {
+                entry.kind = FieldKind::Text;
+            } else if (field.type() == FieldDescriptor::TYPE_MESSAGE) {
+                entry.kind = FieldKind::Message;
+                entry.message = Add(field.message_type());
+            } else {
+                entry.kind = FieldKind::Other;
+            }
+            const auto number = static_cast<std::uint64_t>(field.number());
+            if (number < TypeSchema::DirectNumbers) {
+                if (schema.direct.size() <= number) {
+                    schema.direct.resize(number + 1);
+                }
+                schema.direct[number] = entry;
+            } else {
+                schema.sparse.emplace_back(number, entry);
+            }
+        }
+        std::sort(schema.sparse.begin(), schema.sparse.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        return &schema;
+    }
+
+    std::unordered_map<const Descriptor*, std::unique_ptr<TypeSchema>> types;
+};
+
+const TypeSchema* SchemaOf(const Descriptor* type)
+{
+    static const SchemaRegistry registry;
+    return registry.Find(type);
+}
+
+// A reader over the bytes of one encoded message. Every read checks the end.
+struct WireCursor {
+    const unsigned char* at;
+    const unsigned char* end;
+
+    bool Varint(std::uint64_t& value)
+    {
+        if (at < end && *at < 0x80) {
+            value = *at++;
+            return true;
+        }
+        value = 0;
+        for (int shift = 0; shift < 64 && at < end; shift += 7) {
+            const unsigned char byte = *at++;
+            value |= static_cast<std::uint64_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    // Steps over a varint without decoding it.
+    bool SkipVarint()
+    {
+        for (const unsigned char* last = std::min(end, at + 10); at < last;) {
+            if ((*at++ & 0x80) == 0) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool Skip(std::uint64_t count)
+    {
+        if (count > static_cast<std::uint64_t>(end - at)) {
+            return false;
+        }
+        at += count;
+        return true;
+    }
+
+    // The next `count` bytes, or false when they run past the end.
+    bool Take(std::uint64_t count, WireCursor& part)
+    {
+        if (count > static_cast<std::uint64_t>(end - at)) {
+            return false;
+        }
+        part = {at, at + count};
+        at += count;
+        return true;
+    }
+};
+
+constexpr unsigned char NegativeZeroFloat[4] = {0x00, 0x00, 0x00, 0x80};
+constexpr unsigned char NegativeZeroDouble[8] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80};
+
+bool IsNegativeZeroAt(const unsigned char* at, FieldKind kind)
+{
+    return kind == FieldKind::Float ? std::memcmp(at, NegativeZeroFloat, 4) == 0
+                                    : std::memcmp(at, NegativeZeroDouble, 8) == 0;
+}
+
+// A float or double -0.0 is written as the bytes 00 00 00 80 (the last four of a double), so
+// bytes without that run carry none, whatever their fields: a scan much cheaper than a walk.
+bool BytesMayHoldNegativeZero(std::string_view bytes)
+{
+    if (bytes.size() < 4) {
+        return false;
+    }
+    const char* at = bytes.data() + 3;
+    const char* end = bytes.data() + bytes.size();
+    while (at < end) {
+        const void* found = std::memchr(at, 0x80, static_cast<std::size_t>(end - at));
+        if (found == nullptr) {
+            return false;
+        }
+        at = static_cast<const char*>(found);
+        if (at[-1] == 0 && at[-2] == 0 && at[-3] == 0) {
+            return true;
+        }
+        ++at;
+    }
+    return false;
+}
+
+// True when the encoded message may carry a float or double -0.0: it does, or the walk met
+// something it does not read (a group). Only float and double fields count, by the schema.
+bool WireMayHoldNegativeZero(WireCursor in, const TypeSchema& type)
+{
+    while (in.at < in.end) {
+        std::uint64_t tag = 0;
+        if (!in.Varint(tag)) {
+            return true;
+        }
+        const FieldSchema* field = type.Find(tag >> 3);
+        const auto wire = static_cast<std::uint8_t>(tag & 7);
+        const bool isFloat = field != nullptr && (field->kind == FieldKind::Float || field->kind == FieldKind::Double);
+        switch (wire) {
+        case 0:
+            if (!in.SkipVarint()) {
+                return true;
+            }
+            break;
+        case 1:
+        case 5: {
+            const std::uint64_t size = wire == 1 ? 8 : 4;
+            if (static_cast<std::uint64_t>(in.end - in.at) < size) {
+                return true;
+            }
+            if (isFloat && field->wireType == wire && IsNegativeZeroAt(in.at, field->kind)) {
+                return true;
+            }
+            in.at += size;
+            break;
+        }
+        case 2: {
+            std::uint64_t length = 0;
+            WireCursor part{};
+            if (!in.Varint(length) || !in.Take(length, part)) {
+                return true;
+            }
+            if (field == nullptr) {
+                break;
+            }
+            if (field->kind == FieldKind::Message && field->message->floats) {
+                if (WireMayHoldNegativeZero(part, *field->message)) {
+                    return true;
+                }
+            } else if (isFloat && field->packable) {
+                const std::uint64_t size = field->kind == FieldKind::Float ? 4 : 8;
+                for (; part.end - part.at >= static_cast<std::ptrdiff_t>(size); part.at += size) {
+                    if (IsNegativeZeroAt(part.at, field->kind)) {
+                        return true;
+                    }
+                }
+            }
+            break;
+        }
+        default:
+            return true;
+        }
+    }
+    return false;
+}
+
+// True when the bytes of a message that parsed hold no field the schema does not know (by number
+// and wire type) and no text that is not valid UTF-8: then the parsed message already follows
+// the wire rules. False also for anything the walk does not read.
+bool WireIsClean(WireCursor in, const TypeSchema& type)
+{
+    if (!type.proto3) {
+        return false;
+    }
+    while (in.at < in.end) {
+        std::uint64_t tag = 0;
+        if (!in.Varint(tag)) {
+            return false;
+        }
+        const FieldSchema* field = type.Find(tag >> 3);
+        const auto wire = static_cast<std::uint8_t>(tag & 7);
+        if (field == nullptr || (wire != field->wireType && !(wire == 2 && field->packable))) {
+            return false;
+        }
+        switch (wire) {
+        case 0:
+            if (!in.SkipVarint()) {
+                return false;
+            }
+            break;
+        case 1:
+            if (!in.Skip(8)) {
+                return false;
+            }
+            break;
+        case 5:
+            if (!in.Skip(4)) {
+                return false;
+            }
+            break;
+        case 2: {
+            std::uint64_t length = 0;
+            WireCursor part{};
+            if (!in.Varint(length) || !in.Take(length, part)) {
+                return false;
+            }
+            if (field->kind == FieldKind::Message) {
+                if (!WireIsClean(part, *field->message)) {
+                    return false;
+                }
+            } else if (field->kind == FieldKind::Text) {
+                const std::string_view text(reinterpret_cast<const char*>(part.at),
+                                            static_cast<std::size_t>(part.end - part.at));
+                if (!WireRules::IsValidUtf8(text)) {
+                    return false;
+                }
+            }
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+WireCursor CursorOver(std::string_view bytes)
+{
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    return {begin, begin + bytes.size()};
 }
 
 } // namespace
@@ -211,15 +584,21 @@ void WireRules::SanitizeText(Message& message)
 
 void WireRules::EncodeTo(const Message& message, std::string& out)
 {
-    out.clear();
-    if (HasNegativeZero(message)) {
-        std::unique_ptr<Message> copy(message.New());
-        copy->CopyFrom(message);
-        NormalizeNegativeZero(*copy);
-        copy->SerializeToString(&out);
+    // The common case costs the plain encoding and one walk over its bytes; only a message that
+    // carries a -0.0 is copied and normalised.
+    if (const TypeSchema* schema = SchemaOf(message.GetDescriptor())) {
+        message.SerializeToString(&out);
+        if (!schema->floats || !BytesMayHoldNegativeZero(out) || !WireMayHoldNegativeZero(CursorOver(out), *schema)) {
+            return;
+        }
+    } else if (!HasNegativeZero(message)) {
+        message.SerializeToString(&out);
         return;
     }
-    message.SerializeToString(&out);
+    std::unique_ptr<Message> copy(message.New());
+    copy->CopyFrom(message);
+    NormalizeNegativeZero(*copy);
+    copy->SerializeToString(&out);
 }
 
 std::string WireRules::Encode(const Message& message)
@@ -231,11 +610,15 @@ std::string WireRules::Encode(const Message& message)
 
 bool WireRules::Decode(std::string_view bytes, Message& message)
 {
-    message.Clear();
     if (bytes.size() > static_cast<std::size_t>(INT32_MAX)
         || !message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
         message.Clear();
         return false;
+    }
+    // Bytes with only known fields and valid text need neither reflection pass.
+    const TypeSchema* schema = SchemaOf(message.GetDescriptor());
+    if (schema != nullptr && WireIsClean(CursorOver(bytes), *schema)) {
+        return true;
     }
     message.DiscardUnknownFields();
     SanitizeText(message);

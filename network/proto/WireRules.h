@@ -19,7 +19,9 @@ class GameRoomVariables;
 // 3. invalid UTF-8 in a text field does not fail the message: each bad sequence reads as U+FFFD.
 //    Text fields are declared `bytes` in the schemas; every `bytes` field is text except the
 //    opaque payloads listed in IsOpaqueBytes.
-// Encode and Decode apply all three; every message that crosses a socket goes through them.
+// Encode and Decode apply all three; every message that crosses a socket goes through them. They
+// check the encoded bytes against the field kinds of the schemas (read from the descriptors once)
+// and take the reflection passes below only for a message that breaks a rule.
 class WireRules {
 public:
     // The message's bytes with -0.0 written as +0.0. The message itself is left as it is.

@@ -170,6 +170,24 @@ TEST_F(ConnectionTest, MessagesQueuedBeforeTheSocketOpensAreWrittenInOrder)
     EXPECT_EQ(ToHex(peer.Read(6)), "00 04 08 05 10 00");
 }
 
+// Callers encode into one reused buffer: each Send takes the bytes as they are at the call.
+TEST_F(ConnectionTest, SendTakesTheBytesAtTheCall)
+{
+    RawListener listener;
+    auto connection = Make(listener.Port());
+    std::string buffer = Hex("08 05 10 01");
+    connection->Send(buffer);
+    buffer.assign(40, 'y');
+    connection->Send(buffer);
+    buffer = Hex("08 07");
+    connection->Send(buffer);
+    buffer.clear();
+    RawSocket peer = Open(*connection, listener);
+    EXPECT_EQ(ToHex(peer.Read(6)), "00 04 08 05 10 01");
+    EXPECT_EQ(peer.Read(42), std::string("\x00\x28", 2) + std::string(40, 'y'));
+    EXPECT_EQ(ToHex(peer.Read(4)), "00 02 08 07");
+}
+
 TEST_F(ConnectionTest, OversizeMessageIsRefusedAndTheStreamStaysIntact)
 {
     RawListener listener;

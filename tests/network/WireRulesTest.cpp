@@ -391,3 +391,112 @@ TEST(ClientProtocolWireRulesTest, StatePackBroadcastFrame)
               "00 30 08 05 32 2c 0a 2a 22 28 0a 26 0a 04 08 05 10 01 10 02 18 01 22 11 0a 0a 0d 00 00 c0 3f 15 00 00 00 "
               "c0 15 00 00 b4 42 2a 07 0a 05 15 00 00 c8 42");
 }
+
+// The encoder finds -0.0 from the schema's float and double fields at any depth: the bytes are
+// those of the same message holding +0.0, as plain protobuf writes it.
+TEST(ClientProtocolWireRulesTest, NegativeZeroIsDroppedAtEveryDepth)
+{
+    struct Case {
+        const char* name;
+        std::function<void(google::protobuf::Message*&, float)> build;
+    };
+    ClientProtocolMessage inBattle;
+    messages::Packet lobby;
+    const std::vector<Case> cases = {
+        {"stat value of the second player of a state pack",
+         [&](google::protobuf::Message*& out, float zero) {
+             inBattle.Clear();
+             auto* pack = inBattle.mutable_u_p_state_pack();
+             for (int i = 0; i < 2; ++i) {
+                 auto* state = pack->add_dataarray();
+                 state->mutable_id()->set_networkid(i + 1);
+                 auto* stat = state->mutable_modifiersdata()->add_dataarray();
+                 stat->set_key(3);
+                 stat->set_value(i == 1 ? zero : 7.0F);
+             }
+             out = &inBattle;
+         }},
+        {"body rotation of a respawn",
+         [&](google::protobuf::Message*& out, float zero) {
+             inBattle.Clear();
+             inBattle.mutable_u_player_respawn_data()->mutable_transformdata()->set_bodyrot(zero);
+             inBattle.mutable_u_player_respawn_data()->mutable_transformdata()->set_weaponrot(5.0F);
+             out = &inBattle;
+         }},
+        {"direction of a shot",
+         [&](google::protobuf::Message*& out, float zero) {
+             inBattle.Clear();
+             inBattle.mutable_u_armory_object_data()->set_advancedobjectsettings(-1);
+             inBattle.mutable_u_armory_object_data()->mutable_direction()->set_x(1.0F);
+             inBattle.mutable_u_armory_object_data()->mutable_direction()->set_y(zero);
+             out = &inBattle;
+         }},
+        {"double round clock",
+         [&](google::protobuf::Message*& out, float zero) {
+             inBattle.Clear();
+             inBattle.mutable_u_room_battle_time()->set_roundstarttime(static_cast<double>(zero));
+             inBattle.mutable_u_room_battle_time()->set_closetime(5);
+             out = &inBattle;
+         }},
+        {"second room of a lobby list",
+         [&](google::protobuf::Message*& out, float zero) {
+             lobby.Clear();
+             lobby.mutable_game_room_list()->add_rooms()->set_timefromstart(1.0F);
+             lobby.mutable_game_room_list()->add_rooms()->set_timefromstart(zero);
+             out = &lobby;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        google::protobuf::Message* message = nullptr;
+        c.build(message, 0.0F);
+        const std::string expected = message->SerializeAsString();
+        c.build(message, -0.0F);
+        ASSERT_NE(ToHex(message->SerializeAsString()), ToHex(expected)); // protobuf writes the sign
+        EXPECT_EQ(ToHex(WireRules::Encode(*message)), ToHex(expected));
+    }
+}
+
+// Bytes that look like a -0.0 in a field that is not a float stay as they are.
+TEST(ClientProtocolWireRulesTest, NegativeZeroBytesOutsideFloatFieldsAreKept)
+{
+    messages::GameRoomMessage message = Room(5);
+    message.mutable_broadcast_message()->set_content(Hex("00 00 00 80 00 00 00 00 00 00 00 80"));
+    EXPECT_EQ(ToHex(WireRules::Encode(message)), "08 05 32 0e 0a 0c 00 00 00 80 00 00 00 00 00 00 00 80");
+
+    messages::Packet packet;
+    packet.set_debug_message(std::string("\0\0\0\x80", 4)); // not valid UTF-8, but encoding keeps text
+    EXPECT_EQ(ToHex(WireRules::Encode(packet)), "22 04 00 00 00 80");
+}
+
+// Unknown fields and bad text are found at any depth of a decoded message, whatever their kind.
+TEST(ClientProtocolWireRulesTest, DecodeCleansEveryDepth)
+{
+    struct Case {
+        const char* name;
+        const char* body;
+        const char* plain; // the decoded message as plain protobuf writes it
+    };
+    // One state whose stats hold one entry {value 100} with something extra in the entry.
+    const std::vector<Case> cases = {
+        {"unknown varint field in a stat entry", "22 0d 0a 0b 2a 09 0a 07 15 00 00 c8 42 18 07",
+         "22 0b 0a 09 2a 07 0a 05 15 00 00 c8 42"},
+        {"stat key with the wrong wire type", "22 10 0a 0e 2a 0c 0a 0a 0d 01 00 00 00 15 00 00 c8 42",
+         "22 0b 0a 09 2a 07 0a 05 15 00 00 c8 42"},
+        {"unknown group in a stat entry", "22 0d 0a 0b 2a 09 0a 07 1b 1c 15 00 00 c8 42",
+         "22 0b 0a 09 2a 07 0a 05 15 00 00 c8 42"},
+        {"unknown length-delimited field in a player id", "22 0d 0a 0b 0a 09 08 05 10 01 1a 03 61 62 63",
+         "22 08 0a 06 0a 04 08 05 10 01"},
+        {"unknown content member", "82 01 02 08 01", ""},
+        {"bad text in the second user of a users pack", "2a 0e 0a 05 12 03 41 62 63 0a 05 12 03 41 c0 80",
+         "2a 12 0a 05 12 03 41 62 63 0a 09 12 07 41 ef bf bd ef bf bd"},
+        {"unknown field after good text", "2a 09 0a 07 12 03 41 62 63 28 01",
+         "2a 07 0a 05 12 03 41 62 63"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientProtocolMessage message;
+        ASSERT_TRUE(WireRules::Decode(Hex(c.body), message));
+        EXPECT_EQ(ToHex(message.SerializeAsString()), ToHex(Hex(c.plain)));
+    }
+}

@@ -1,0 +1,136 @@
+// A received state pack must cost the heap a small fixed number of allocations, however many
+// packs came before: the room link reuses its messages and the records come from the pool.
+#include "tests/perf/AllocationCounter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/Log.h"
+#include "network/Connection.h"
+#include "network/RoomLink.h"
+#include "network/proto/WireRules.h"
+#include "network/proto/client_protocol.pb.h"
+#include "network/proto/messages.pb.h"
+
+namespace {
+
+// See ReceivedStatePackStaysInItsBudget.
+constexpr long long StatePackBudget = 1;
+// The connection's listener list snapshots its listener ids per delivery: one vector more.
+constexpr long long DeliveredStatePackBudget = StatePackBudget + 1;
+
+// A broadcast of user 1 with the states of its human player and four bots, each with six stats.
+std::string FivePlayerBroadcast()
+{
+    ClientProtocolMessage content;
+    auto* pack = content.mutable_u_p_state_pack();
+    for (int i = 0; i < 5; ++i) {
+        auto* state = pack->add_dataarray();
+        state->mutable_id()->set_networkid(1);
+        state->mutable_id()->set_localid(i + 1);
+        state->set_state(3);
+        state->set_bodytype(i + 1);
+        auto* transform = state->mutable_transformdata();
+        transform->mutable_position()->set_x(12.5F + static_cast<float>(i));
+        transform->mutable_position()->set_y(-7.25F);
+        transform->set_bodyrot(90.0F);
+        transform->set_weaponrot(135.5F);
+        for (int key = 0; key < 6; ++key) {
+            auto* stat = state->mutable_modifiersdata()->add_dataarray();
+            stat->set_key(key);
+            stat->set_value(100.0F + static_cast<float>(key));
+        }
+    }
+    messages::GameRoomMessage message;
+    message.set_userid(1);
+    message.mutable_broadcast_message()->set_content(WireRules::Encode(content));
+    return WireRules::Encode(message);
+}
+
+class ReceiveAllocationTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::Log::SetEchoToStderr(false);
+        link = std::make_unique<NetworkManager::RoomLink>();
+        messages::GameRoomMessage entered;
+        entered.mutable_user_entered()->set_id(9);
+        link->OnData(WireRules::Encode(entered));
+        link->Data().IncomingMessages().IncomingUsers.clear();
+    }
+
+    // The players manager's part of a frame: take every state and file it back.
+    int ReturnStates()
+    {
+        int count = 0;
+        auto& queue = link->Data().IncomingMessages().PlayersStateData;
+        while (PoolObject<PlayerStateData>* record = queue.TryPop()) {
+            record->Return();
+            ++count;
+        }
+        return count;
+    }
+
+    // The most allocations one frame of `deliver` and the hand-back made, after a warm-up.
+    template <class Deliver>
+    long long WorstFrame(Deliver deliver)
+    {
+        for (int i = 0; i < 20; ++i) {
+            deliver();
+            EXPECT_EQ(ReturnStates(), 5);
+        }
+        long long worst = 0;
+        // More frames than a queue block holds records, so that its turnover shows.
+        for (int i = 0; i < 300; ++i) {
+            AllocationCounter counter;
+            deliver();
+            const int states = ReturnStates();
+            worst = std::max(worst, counter.Count());
+            EXPECT_EQ(states, 5);
+        }
+        return worst;
+    }
+
+    const std::string frame = FivePlayerBroadcast();
+    std::unique_ptr<NetworkManager::RoomLink> link;
+};
+
+// The one allocation left is the envelope's copy of the broadcast content: protobuf keeps a
+// parsed bytes field in a std::string of its own, and the content is longer than the string's
+// inline buffer. Everything else (messages, records, queues) is reused.
+TEST_F(ReceiveAllocationTest, ReceivedStatePackStaysInItsBudget)
+{
+    EXPECT_LE(WorstFrame([this] { link->OnData(frame); }), StatePackBudget);
+}
+
+// A frame larger than the link's parsing block borrows more memory for its own parse only.
+TEST_F(ReceiveAllocationTest, StatePacksAfterALargeFrameStayInTheirBudget)
+{
+    ClientProtocolMessage users;
+    for (int i = 0; i < 1000; ++i) {
+        auto* user = users.mutable_u_network_users_pack()->add_dataarray();
+        user->mutable_id()->set_networkid(1);
+        user->mutable_id()->set_localid(i + 1);
+        user->set_name(std::string(40, 'n'));
+    }
+    messages::GameRoomMessage message;
+    message.set_userid(1);
+    message.mutable_broadcast_message()->set_content(WireRules::Encode(users));
+    const std::string large = WireRules::Encode(message);
+    ASSERT_GT(large.size(), 50000U);
+    link->OnData(large);
+    ASSERT_EQ(link->Data().IncomingMessages().IncomingUsers.size(), 1000U);
+    EXPECT_LE(WorstFrame([this] { link->OnData(frame); }), StatePackBudget);
+}
+
+TEST_F(ReceiveAllocationTest, StatePackDeliveredByTheConnectionStaysInItsBudget)
+{
+    NetworkManager::Connection connection("127.0.0.1", 0, nullptr, 7.0F);
+    connection.OnReceivedData.Add([this](const std::string& bytes) { link->OnData(bytes); });
+    EXPECT_LE(WorstFrame([&] { connection.ProcessData(frame); }), DeliveredStatePackBudget);
+}
+
+} // namespace
