@@ -1,5 +1,6 @@
 #include "app/MainScene.h"
 
+#include "battle/arena/MapTemplates.h"
 #include "core/DebugOverlay.h"
 #include "core/Game.h"
 #include "core/Preloading.h"
@@ -71,6 +72,7 @@ void BuildSplash(engine::SceneObject& root) {
 
 void BuildMainScene() {
     engine::Scene& scene = engine::Scene::Current();
+    RegisterMapTemplates();
     scene.CreateObject("KestuTools")->AddComponent<KestuTools>();
     scene.CreateObject("NetworkManager")->AddComponent<NetworkManager>();
 
