@@ -190,7 +190,7 @@ void GameManager::SwitchState(::BattleState state) {
         // form, so the dialog only informs and the battle ends at once (no loading form would
         // ever run the clock this state waits for).
         const Game* game = Game::Instance();
-        if (previous == ::BattleState::None && (game == nullptr || game->GameState() != GameState::Battle)) {
+        if (previous == ::BattleState::None && !IsBattleLoaded && (game == nullptr || game->GameState() != GameState::Battle)) {
             if (IBattleFrontend* frontend = FrontendOutlet()) {
                 frontend->ShowConnectionErrorMessage("server_connection_error", [] {});
             }
