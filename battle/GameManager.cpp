@@ -428,7 +428,6 @@ void GameManager::TryCreateMap(std::int32_t mapId) {
         return;
     }
     map->SetPlayersMask(PlayersLayer);
-    map->ParseSpawnPoints();
     currentMap = map;
 }
 
