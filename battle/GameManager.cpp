@@ -1,32 +1,829 @@
 #include "battle/GameManager.h"
 
+#include "battle/BattleLayers.h"
+#include "battle/BodiesDataConfig.h"
+#include "battle/EvolutionManager.h"
+#include "battle/MapsDataConfig.h"
+#include "battle/ScoreboardManager.h"
+#include "battle/arena/Map.h"
 #include "core/Exceptions.h"
+#include "core/Game.h"
+#include "core/GameDataStorage.h"
+#include "core/LoadingProgressManager.h"
+#include "core/ResourcesManager.h"
+#include "core/tools/KestuPoolManager.h"
+#include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Template.h"
+#include "engine/Time.h"
+#include "engine/Trace.h"
+#include "network/NetworkManager.h"
+#include "network/records/BattleMessageData.h"
+#include "network/records/DamageReceivedData.h"
+#include "network/records/KillData.h"
+#include "network/records/PlayerRespawnData.h"
+#include "network/records/PlayerStateData.h"
+
+#include <algorithm>
+
+namespace {
+
+// The inbound queues in the order the incoming routine serves them.
+enum Queue {
+    IncomingUsers,
+    OutgoingUsers,
+    PlayersStateData,
+    ArmoryObjects,
+    ArmoryObjectsStates,
+    KillDataQueue,
+    PlayersRespawnData,
+    DamageReceivedDataQueue,
+    IncomingMapData,
+    BattleMessages,
+    QueueCount
+};
+
+bool NetworkActivated() { return GameDataStorage::IsActive() && GameDataStorage::Instance().NetworkActivated(); }
+
+int RoomConnectionLimit() { return GameDataStorage::IsActive() ? GameDataStorage::Instance().DefaultRoomConnectionLimit() : 5; }
+
+double ClaimPeriod() {
+    const NetworkManager* network = NetworkManager::Instance();
+    return (network != nullptr ? network->RoomManagerClaimTime : 4) - 1.0;
+}
+
+void RefreshScoreboard() {
+    if (ScoreboardManager* scoreboard = ScoreboardManager::Instance()) {
+        scoreboard->RefreshScoreboardData();
+    }
+}
+
+void BuildGameManager(engine::SceneObject& root) { root.AddComponent<GameManager>()->PlayersLayer = BattleLayers::PlayersMask; }
+
+// True when a later record of the same player waits in the queue: this one is already stale.
+bool IsSuperseded(const RecordQueue<PlayerStateData>& queue) {
+    const ObjectId& id = queue[0]->Original.Id();
+    for (std::size_t i = 1; i < queue.size(); ++i) {
+        if (queue[i]->Original.Id() == id) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+const engine::Template& GameManager::RegisterTemplate() {
+    return engine::TemplateRegistry::Register(ResourcesManager::SystemFolder, TemplateName, BuildGameManager);
+}
 
 GameManager* GameManager::Create() {
     if (instance_) {
-        throw InvalidOperationException("GameManager already created");
+        throw InvalidOperationException("GameManager already created and activated");
     }
-    engine::SceneObject* object = engine::Scene::Current().CreateObject("GameManager");
-    GameManager* manager = object->AddComponent<GameManager>();
+    const engine::Template* prototype = ResourcesManager::GetGameManager();
+    if (prototype == nullptr) {
+        prototype = &RegisterTemplate();
+    }
+    GameManager* manager = prototype->Instantiate()->GetComponent<GameManager>();
+    if (manager == nullptr) {
+        throw InvalidOperationException("The battle manager template has no GameManager");
+    }
     instance_ = manager;
+    manager->Initialize();
     return manager;
 }
 
-void GameManager::OpenRoomConnection(const NetworkManager::ServerLink::GameRoomProperties& room, const std::string&) {
-    battleState_ = ::BattleState::None;
-    IsBattleLoaded = false;
+void GameManager::Initialize() {
+    // What an earlier room connection left running (its link lost while loading never reached a
+    // round end) must not outlive it: its routines, its link and its players.
+    for (const engine::RoutineHandle& routine : work) {
+        StopRoutine(routine);
+    }
+    work.clear();
     if (roomLink_) {
         roomLink_->Disconnect();
+        Clear();
     }
     roomLink_ = std::make_unique<NetworkManager::RoomLink>();
+    if (Map* map = currentMap.Get()) {
+        map->GetSceneObject().GetScene().Destroy(&map->GetSceneObject());
+    }
+    currentMap.Reset();
+    replayBattle = false;
+    isRoomClosed = false;
+    isAISpawned = false;
+    networkPlayersCount = 0;
+    battleState_ = ::BattleState::None;
+    IsBattleLoaded = false;
+    IsPlayerReadyToPlay = false;
+    mapCreationFailed = false;
+    missingMapReported = false;
+    if (IBattleFrontend* frontend = FrontendOutlet()) {
+        frontend->ClearLogs();
+    }
+    ScoreboardManager::Clear();
+    if (KestuPoolManager* pool = Game::KestuPoolManager()) {
+        pool->ClearPool();
+    }
+    isActivated = true;
+}
+
+void GameManager::OpenRoomConnection(const NetworkManager::ServerLink::GameRoomProperties& room, const std::string&) {
+    Initialize();
+    work.push_back(StartRoutine(ProcessIncomingDataWork()));
+    work.push_back(StartRoutine(SendManagerClaimWork()));
+    if (NetworkActivated()) {
+        work.push_back(StartRoutine(ProcessOutgoingDataWork()));
+        work.push_back(StartRoutine(CheckAbsentPlayersWork()));
+    }
     roomLink_->Connect(room);
 }
 
 void GameManager::CloseRoomConnection() {
-    if (roomLink_) {
-        roomLink_->Disconnect();
+    roomLink_->Disconnect();
+    for (const engine::RoutineHandle& routine : work) {
+        StopRoutine(routine);
+    }
+    work.clear();
+}
+
+GameManager::LinkState GameManager::RoomLinkState() const {
+    if (roomLinkStateForTests_) {
+        return *roomLinkStateForTests_;
+    }
+    return roomLink_->State();
+}
+
+ObjectId GameManager::LocalUserId() const {
+    const std::optional<ObjectId>& id = roomLink_->Data().LocalUserId();
+    return id.has_value() ? *id : ObjectId::Negative();
+}
+
+std::size_t GameManager::RunningRoutines() const {
+    return static_cast<std::size_t>(std::count_if(work.begin(), work.end(), [](const engine::RoutineHandle& h) { return h.IsRunning(); }));
+}
+
+void GameManager::Update() {
+    if (isActivated && !roomLinkStateForTests_) {
+        ProcessState();
     }
 }
 
-void GameManager::OnDestroy() { roomLink_.reset(); }
+void GameManager::OnDestroy() {
+    work.clear();
+    roomLink_.reset();
+}
+
+// ---- the state machine ----
+
+void GameManager::SwitchState(::BattleState state) {
+    if (state == battleState_) {
+        return;
+    }
+    const ::BattleState previous = battleState_;
+    battleState_ = state;
+    engine::Trace::Write("battle_state", {{"state", BattleStateName(state)}, {"from", BattleStateName(previous)}});
+    EnterState(state);
+    if (state == ::BattleState::ForceExit) {
+        // Given up before the game reached its battle: the game's own room step brings the login
+        // form, so the dialog only informs and the battle ends at once (no loading form would
+        // ever run the clock this state waits for).
+        const Game* game = Game::Instance();
+        if (previous == ::BattleState::None && !IsBattleLoaded && (game == nullptr || game->GameState() != GameState::Battle)) {
+            if (IBattleFrontend* frontend = FrontendOutlet()) {
+                frontend->ShowConnectionErrorMessage("server_connection_error", [] {});
+            }
+            SwitchState(::BattleState::Finished);
+        } else if (IBattleFrontend* frontend = FrontendOutlet()) {
+            engine::Handle<GameManager> self(this);
+            frontend->ShowConnectionErrorMessage("server_connection_error", [self] {
+                if (GameManager* manager = self.Get()) {
+                    if (IBattleFrontend* shown = manager->FrontendOutlet()) {
+                        shown->ShowLoading();
+                    }
+                }
+            });
+        }
+        return;
+    }
+    ProcessState();
+}
+
+void GameManager::EnterState(::BattleState state) {
+    IBattleFrontend* frontend = FrontendOutlet();
+    switch (state) {
+    case ::BattleState::Prewarming:
+        if (!NetworkActivated()) {
+            roomLink_->SendCloseRoomForConnections();
+        }
+        if (IBattleArmory* armory = ArmoryOutlet()) {
+            armory->LinkGameManager(this);
+        }
+        break;
+    case ::BattleState::Started:
+        if (IsRoomManager()) {
+            SpawnBots();
+        }
+        break;
+    case ::BattleState::PlayerNotResponse: {
+        CloseRoomConnection();
+        if (IBattleBots* bots = BotsOutlet()) {
+            bots->ParalyzeAiPlayers();
+        }
+        if (frontend != nullptr) {
+            frontend->ShowBackground();
+            engine::Handle<GameManager> self(this);
+            frontend->ShowMessageWithTimer("you_are_miss_battle", [self] {
+                if (GameManager* manager = self.Get()) {
+                    manager->replayBattle = true;
+                }
+            }, 5);
+        }
+        break;
+    }
+    case ::BattleState::ForceExit:
+    case ::BattleState::Finishing: {
+        int place = 0;
+        ScoreBoardData row;
+        if (ScoreboardManager* scoreboard = ScoreboardManager::Instance();
+            scoreboard != nullptr && frontend != nullptr && scoreboard->TryGetPlayerScoresData(LocalUserId(), place, row)) {
+            frontend->SendBattleEnd(place, row.Kills, row.Deaths);
+        }
+        CloseRoomConnection();
+        Clear();
+        if (LoadingProgressManager* loading = LoadingProgressManager::Instance()) {
+            loading->InitializeProgress(Game::LoadMainSeconds, true, {});
+        }
+        if (state == ::BattleState::Finishing) {
+            ShowNextFormAfterRound();
+        }
+        break;
+    }
+    case ::BattleState::Finished:
+    case ::BattleState::Replay:
+        isActivated = false;
+        break;
+    case ::BattleState::None:
+        break;
+    }
+}
+
+void GameManager::ShowNextFormAfterRound() {
+    IBattleFrontend* frontend = FrontendOutlet();
+    if (frontend == nullptr) {
+        return;
+    }
+    switch (frontend->CurrentScreen()) {
+    case IBattleFrontend::Screen::BattleForm:
+        frontend->ShowBattleOverMessage();
+        break;
+    case IBattleFrontend::Screen::SelectBody:
+        frontend->ShowLoading();
+        break;
+    case IBattleFrontend::Screen::KillMessage:
+    case IBattleFrontend::Screen::Result:
+    case IBattleFrontend::Screen::Other:
+        // Any other screen (the control settings among them) would start no clock and leave
+        // the player in an empty arena: it leads to the battle-over form as the death screens do.
+        frontend->ShowBattleOver();
+        break;
+    }
+}
+
+void GameManager::Clear() {
+    if (IBattleArmory* armory = ArmoryOutlet()) {
+        armory->UnlinkGameManager();
+    }
+    if (IBattleBots* bots = BotsOutlet()) {
+        bots->Clear();
+    }
+    EvolutionManager::Clear();
+    PlayersManager::Clear();
+}
+
+float GameManager::LoadingProgress() const {
+    const LoadingProgressManager* loading = LoadingProgressManager::Instance();
+    return loading != nullptr ? loading->Progress() : 0.0F;
+}
+
+void GameManager::ProcessState() {
+    switch (battleState_) {
+    case ::BattleState::None:
+        ProcessNone();
+        break;
+    case ::BattleState::Prewarming:
+    case ::BattleState::Started:
+        ProcessRound();
+        break;
+    case ::BattleState::PlayerNotResponse:
+        if (replayBattle) {
+            SwitchState(::BattleState::Finishing);
+        }
+        break;
+    case ::BattleState::ForceExit:
+    case ::BattleState::Finishing:
+        if (LoadingProgress() >= 1.0F) {
+            SwitchState(battleState_ == ::BattleState::Finishing && replayBattle ? ::BattleState::Replay : ::BattleState::Finished);
+        }
+        break;
+    case ::BattleState::Finished:
+    case ::BattleState::Replay:
+        break;
+    }
+}
+
+void GameManager::ProcessNone() {
+    const LinkState link = roomLink_->State();
+    if (IsBattleLoaded && (link == LinkState::Disconnected || link == LinkState::Error)) {
+        // Lost between the full bar and the body selection: end as in the round.
+        SwitchState(link == LinkState::Disconnected ? ::BattleState::Finishing : ::BattleState::ForceExit);
+        return;
+    }
+    if (link != LinkState::Connected) {
+        return;
+    }
+    LoadingProgressManager* loading = LoadingProgressManager::Instance();
+    if (currentMap) {
+        if (loading != nullptr) {
+            loading->ReduceProgressTime(0.5F);
+        }
+    } else {
+        const bool manager = IsRoomManager();
+        if (manager && !mapCreationFailed) {
+            TryCreateMap(roomLink_->Data().Map().Id());
+        }
+        if (!currentMap && (!manager || mapCreationFailed) && LoadingProgress() >= 0.8F) {
+            SwitchState(::BattleState::ForceExit);
+            return;
+        }
+    }
+    if (LoadingProgress() >= 1.0F && IsBattleLoaded) {
+        NetworkManager::RoomData::BattleTime& clock = roomLink_->Data().Time();
+        // A client that became the room manager late keeps the round that already runs.
+        if (IsRoomManager() && !clock.IsActive()) {
+            clock.SetStartTimeNow();
+            roomLink_->SendRoomBattleTime();
+        }
+        SwitchState(::BattleState::Prewarming);
+    }
+}
+
+void GameManager::ProcessRound() {
+    const LinkState link = roomLink_->State();
+    if (link == LinkState::Disconnected) {
+        SwitchState(::BattleState::Finishing);
+        return;
+    }
+    if (link == LinkState::Error) {
+        SwitchState(::BattleState::ForceExit);
+        return;
+    }
+    NetworkManager::RoomData::BattleTime& clock = roomLink_->Data().Time();
+    if (link != LinkState::Connected || !clock.IsActive()) {
+        return;
+    }
+    clock.UpdateTime();
+    if (battleState_ == ::BattleState::Prewarming) {
+        const bool full = roomLink_->Data().GetPlayersCount() >= RoomConnectionLimit();
+        if ((clock.IsReadyToClose() || full) && !isRoomClosed && IsRoomManager()) {
+            isRoomClosed = true;
+            roomLink_->SendCloseRoomForConnections();
+        }
+        if (clock.Warming() < 0.0) {
+            SwitchState(::BattleState::Started);
+        }
+        return;
+    }
+    if (!IsPlayerReadyToPlay) {
+        if (playerAFKAccumulatorTime > playerAFKSeconds) {
+            playerAFKAccumulatorTime = 0.0F;
+            SwitchState(::BattleState::PlayerNotResponse);
+        } else {
+            playerAFKAccumulatorTime += engine::Time::DeltaTime();
+        }
+    }
+    if (clock.Battle() < 0.0) {
+        CloseRoomConnection();
+        SwitchState(::BattleState::Finishing);
+    }
+}
+
+// ---- map, bots, spawn points ----
+
+void GameManager::TryCreateMap(std::int32_t mapId) {
+    std::shared_ptr<const MapData> row = MapsDataConfig::GetMap(mapId);
+    const engine::Template* prototype = row ? ResourcesManager::GetMap(row->Id) : nullptr;
+    engine::SceneObject* object = prototype != nullptr ? prototype->Instantiate(&GetSceneObject()) : nullptr;
+    Map* map = object != nullptr ? object->GetComponent<Map>() : nullptr;
+    if (map == nullptr) {
+        if (object != nullptr) {
+            object->GetScene().Destroy(object);
+        }
+        if (!mapCreationFailed) {
+            engine::Log::Error("GameManager: the map " + std::to_string(mapId) + " cannot be made ("
+                               + (row ? "no template " + row->Id : std::string("no row in the maps table")) + ")");
+        }
+        mapCreationFailed = true;
+        return;
+    }
+    map->SetPlayersMask(PlayersLayer);
+    currentMap = map;
+}
+
+engine::Vector2 GameManager::GetRandomSpawnPoint() {
+    if (Map* map = currentMap.Get()) {
+        return map->GetRandomSpawnPoint();
+    }
+    if (!missingMapReported) {
+        missingMapReported = true;
+        engine::Log::Error("GameManager: a spawn point was asked for without a map");
+    }
+    return {};
+}
+
+void GameManager::SpawnBots() {
+    if (isAISpawned) {
+        return;
+    }
+    std::vector<BodyType> locked;
+    if (const PlayersManager* players = PlayersManager::Instance()) {
+        locked = players->GetLockedTypes();
+    }
+    std::vector<BotRequest> requests;
+    for (int type : BodiesDataConfig::GetAvailableBodies()) {
+        const auto body = static_cast<BodyType>(type);
+        if (std::find(locked.begin(), locked.end(), body) == locked.end()) {
+            requests.emplace_back(body, AiDifficultType{}); // Easy
+        }
+    }
+    SpawnAiPlayers(requests);
+    isAISpawned = true;
+}
+
+void GameManager::SpawnAiPlayers(const std::vector<BotRequest>& bots) {
+    IBattleBots* botManager = BotsOutlet();
+    for (const BotRequest& request : bots) {
+        const ObjectId id = roomLink_->RegisterAIPlayer();
+        if (botManager != nullptr) {
+            botManager->AddAiSettings(id, request);
+        }
+    }
+}
+
+void GameManager::RemoveAiPlayers() {
+    if (IBattleBots* bots = BotsOutlet()) {
+        for (const ObjectId& id : bots->GetAiIdList()) {
+            roomLink_->UnregisterPlayer(id);
+        }
+    }
+}
+
+void GameManager::InitiatePlayer(int mainPlayerBodyId) {
+    IsPlayerReadyToPlay = true;
+    if (PlayersManager* players = PlayersManager::Instance()) {
+        players->PresetLocalPlayerBody(mainPlayerBodyId);
+    }
+}
+
+void GameManager::ReplayBattle() {
+    replayBattle = true;
+    if (IBattleFrontend* frontend = FrontendOutlet()) {
+        frontend->ShowLoading();
+    }
+}
+
+const NetworkUser* GameManager::GetNetworkPlayer(const ObjectId& id) const {
+    NetworkUser* user = nullptr;
+    return roomLink_->Data().TryGetPlayer(id, user) ? user : nullptr;
+}
+
+std::vector<ScoreBoardData> GameManager::GetScoreData() const {
+    std::vector<ScoreBoardData> rows;
+    const PlayersManager* players = PlayersManager::Instance();
+    for (const NetworkUser* user : roomLink_->Data().GetPlayers()) {
+        ScoreBoardData row;
+        row.Id = user->PlayerId();
+        row.Name = user->Nickname();
+        row.Kills = user->Kills();
+        row.Deaths = user->Deaths();
+        row.BugControlType = user->ControlType();
+        PlayersManager::Player* player = nullptr;
+        if (players != nullptr && players->TryGetBattlePlayerEnvironment(user->PlayerId(), player)) {
+            row.bodyType = player->BodyType();
+        }
+        rows.push_back(std::move(row));
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const ScoreBoardData& a, const ScoreBoardData& b) { return a.Kills > b.Kills; });
+    return rows;
+}
+
+// ---- kills and damage ----
+
+void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
+    const PlayersManager* players = PlayersManager::Instance();
+    PlayersManager::Player* killer = nullptr;
+    PlayersManager::Player* victim = nullptr;
+    if (players != nullptr) {
+        players->TryGetBattlePlayerEnvironment(kill->Original.KillerId(), killer);
+        players->TryGetBattlePlayerEnvironment(kill->Original.VictimId(), victim);
+    }
+    KillLogData line;
+    line.KillerName = killer != nullptr ? killer->PlayerName() : std::string();
+    line.VictimName = victim != nullptr ? victim->PlayerName() : std::string();
+    line.IsKillerMe = killer != nullptr && killer->IsMe();
+    line.IsVictimMe = victim != nullptr && victim->IsMe();
+    IBattleFrontend* frontend = FrontendOutlet();
+
+    if (killer != nullptr && killer->IsLocal()) {
+        if (victim == nullptr) {
+            kill->Return();
+            if (frontend != nullptr) {
+                frontend->PushLogKillEvent(line);
+            }
+            return;
+        }
+        const bool selfKill = victim->Id() == killer->Id();
+        // A Terminator that destroys itself is not the Terminator's killer.
+        if (victim->BodyType() == BodyType::Terminator && !selfKill) {
+            if (EvolutionManager* evolution = EvolutionManager::Instance()) {
+                evolution->ForceTypeEvolution(*killer, BodyType::Terminator);
+            }
+        }
+        if (!selfKill) {
+            if (battleState_ != ::BattleState::Prewarming) {
+                roomLink_->Data().AddPlayerKillPoint(killer->Id());
+            }
+            RefreshScoreboard();
+        }
+    }
+    if (victim != nullptr) {
+        ProcessVictimState(*victim, kill->Original, line);
+    }
+    kill->Return();
+    if (frontend != nullptr) {
+        frontend->PushLogKillEvent(line);
+    }
+}
+
+void GameManager::ProcessVictimState(const PlayersManager::Player& victim, const KillData& kill, const KillLogData& line) {
+    switch (victim.BugControlType()) {
+    case BugControlType::AI:
+        roomLink_->Data().AddPlayerDeathPoint(victim.Id());
+        roomLink_->SendKillData(kill);
+        break;
+    case BugControlType::LocalPlayer:
+        roomLink_->SendKillData(kill);
+        if (battleState_ == ::BattleState::Prewarming || battleState_ == ::BattleState::Started) {
+            roomLink_->Data().AddPlayerDeathPoint(victim.Id());
+            if (IBattleFrontend* frontend = FrontendOutlet()) {
+                frontend->ShowKillMessage(line);
+            }
+        }
+        break;
+    case BugControlType::RemotePlayer:
+        break;
+    }
+}
+
+void GameManager::ProcessDamageReceived(PoolObject<DamageReceivedData>* damage) {
+    const PlayersManager* players = PlayersManager::Instance();
+    PlayersManager::Player* damager = nullptr;
+    PlayersManager::Player* receiver = nullptr;
+    if (players != nullptr) {
+        players->TryGetBattlePlayerEnvironment(damage->Original.DamagerId(), damager);
+        players->TryGetBattlePlayerEnvironment(damage->Original.ReceiverId(), receiver);
+    }
+    if (damager != nullptr && damager->BugControlType() == BugControlType::RemotePlayer && receiver != nullptr && receiver->IsLocal()) {
+        roomLink_->SendDamageReceivedData(damage->Original);
+    }
+    damage->Return();
+}
+
+// ---- extensions ----
+
+void GameManager::RegisterEvolutionObject(BattlePlayer& player) {
+    if (EvolutionManager* evolution = EvolutionManager::Instance()) {
+        evolution->RegisterEvolutionObject(player);
+    }
+}
+
+void GameManager::UnregisterEvolutionObject(BattlePlayer& player) {
+    if (EvolutionManager* evolution = EvolutionManager::Instance()) {
+        evolution->UnregisterEvolutionObject(player);
+    }
+}
+
+void GameManager::AddEvolutionPoints(BattlePlayer& player, int value) {
+    if (EvolutionManager* evolution = EvolutionManager::Instance()) {
+        evolution->SetEvolutionProgress(player, value);
+    }
+}
+
+void GameManager::RegisterAiPlayer(AiPlayer& bot) {
+    if (IBattleBots* bots = BotsOutlet()) {
+        bots->RegisterAiPlayer(bot);
+    }
+}
+
+void GameManager::RespawnPlayer(PoolObject<PlayerRespawnData>* respawn) { roomLink_->SendPlayerRespawnMessage(respawn); }
+
+void GameManager::SendBattleMessage(PoolObject<BattleMessageData>* message) { roomLink_->SendBattleMessageData(message); }
+
+engine::SceneObject* GameManager::InstantiateBattlePlayer(const engine::Template& player, engine::Vector2 position,
+                                                          engine::Quaternion rotation) {
+    return player.Instantiate(nullptr, {position.x, position.y, 0.0F}, rotation);
+}
+
+void GameManager::SendCreateArmoryObjectData(const UArmoryObjectData& shot) { roomLink_->SendCreateArmoryObject(shot); }
+
+void GameManager::SendArmoryObjectStateData(const UArmoryObjectState& end) { roomLink_->SendDestroyArmoryObject(end); }
+
+// ---- the network pump ----
+
+bool GameManager::HandleIncoming(int queue) {
+    NetworkManager::RoomData::MessagesPool& queues = roomLink_->Data().IncomingMessages();
+    PlayersManager* players = PlayersManager::Instance();
+    switch (queue) {
+    case IncomingUsers: {
+        if (queues.IncomingUsers.empty()) {
+            return false;
+        }
+        NetworkUser user = queues.IncomingUsers.front();
+        queues.IncomingUsers.pop_front();
+        if (players != nullptr) {
+            players->RegisterBattlePlayer(user);
+        }
+        RefreshScoreboard();
+        return true;
+    }
+    case OutgoingUsers: {
+        if (queues.OutgoingUsers.empty()) {
+            return false;
+        }
+        ObjectId id = queues.OutgoingUsers.front();
+        queues.OutgoingUsers.pop_front();
+        if (players != nullptr) {
+            players->UnregisterBattlePlayer(id);
+        }
+        RefreshScoreboard();
+        return true;
+    }
+    case PlayersStateData: {
+        // Only a player's newest state matters: older ones still queued are dropped unhandled,
+        // so the queue cannot grow when states arrive faster than one a frame.
+        while (!queues.PlayersStateData.empty() && IsSuperseded(queues.PlayersStateData)) {
+            queues.PlayersStateData.TryPop()->Return();
+        }
+        PoolObject<::PlayerStateData>* record = queues.PlayersStateData.TryPop();
+        if (record == nullptr) {
+            return false;
+        }
+        if (players != nullptr) {
+            players->SetPlayersStateData(record);
+        } else {
+            record->Return();
+        }
+        RefreshScoreboard();
+        return true;
+    }
+    case ArmoryObjects: {
+        PoolObject<ArmoryObjectData>* shot = queues.ArmoryObjects.TryPop();
+        if (shot == nullptr) {
+            return false;
+        }
+        if (IBattleArmory* armory = ArmoryOutlet()) {
+            armory->RegisterArmoryObject(shot, true);
+        }
+        return true;
+    }
+    case ArmoryObjectsStates: {
+        PoolObject<ArmoryObjectState>* end = queues.ArmoryObjectsStates.TryPop();
+        if (end == nullptr) {
+            return false;
+        }
+        if (IBattleArmory* armory = ArmoryOutlet()) {
+            armory->ChangeArmoryObjectState(end, true);
+        }
+        return true;
+    }
+    case KillDataQueue: {
+        PoolObject<::KillData>* kill = queues.KillData.TryPop();
+        if (kill == nullptr) {
+            return false;
+        }
+        ProcessKillData(kill);
+        return true;
+    }
+    case PlayersRespawnData: {
+        PoolObject<::PlayerRespawnData>* respawn = queues.PlayersRespawnData.TryPop();
+        if (respawn == nullptr) {
+            return false;
+        }
+        if (players != nullptr) {
+            players->RespawnRemotePlayer(respawn);
+        } else {
+            respawn->Return();
+        }
+        return true;
+    }
+    case DamageReceivedDataQueue: {
+        PoolObject<::DamageReceivedData>* damage = queues.DamageReceivedData.TryPop();
+        if (damage == nullptr) {
+            return false;
+        }
+        ProcessDamageReceived(damage);
+        return true;
+    }
+    case IncomingMapData: {
+        if (queues.IncomingMapData.empty()) {
+            return false;
+        }
+        const std::int32_t mapId = queues.IncomingMapData.front().Id();
+        queues.IncomingMapData.pop_front();
+        if (!currentMap) {
+            TryCreateMap(mapId);
+        }
+        return true;
+    }
+    case BattleMessages: {
+        PoolObject<BattleMessageData>* message = queues.BattleMessages.TryPop();
+        if (message == nullptr) {
+            return false;
+        }
+        IBattleFrontend* frontend = FrontendOutlet();
+        if (frontend != nullptr && frontend->CurrentScreen() == IBattleFrontend::Screen::BattleForm) {
+            frontend->ShowBattleMessage(message);
+        } else {
+            // Not shown later; the holder goes back so that the pool does not grow.
+            message->Return();
+        }
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+engine::Routine GameManager::ProcessIncomingDataWork() {
+    while (isActivated) {
+        for (int queue = 0; queue < QueueCount;) {
+            if (HandleIncoming(queue)) {
+                co_await engine::NextFrame{};
+            } else {
+                ++queue;
+            }
+        }
+        const int count = roomLink_->Data().NetworkPlayerCount();
+        if (count != networkPlayersCount) {
+            RefreshScoreboard();
+            networkPlayersCount = count;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Routine GameManager::ProcessOutgoingDataWork() {
+    while (roomLink_->State() != LinkState::Connected) {
+        co_await engine::NextFrame{};
+    }
+    float accumulator = 0.0F;
+    const float interval = OutgoingUpdateInterval;
+    while (isActivated) {
+        accumulator += engine::Time::DeltaTime();
+        if (accumulator > interval) {
+            roomLink_->SendLocalUsersState();
+            if (PlayersManager* players = PlayersManager::Instance(); players != nullptr && !players->TryRefreshPlayersStateData(outgoingStates_)) {
+                roomLink_->UpdatePlayersStatePack(outgoingStates_);
+            }
+            roomLink_->SendLocalPlayersState();
+            accumulator = 0.0F;
+        }
+        co_await engine::NextFrame{};
+    }
+}
+
+engine::Routine GameManager::SendManagerClaimWork() {
+    while (roomLink_->State() != LinkState::Connected) {
+        co_await engine::NextFrame{};
+    }
+    while (isActivated) {
+        roomLink_->SendRoomClaim();
+        co_await engine::WaitForSeconds{ClaimPeriod()};
+    }
+}
+
+engine::Routine GameManager::CheckAbsentPlayersWork() {
+    while (roomLink_->State() != LinkState::Connected) {
+        co_await engine::NextFrame{};
+    }
+    while (isActivated) {
+        std::vector<ObjectId>& absent = roomLink_->Data().GetAbsentPlayers();
+        const std::vector<ObjectId> ids = absent;
+        absent.clear();
+        for (const ObjectId& id : ids) {
+            roomLink_->UnregisterPlayer(id);
+        }
+        co_await engine::WaitForSeconds{checkAbsentPlayerTime};
+    }
+}

@@ -1,57 +1,165 @@
 #pragma once
 
 #include "battle/BattleState.h"
+#include "battle/IAiPlayerManagerExtension.h"
+#include "battle/IArmoryManagerExtension.h"
+#include "battle/IBattleArmory.h"
+#include "battle/IBattleBots.h"
+#include "battle/IBattleFrontend.h"
 #include "battle/IPlayersManagerExtension.h"
+#include "battle/PlayersManager.h"
+#include "battle/ScoreBoardData.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "engine/Routine.h"
+#include "network/RoomData.h"
 #include "network/RoomLink.h"
 #include "network/ServerLink.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
-// Start-up stand-in of the battle manager: it opens and closes the room connection, so the game
-// can reach the room and the body selection; its battle state stays None.
-class GameManager : public engine::Component, public IPlayersManagerExtension {
+class Map;
+
+// The battle manager: runs one battle in one room on this device. It owns the room link and the
+// room's state of the current room connection and the battle's map, steps the BattleState
+// machine each frame, pumps the room's inbound records into the battle and turns kills into
+// scores.
+class GameManager : public engine::Component,
+                    public IPlayersManagerExtension,
+                    public IArmoryManagerExtension,
+                    public IAiPlayerManagerExtension {
 public:
     using LinkState = NetworkManager::RoomLink::LinkState;
+    using BotRequest = std::pair<BodyType, AiDifficultType>;
 
-    // Makes the battle manager's scene object; a second call throws.
+    static constexpr float checkAbsentPlayerTime = 5.0F;
+    // The outgoing state goes out once more than this much frame time has summed up.
+    static constexpr float OutgoingUpdateInterval = 0.05F;
+    static constexpr const char* TemplateName = "GameManager";
+
+    // Registers the battle manager template in the System folder (replacing one of that name).
+    static const engine::Template& RegisterTemplate();
+    // Instantiates the battle manager template and initialises it; a second call throws.
     static GameManager* Create();
     static GameManager* Instance() { return instance_.Get(); }
 
-    // The room link's state; None before the first room connection.
-    LinkState RoomLinkState() const {
-        if (roomLinkStateForTests_) {
-            return *roomLinkStateForTests_;
-        }
-        return roomLink_ ? roomLink_->State() : LinkState::None;
-    }
-    ::BattleState BattleState() const { return battleState_; }
-
-    // Test seam, used only by tests: the stand-in cannot reach these states by itself, so tests of
-    // the game's state machine set them. The room link state holds until cleared with nullopt;
-    // the battle state until the next room connection.
-    void SetRoomLinkStateForTests(std::optional<LinkState> state) { roomLinkStateForTests_ = state; }
-    void SetBattleStateForTests(::BattleState state) { battleState_ = state; }
+    // Physics layer mask of the bugs' bodies; the map copies it when it is created.
+    std::uint32_t PlayersLayer = 0;
+    // The body-selection form has been shown; needed to leave None.
     bool IsBattleLoaded = false;
+    // The local player has chosen a body in this battle.
+    bool IsPlayerReadyToPlay = false;
 
-    // Stand-in of the body choice: keeps the chosen body type for the battle to spawn later.
-    void InitiatePlayer(int bodyType) { InitiatedBody = bodyType; }
-    int InitiatedBody = -1;
+    // The higher layers the battle reaches, looked up at each use (wired by the start-up).
+    std::function<IBattleArmory*()> Armory;
+    std::function<IBattleBots*()> Bots;
+    std::function<IBattleFrontend*()> Frontend;
 
-    // Opens a new room link to the room (mapId is not used).
     void OpenRoomConnection(const NetworkManager::ServerLink::GameRoomProperties& room, const std::string& mapId = {});
-    // Sends the departures of this client's users and drops the room connection.
+    // The departures of this client's users, the connection dropped, every routine stopped.
     void CloseRoomConnection();
 
+    LinkState RoomLinkState() const;
+    ::BattleState BattleState() const { return battleState_; }
+    bool IsActivated() const { return isActivated; }
+    const NetworkManager::RoomData::BattleTime& BattleTimer() const { return roomLink_->Data().Time(); }
+    // The local human user's id in the room; Negative before the room names it.
+    ObjectId LocalUserId() const;
+    NetworkManager::RoomLink& RoomLink() { return *roomLink_; }
+    NetworkManager::RoomData& RoomData() { return roomLink_->Data(); }
+    Map* CurrentMap() const { return currentMap.Get(); }
+    // The frame-stepped routines of the current room connection that still run.
+    std::size_t RunningRoutines() const;
+
+    void InitiatePlayer(int mainPlayerBodyId);
+    void ReplayBattle();
+    void SpawnAiPlayers(const std::vector<BotRequest>& bots);
+    void RemoveAiPlayers();
+    const NetworkUser* GetNetworkPlayer(const ObjectId& id) const;
+    // A spawn point of the current map; without a map (logged once) the origin.
+    engine::Vector2 GetRandomSpawnPoint();
+    // Every room user in room order, sorted by kills (stable).
+    std::vector<ScoreBoardData> GetScoreData() const;
+
+    // The kill and damage routines, for records made here or received from the room.
+    void ProcessKillData(PoolObject<KillData>* kill);
+    void ProcessDamageReceived(PoolObject<DamageReceivedData>* damage);
+
+    // IPlayersManagerExtension
+    void PlayerKilled(PoolObject<KillData>* kill) override { ProcessKillData(kill); }
+    void PlayerReceivedDamage(PoolObject<DamageReceivedData>* damage) override { ProcessDamageReceived(damage); }
+    void RegisterEvolutionObject(BattlePlayer& player) override;
+    void UnregisterEvolutionObject(BattlePlayer& player) override;
+    void AddEvolutionPoints(BattlePlayer& player, int value) override;
+    void RegisterAiPlayer(AiPlayer& bot) override;
+    void RespawnPlayer(PoolObject<PlayerRespawnData>* respawn) override;
+    void SendBattleMessage(PoolObject<BattleMessageData>* message) override;
+    using IPlayersManagerExtension::InstantiateBattlePlayer;
+    engine::SceneObject* InstantiateBattlePlayer(const engine::Template& player, engine::Vector2 position,
+                                                 engine::Quaternion rotation) override;
+
+    // IArmoryManagerExtension
+    void SendCreateArmoryObjectData(const UArmoryObjectData& shot) override;
+    void SendArmoryObjectStateData(const UArmoryObjectState& end) override;
+
+    // Test seam of the game's own tests: while a room link state is set, Game sees it and the
+    // state machine holds; the battle state holds until the next step changes it.
+    void SetRoomLinkStateForTests(std::optional<LinkState> state) { roomLinkStateForTests_ = state; }
+    void SetBattleStateForTests(::BattleState state) { battleState_ = state; }
+
 protected:
+    void Update() override;
     void OnDestroy() override;
 
 private:
-    ::BattleState battleState_ = ::BattleState::None;
-    std::optional<LinkState> roomLinkStateForTests_;
+    void Initialize();
+    void SwitchState(::BattleState state);
+    void EnterState(::BattleState state);
+    void ProcessState();
+    void ProcessNone();
+    void ProcessRound();
+    void Clear();
+    void TryCreateMap(std::int32_t mapId);
+    void SpawnBots();
+    void ProcessVictimState(const PlayersManager::Player& victim, const KillData& kill, const KillLogData& line);
+    void ShowNextFormAfterRound();
+    bool IsRoomManager() const { return roomLink_->Data().Manager().IsMe(); }
+    float LoadingProgress() const;
+
+    // The pump: one inbound record per frame across the queues.
+    engine::Routine ProcessIncomingDataWork();
+    engine::Routine ProcessOutgoingDataWork();
+    engine::Routine SendManagerClaimWork();
+    engine::Routine CheckAbsentPlayersWork();
+    // Handles one record of the queue; false when the queue is empty.
+    bool HandleIncoming(int queue);
+
+    IBattleArmory* ArmoryOutlet() const { return Armory ? Armory() : nullptr; }
+    IBattleBots* BotsOutlet() const { return Bots ? Bots() : nullptr; }
+    IBattleFrontend* FrontendOutlet() const { return Frontend ? Frontend() : nullptr; }
+
     std::unique_ptr<NetworkManager::RoomLink> roomLink_;
+    engine::Handle<Map> currentMap;
+    bool replayBattle = false;
+    bool isRoomClosed = false;
+    bool isActivated = false;
+    int networkPlayersCount = 0;
+    bool isAISpawned = false;
+    float playerAFKAccumulatorTime = 0.0F;
+    float playerAFKSeconds = 20.0F;
+    std::vector<engine::RoutineHandle> work;
+    ::BattleState battleState_ = ::BattleState::None;
+    // A map id without a row or template: logged once per battle, then no map is made.
+    bool mapCreationFailed = false;
+    bool missingMapReported = false;
+    std::optional<LinkState> roomLinkStateForTests_;
+    std::vector<PoolObject<PlayerStateData>*> outgoingStates_;
+
     static inline engine::Handle<GameManager> instance_;
 };

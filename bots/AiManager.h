@@ -1,13 +1,35 @@
 #pragma once
 
+#include "battle/BodyType.h"
+#include "battle/IBattleBots.h"
+#include "bots/AiDifficultType.h"
 #include "core/SingleInstance.h"
+#include "network/ObjectId.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
-// Start-up stand-in: takes its place in the start-up order until the real manager is built here.
-class AiManager : public SingleInstance<AiManager> {
+// Stand-in of the bot manager until the bots are built: it remembers the body and difficulty
+// announced for each bot id and gives each registered bot its body; no bot moves.
+class AiManager : public SingleInstance<AiManager>, public IBattleBots {
 public:
+    using Settings = std::pair<BodyType, AiDifficultType>;
+
     static AiManager& Activate() { return Install(std::make_unique<AiManager>(), "AiManager", " is already active."); }
-    // Per-frame tick of the bots.
-    void Update() {}
+    // Per-frame tick of the bots: a bot the players manager holds without a body gets its own.
+    void Update();
+
+    void AddAiSettings(const ObjectId& id, Settings settings) override;
+    std::vector<ObjectId> GetAiIdList() const override;
+    void RegisterAiPlayer(AiPlayer&) override {}
+    void ParalyzeAiPlayers() override { isParalyzed_ = true; }
+    void Clear() override;
+
+    const std::vector<std::pair<ObjectId, Settings>>& AiSettings() const { return settings_; }
+    bool IsParalyzed() const { return isParalyzed_; }
+
+private:
+    std::vector<std::pair<ObjectId, Settings>> settings_;
+    bool isParalyzed_ = false;
 };

@@ -23,6 +23,7 @@
 #include "frontend/controls/ControlsManager.h"
 #include "frontend/services/AdsManager.h"
 #include "frontend/services/AnaliticsManager.h"
+#include "frontend/ui/BattleFrontend.h"
 #include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/LoadingForm.h"
 #include "frontend/ui/LoginForm.h"
@@ -150,6 +151,9 @@ void Game::Initialize() {
     ScoreboardManager::Activate();
 
     gameManager_ = ::GameManager::Create();
+    gameManager_->Armory = [] { return static_cast<IBattleArmory*>(ArmoryManager::Instance()); };
+    gameManager_->Bots = [] { return static_cast<IBattleBots*>(AiManager::Instance()); };
+    gameManager_->Frontend = [] { return static_cast<IBattleFrontend*>(BattleFrontend::Instance()); };
     PlayersManager::Activate(gameManager_.Get());
     EvolutionManager::Activate();
     AiManager::Activate();

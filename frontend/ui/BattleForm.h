@@ -2,9 +2,28 @@
 
 #include "frontend/ui/Form.h"
 
-// The in-battle screen; registered now so that the body choice can reach it, filled by the
-// battle screens.
+#include <string>
+
+class BattleMessageData;
+template <class T>
+class PoolObject;
+
+// Stand-in of the battle screen until the battle screens are built: it respawns the local player
+// when it appears, keeps the last battle message and leaves the battle by "BattleExitButton".
 class BattleForm : public Form {
 public:
     std::string TypeName() const override { return "BattleForm"; }
+
+    // Keeps the message's text; the holder goes back to the record pool.
+    void ShowMessage(PoolObject<BattleMessageData>* message);
+    const std::string& LastMessage() const { return lastMessage_; }
+    // Leaves the battle: the screens follow from the battle manager's states.
+    void Close() override;
+
+protected:
+    void Awake() override;
+    void OnWillAppear() override;
+
+private:
+    std::string lastMessage_;
 };

@@ -2,8 +2,15 @@
 
 #include "frontend/ui/Form.h"
 
-// The final results; filled by the battle screens.
+// Stand-in of the final results until the battle screens are built: "PlayAgainButton" asks for a
+// new battle, "OverExitButton" goes back through the loading form.
 class BattleOverForm : public Form {
 public:
     std::string TypeName() const override { return "BattleOverForm"; }
+
+    void PlayAgain();
+    void Close() override;
+
+protected:
+    void Awake() override;
 };

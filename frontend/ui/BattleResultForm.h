@@ -2,8 +2,15 @@
 
 #include "frontend/ui/Form.h"
 
-// The death screen with results and the body choice; filled by the battle screens.
+// Stand-in of the death screen until the battle screens are built: "RebornButton" returns to the
+// battle with the body already chosen, "ResultExitButton" leaves the battle.
 class BattleResultForm : public Form {
 public:
     std::string TypeName() const override { return "BattleResultForm"; }
+
+    void RebornPlayer();
+    void Close() override;
+
+protected:
+    void Awake() override;
 };

@@ -55,8 +55,8 @@ long IndexOf(const std::vector<std::string>& seen, const std::string& item, long
 } // namespace
 
 // A player types a nickname on the login form and presses Play: the game reconnects the lobby,
-// requests a room, shows the loading bar, joins the room and, once the 20 s bar is full, shows
-// the body selection and enters the battle. The checked nickname is what the user record keeps.
+// requests a room, shows the loading bar, joins the room and, once the map is made and the bar cut
+// short, shows the body selection and enters the battle. The checked nickname is what the user record keeps.
 TEST(LoginFlowEndToEndTest, NicknameAndPlayLeadToTheBodySelection)
 {
     std::string folder = Folder("login");
@@ -71,7 +71,7 @@ TEST(LoginFlowEndToEndTest, NicknameAndPlayLeadToTheBodySelection)
                   "5.6 click LoginButton\n";
     }
     std::string trace = folder + "/trace.jsonl";
-    e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--seconds", "28", "--data-dir", folder + "/data",
+    e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--seconds", "12", "--data-dir", folder + "/data",
                          "--lobby", "127.0.0.1:" + std::to_string(server.Port()), "--input-script",
                          folder + "/input.txt", "--trace", trace},
                         folder + "/client.err");

@@ -184,11 +184,11 @@ TEST_F(ScreensTest, TheBodyChoiceFillsItsSlotsAndSpawnsOnce) {
     BodiesSelectSlotView& stalker = *select.BodiesSelect->Slots[3];
     ASSERT_EQ(stalker.Type, BodyType::Stalker);
     stalker.Click();
-    EXPECT_EQ(battle->InitiatedBody, static_cast<int>(BodyType::Stalker));
+    EXPECT_TRUE(battle->IsPlayerReadyToPlay);
     EXPECT_TRUE(menu->IsCurrentForm<BattleForm>());
-    battle->InitiatedBody = -1;
+    battle->IsPlayerReadyToPlay = false;
     select.BodiesSelect->Slots[0]->Click(); // the same frame: the view stopped taking presses
-    EXPECT_EQ(battle->InitiatedBody, -1);
+    EXPECT_FALSE(battle->IsPlayerReadyToPlay);
     EXPECT_TRUE(menu->IsPreviousForm<SelectBodyForm>());
 }
 

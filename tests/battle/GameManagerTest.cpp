@@ -1,0 +1,405 @@
+#include "battle/EvolutionManager.h"
+#include "battle/GameManager.h"
+#include "battle/MapsDataConfig.h"
+#include "battle/PlayersManager.h"
+#include "battle/ScoreboardManager.h"
+#include "battle/arena/Map.h"
+#include "battle/arena/ArenaTemplates.h"
+#include "bots/AiManager.h"
+#include "core/LoadingProgressManager.h"
+#include "engine/Scene.h"
+#include "network/NetworkManager.h"
+#include "network/proto/WireRules.h"
+#include "network/proto/messages.pb.h"
+#include "network/records/KillData.h"
+#include "network/records/PlayerStateData.h"
+#include "weapons/ArmoryManager.h"
+
+#include "tests/network/NetTestSupport.h"
+#include "tests/support/SceneFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using LinkState = GameManager::LinkState;
+using Screen = IBattleFrontend::Screen;
+
+// Records what the battle asks of the screens.
+class FakeFrontend final : public IBattleFrontend {
+public:
+    Screen current = Screen::Other;
+    std::vector<std::string> calls;
+    std::vector<KillLogData> feed;
+    Action dialogAction;
+
+    Screen CurrentScreen() const override { return current; }
+    void ShowBattleOverMessage() override { calls.emplace_back("BattleOverMessage"); }
+    void ShowBattleOver() override { calls.emplace_back("BattleOver"); }
+    void ShowLoading() override { calls.emplace_back("Loading"); }
+    void ShowBackground() override { calls.emplace_back("Background"); }
+    void ShowKillMessage(const KillLogData&) override { calls.emplace_back("KillMessage"); }
+    void ShowBattleMessage(PoolObject<BattleMessageData>* message) override {
+        calls.emplace_back("BattleMessage");
+        message->Return();
+    }
+    void ShowConnectionErrorMessage(const std::string& key, Action action) override {
+        calls.push_back("Dialog:" + key);
+        dialogAction = std::move(action);
+    }
+    void ShowMessageWithTimer(const std::string& key, Action action, int) override {
+        calls.push_back("Timer:" + key);
+        dialogAction = std::move(action);
+    }
+    void PushLogKillEvent(const KillLogData& kill) override { feed.push_back(kill); }
+    void ClearLogs() override { feed.clear(); }
+    void SendBattleEnd(int, int, int) override { calls.emplace_back("BattleEnd"); }
+};
+
+std::string ManagerVariables(std::int32_t networkId) {
+    UObjectId id;
+    id.set_networkid(networkId);
+    id.set_localid(1);
+    messages::GameRoomMessage message;
+    auto* variable = message.mutable_room_variables()->add_variables();
+    variable->set_key("ManagerId");
+    variable->set_value(WireRules::Encode(id));
+    return WireRules::Encode(message);
+}
+
+std::string UserEntered(std::int32_t userId) {
+    messages::GameRoomMessage message;
+    message.mutable_user_entered()->set_id(userId);
+    return WireRules::Encode(message);
+}
+
+// A battle manager on a real room link to a scripted room on loopback, with the stand-in managers.
+class GameManagerTest : public SceneFixture {
+protected:
+    void SetUp() override {
+        SceneFixture::SetUp();
+        MapsDataConfig::ResetForTests();
+        ArenaTemplates::Register();
+        engine::Scene::Current().CreateObject("NetworkManager")->AddComponent<NetworkManager>();
+        LoadingProgressManager::Activate();
+        ScoreboardManager::Activate();
+        EvolutionManager::Activate();
+        AiManager::Activate();
+        ArmoryManager::Activate();
+        battle = GameManager::Create();
+        PlayersManager::Activate(battle);
+        battle->Frontend = [this] { return &frontend; };
+        battle->Bots = [] { return static_cast<IBattleBots*>(AiManager::Instance()); };
+        battle->Armory = [] { return static_cast<IBattleArmory*>(ArmoryManager::Instance()); };
+    }
+    void TearDown() override {
+        room.Close();
+        engine::Scene::ResetCurrent();
+        PlayersManager::Deactivate();
+        ArmoryManager::Deactivate();
+        AiManager::Deactivate();
+        EvolutionManager::Deactivate();
+        ScoreboardManager::Deactivate();
+        LoadingProgressManager::Deactivate();
+        MapsDataConfig::ResetForTests();
+        SceneFixture::TearDown();
+    }
+
+    // Opens the room connection; the room names this client `userId` (and the manager when asked).
+    void Join(nettest::RawListener& server, std::int32_t userId, bool asManager) {
+        NetworkManager::ServerLink::GameRoomProperties properties;
+        properties.Address = "127.0.0.1";
+        properties.Port = server.Port();
+        battle->OpenRoomConnection(properties);
+        room = server.Accept();
+        ASSERT_TRUE(room.IsOpen());
+        ASSERT_TRUE(room.WriteFrame(UserEntered(userId)));
+        if (asManager) {
+            ASSERT_TRUE(room.WriteFrame(ManagerVariables(userId)));
+        }
+        ASSERT_TRUE(nettest::Eventually([this] { return battle->RoomLinkState() == LinkState::Connected; }, [this] { Frame(0.0); }));
+        if (asManager) {
+            ASSERT_TRUE(nettest::Eventually([this] { return battle->RoomData().Manager().IsMe(); }, [this] { Frame(0.0); }));
+        }
+        Frames(3, 0.0);
+    }
+
+    // The room closes the connection in order (Disconnected) or resets it (Error).
+    void DropRoom(LinkState expected = LinkState::Disconnected) {
+        if (expected == LinkState::Disconnected) {
+            room.ShutdownWrite();
+        } else {
+            room.Reset();
+        }
+        ASSERT_TRUE(nettest::Eventually([this, expected] { return battle->RoomLinkState() == expected; }));
+    }
+
+    PoolObject<KillData>* Kill(ObjectId killer, ObjectId victim) {
+        PoolObject<KillData>* kill = NetworkManager::ProtocolPool().Get<KillData>();
+        kill->Original.SetKillerId(killer);
+        kill->Original.SetVictimId(victim);
+        return kill;
+    }
+
+    PoolObject<PlayerStateData>* State(ObjectId id, float x) {
+        PoolObject<PlayerStateData>* state = NetworkManager::ProtocolPool().Get<PlayerStateData>();
+        state->Original.SetId(id);
+        state->Original.SetBodyType(BodyType::Turbo);
+        state->Original.SetTransformData({x, 0.0F}, 0.0F, 0.0F);
+        return state;
+    }
+
+    // A remote user of the room (user 9, local id `local`).
+    void AddRemoteUser(std::int32_t local) {
+        UNetworkUser user;
+        user.mutable_id()->set_networkid(9);
+        user.mutable_id()->set_localid(local);
+        user.set_name("remote" + std::to_string(local));
+        NetworkUser* added = nullptr;
+        battle->RoomData().TryRegisterRemotePlayer(user, added);
+    }
+
+    FakeFrontend frontend;
+    GameManager* battle = nullptr;
+    nettest::RawListener listener;
+    nettest::RawSocket room;
+};
+
+TEST_F(GameManagerTest, SecondCreateThrows) {
+    EXPECT_THROW(
+        {
+            try {
+                GameManager::Create();
+            } catch (const InvalidOperationException& e) {
+                EXPECT_STREQ(e.what(), "GameManager already created and activated");
+                throw;
+            }
+        },
+        InvalidOperationException);
+}
+
+// With users, state records and a kill waiting, one record is handled per frame, a queue is
+// emptied before a later one is served, and the frame that ends a pass handles none.
+TEST_F(GameManagerTest, PumpHandlesOneRecordPerFrameInQueueOrder) {
+    Join(listener, 5, false);
+    ASSERT_EQ(PlayersManager::Instance()->Players().size(), 1U); // the local player
+    AddRemoteUser(1);
+    AddRemoteUser(2);
+    auto& queues = battle->RoomData().IncomingMessages();
+    Frames(3, 0.0); // the pass that saw the new user count ends
+    queues.KillData.push_back(Kill(ObjectId(9, 1), ObjectId(9, 2)));
+    queues.PlayersStateData.push_back(State(ObjectId(9, 1), 1.0F));
+    queues.PlayersStateData.push_back(State(ObjectId(9, 2), 2.0F));
+    queues.IncomingUsers.push_back(NetworkUser(ObjectId(5, 2), "bot", BugControlType::AI));
+
+    std::vector<std::size_t> players;
+    std::vector<std::size_t> feed;
+    for (int i = 0; i < 6; ++i) {
+        Frame(0.0);
+        players.push_back(PlayersManager::Instance()->Players().size());
+        feed.push_back(frontend.feed.size());
+    }
+    // The pass in progress resumes at the first queue: the user, then both states, then the kill.
+    EXPECT_EQ(players, (std::vector<std::size_t>{2, 3, 4, 4, 4, 4}));
+    EXPECT_EQ(feed, (std::vector<std::size_t>{0, 0, 0, 1, 1, 1}));
+}
+
+// Older state records of a player still queued behind a newer one are dropped, so the queue
+// cannot grow when states arrive faster than one a frame.
+TEST_F(GameManagerTest, OnlyTheNewestQueuedStateOfAPlayerIsHandled) {
+    Join(listener, 5, false);
+    AddRemoteUser(1);
+    AddRemoteUser(2);
+    Frames(3, 0.0);
+    auto& queues = battle->RoomData().IncomingMessages();
+    for (float x : {1.0F, 2.0F, 3.0F}) {
+        queues.PlayersStateData.push_back(State(ObjectId(9, 1), x));
+    }
+    queues.PlayersStateData.push_back(State(ObjectId(9, 2), 7.0F));
+    Frame(0.0);
+    EXPECT_EQ(queues.PlayersStateData.size(), 1U);
+    PlayersManager::Player* first = nullptr;
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), first));
+    EXPECT_FLOAT_EQ(first->Position().x, 3.0F);
+    Frame(0.0);
+    EXPECT_TRUE(queues.PlayersStateData.empty());
+}
+
+// A room whose link drops while loading, then a second room: the first connection leaves no
+// routine and no local player behind.
+TEST_F(GameManagerTest, ANewRoomConnectionLeavesNothingOfTheLostOne) {
+    Join(listener, 5, false);
+    DropRoom();
+    Frames(3, 0.0);
+    ASSERT_EQ(battle->BattleState(), BattleState::None);
+    nettest::RawListener second;
+    Join(second, 7, false);
+    EXPECT_EQ(battle->RunningRoutines(), 2U); // incoming and claim
+    ASSERT_EQ(PlayersManager::Instance()->Players().size(), 1U);
+    EXPECT_EQ(PlayersManager::Instance()->Players()[0]->Id(), ObjectId(7, 1));
+}
+
+// A link lost after the body selection began to show but before Prewarming ends the battle as
+// in the round: a disconnection finishes it, an error forces the exit.
+TEST_F(GameManagerTest, ALinkLostInNoneAfterTheBodySelectionShowedEndsTheBattle) {
+    Join(listener, 5, false);
+    battle->IsBattleLoaded = true;
+    Frame(0.0);
+    ASSERT_EQ(battle->BattleState(), BattleState::None);
+    DropRoom();
+    Frame(0.0);
+    EXPECT_EQ(battle->BattleState(), BattleState::Finishing);
+    EXPECT_EQ(frontend.calls.back(), "BattleOver");
+
+    nettest::RawListener second;
+    Join(second, 7, false);
+    battle->IsBattleLoaded = true;
+    DropRoom(LinkState::Error);
+    Frame(0.0);
+    EXPECT_EQ(battle->BattleState(), BattleState::ForceExit);
+    EXPECT_EQ(frontend.calls.back(), "Dialog:server_connection_error");
+}
+
+// The round end picks the next screen by the current one; any other screen leads to the
+// battle-over form, so that some screen starts the clock that Finishing waits for.
+TEST_F(GameManagerTest, TheRoundEndShowsTheNextScreenByTheCurrentOne) {
+    const std::pair<Screen, const char*> cases[] = {
+        {Screen::BattleForm, "BattleOverMessage"}, {Screen::KillMessage, "BattleOver"}, {Screen::Result, "BattleOver"},
+        {Screen::SelectBody, "Loading"},          {Screen::Other, "BattleOver"},
+    };
+    for (const auto& [screen, next] : cases) {
+        nettest::RawListener each;
+        Join(each, 5, false);
+        battle->SetBattleStateForTests(BattleState::Started);
+        frontend.current = screen;
+        frontend.calls.clear();
+        DropRoom();
+        Frame(0.0);
+        EXPECT_EQ(battle->BattleState(), BattleState::Finishing);
+        ASSERT_FALSE(frontend.calls.empty());
+        EXPECT_EQ(frontend.calls.back(), next) << static_cast<int>(screen);
+    }
+}
+
+// A room manager whose map id has no row in the maps table makes no map and gives up at 80 % as the others do.
+TEST_F(GameManagerTest, ARoomManagerWithoutAMakeableMapGivesUpAt80Percent) {
+    MapsDataConfig::SetData(std::make_shared<MapsDataConfig::Table>());
+    Join(listener, 5, true);
+    LoadingProgressManager::Instance()->SetProgress(0.5F);
+    Frames(3, 0.0);
+    EXPECT_EQ(battle->CurrentMap(), nullptr);
+    EXPECT_EQ(battle->BattleState(), BattleState::None);
+    LoadingProgressManager::Instance()->SetProgress(0.8F);
+    Frame(0.0);
+    // Given up before the game's battle: the dialog only informs and the battle ends at once.
+    EXPECT_EQ(battle->BattleState(), BattleState::Finished);
+    EXPECT_EQ(frontend.calls.back(), "Dialog:server_connection_error");
+    EXPECT_EQ(battle->GetRandomSpawnPoint(), engine::Vector2{});
+}
+
+TEST_F(GameManagerTest, TheRoomManagerMakesMap0AsAChild) {
+    Join(listener, 5, true);
+    ASSERT_NE(battle->CurrentMap(), nullptr);
+    EXPECT_EQ(battle->CurrentMap()->GetSceneObject().Parent(), &battle->GetSceneObject());
+}
+
+// A client that becomes the room manager in None keeps the round clock it already received.
+TEST_F(GameManagerTest, ALateRoomManagerKeepsTheRunningRound) {
+    Join(listener, 5, true);
+    URoomBattleTime running;
+    running.set_roundstarttime(2.0);
+    running.set_warmingtime(10);
+    running.set_roundtime(180);
+    battle->RoomData().Time().SetTime(running);
+    battle->IsBattleLoaded = true;
+    LoadingProgressManager::Instance()->SetProgress(1.0F);
+    Frame(0.0);
+    EXPECT_EQ(battle->BattleState(), BattleState::Prewarming);
+    battle->RoomData().Time().UpdateTime();
+    EXPECT_GT(battle->RoomData().Time().TimeElapsed(), 1.5);
+}
+
+struct KillCase {
+    const char* name;
+    ObjectId killer;
+    ObjectId victim;
+    BodyType victimBody;
+    BattleState state;
+    int promotions;
+    int killerKills;
+    int victimDeaths;
+};
+
+// The kill routine's branches, with the local player (5,1) and a bot (5,2) simulated here.
+TEST_F(GameManagerTest, KillsScoreByWhoSimulatesTheKillerAndTheVictim) {
+    const ObjectId me(5, 1);
+    const ObjectId bot(5, 2);
+    const KillCase cases[] = {
+        {"a Terminator destroying itself is not promoted", me, me, BodyType::Terminator, BattleState::Started, 0, 0, 1},
+        {"the Terminator's killer is promoted", me, bot, BodyType::Terminator, BattleState::Started, 1, 1, 1},
+        {"no kill point in the warm-up", me, bot, BodyType::Turbo, BattleState::Prewarming, 0, 0, 1},
+        {"a self-kill scores no point", bot, bot, BodyType::Turbo, BattleState::Started, 0, 0, 1},
+        {"the local death counts only in the round", bot, me, BodyType::Turbo, BattleState::Finishing, 0, 1, 0},
+    };
+    for (const KillCase& c : cases) {
+        nettest::RawListener each;
+        Join(each, 5, false);
+        battle->RoomLink().RegisterAIPlayer();
+        Frames(3, 0.0);
+        PlayersManager& players = *PlayersManager::Instance();
+        ASSERT_EQ(players.Players().size(), 2U) << c.name;
+        players.ChangeType(c.victim, c.victimBody);
+        EvolutionManager::Clear();
+        battle->SetBattleStateForTests(c.state);
+        battle->ProcessKillData(Kill(c.killer, c.victim));
+        EXPECT_EQ(static_cast<int>(EvolutionManager::Instance()->ForcedTypes().size()), c.promotions) << c.name;
+        NetworkUser* killer = nullptr;
+        NetworkUser* victim = nullptr;
+        ASSERT_TRUE(battle->RoomData().TryGetPlayer(c.killer, killer));
+        ASSERT_TRUE(battle->RoomData().TryGetPlayer(c.victim, victim));
+        EXPECT_EQ(killer->Kills(), c.killerKills) << c.name;
+        EXPECT_EQ(victim->Deaths(), c.victimDeaths) << c.name;
+        ASSERT_FALSE(frontend.feed.empty());
+        EXPECT_EQ(frontend.feed.back().IsKillerMe, c.killer == me) << c.name;
+    }
+}
+
+// Rows in room order, sorted by kills with ties kept in room order, places from 1.
+TEST_F(GameManagerTest, TheScoreboardSortsByKillsAndKeepsTheRoomOrderOnTies) {
+    Join(listener, 5, false);
+    AddRemoteUser(1);
+    AddRemoteUser(2);
+    AddRemoteUser(3);
+    auto& data = battle->RoomData();
+    for (int i = 0; i < 3; ++i) {
+        data.AddPlayerKillPoint(ObjectId(9, 1));
+        data.AddPlayerKillPoint(ObjectId(9, 2));
+    }
+    for (int i = 0; i < 4; ++i) {
+        data.AddPlayerKillPoint(ObjectId(9, 3));
+    }
+    int calls = 0;
+    ScoreboardManager& scoreboard = *ScoreboardManager::Instance();
+    scoreboard.Subscribe(this, [&calls] { ++calls; });
+    EXPECT_EQ(calls, 1);
+    scoreboard.RefreshScoreboardData();
+    EXPECT_EQ(calls, 2);
+    std::vector<ObjectId> order;
+    for (const ScoreBoardData& row : scoreboard.ScoreBoardData()) {
+        order.push_back(row.Id);
+        EXPECT_EQ(row.bodyType, BodyType::Training); // no battle player here yet
+    }
+    EXPECT_EQ(order, (std::vector<ObjectId>{ObjectId(9, 3), ObjectId(9, 1), ObjectId(9, 2), ObjectId(5, 1)}));
+    int place = -1;
+    ScoreBoardData row;
+    ASSERT_TRUE(scoreboard.TryGetPlayerScoresData(ObjectId(9, 2), place, row));
+    EXPECT_EQ(place, 3);
+    EXPECT_FALSE(scoreboard.TryGetPlayerScoresData(ObjectId(4, 4), place, row));
+    EXPECT_EQ(place, 0);
+    scoreboard.Unsubscribe(this);
+}
+
+} // namespace
