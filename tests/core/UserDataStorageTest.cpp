@@ -1,5 +1,6 @@
 #include "StoreTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -146,8 +147,9 @@ TEST_F(UserStoreTest, ThrowingListenerDoesNotStopTheWriteOrOtherListeners) {
     });
     UserDataStorage::Instance().Subscribe(&other, [&] { ++other; });
     armed = true;
-    EXPECT_THROW(UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("saved"); }), std::runtime_error);
+    EXPECT_NO_THROW(UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("saved"); }));
     EXPECT_EQ(other, 2);
+    EXPECT_NE(std::find(logLines.begin(), logLines.end(), "Event listener failed: listener failed"), logLines.end());
     EXPECT_EQ(JsonValue::parse(DecodedFile("UserData.dat"))["Nickname"], "saved");
 }
 
