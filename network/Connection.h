@@ -50,12 +50,13 @@ public:
     float TimeOut() const;
     NetworkManager* Context() const { return context; }
 
+    // The lists live in the core, which the threads keep alive.
     // Told of every state change, on the thread that made it.
-    ConcurrentListenerList<> OnStateChanged;
+    ConcurrentListenerList<>& OnStateChanged;
     // Given each received message body, on the main thread.
-    ConcurrentListenerList<const std::string&> OnReceivedData;
+    ConcurrentListenerList<const std::string&>& OnReceivedData;
     // Told on the main thread that a receive backlog was discarded.
-    ConcurrentListenerList<> OnOverLimitReceived;
+    ConcurrentListenerList<>& OnOverLimitReceived;
 
 protected:
     // What the connection shares with its threads and routines: they keep it alive, so stopping
