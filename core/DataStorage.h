@@ -70,8 +70,8 @@ public:
         });
     }
 
-    // Forgets the store (tests).
-    static void DeactivateForTests() { Slot().reset(); }
+    // Forgets the store (shutdown, tests).
+    static void Deactivate() { Slot().reset(); }
 
     void Subscribe(const void* owner, std::function<void()> listener) override {
         Changed.AddAndCall(owner, listener);
