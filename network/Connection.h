@@ -5,6 +5,7 @@
 #include <mutex>
 #include <string>
 
+#include "engine/Handle.h"
 #include "network/ConcurrentListenerList.h"
 #include "network/NetworkManager.h"
 
@@ -48,7 +49,8 @@ public:
     const std::string& Host() const;
     int Port() const;
     float TimeOut() const;
-    NetworkManager* Context() const { return context; }
+    // The manager that hosts the routines, or none once it is destroyed.
+    NetworkManager* Context() const { return context.Get(); }
 
     // The lists live in the core, which the threads keep alive.
     // Told of every state change, on the thread that made it.
@@ -92,5 +94,6 @@ protected:
     Connection(std::shared_ptr<Core> core, NetworkManager* context);
 
     std::shared_ptr<Core> core;
-    NetworkManager* context;
+    // A handle: Connect may come frames after the connection was made, the manager gone by then.
+    engine::Handle<NetworkManager> context;
 };
