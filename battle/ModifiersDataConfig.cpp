@@ -32,7 +32,7 @@ void ModifiersDataConfig::SetData(std::shared_ptr<Table> table) {
     Current() = std::move(table);
 }
 
-std::shared_ptr<StatsModifier> ModifiersDataConfig::GetModifier(int id) {
+std::shared_ptr<const StatsModifier> ModifiersDataConfig::GetModifier(int id) {
     const auto* row = Current()->Find(id);
     return row != nullptr ? *row : nullptr;
 }

@@ -14,8 +14,8 @@ public:
     static const std::shared_ptr<Table>& GetData();
     // Replaces the table; none keeps the current one.
     static void SetData(std::shared_ptr<Table> table);
-    // The shared row, or none when the id is absent.
-    static std::shared_ptr<StatsModifier> GetModifier(int id);
+    // The shared row, read-only: a change would reach every player holding it. None when absent.
+    static std::shared_ptr<const StatsModifier> GetModifier(int id);
 
     // A new table with the built-in rows.
     static std::shared_ptr<Table> CreateBuiltIn();

@@ -73,8 +73,8 @@ public:
         });
     }
 
-    // Forgets the store once its last write is on disk (quit, tests).
-    static void DeactivateForTests() { Slot().reset(); }
+    // Forgets the store once its last write is on disk (shutdown, tests).
+    static void Deactivate() { Slot().reset(); }
 
     // Waits until every write handed to the writer so far is done.
     static void Flush() {

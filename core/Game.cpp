@@ -90,8 +90,8 @@ void Game::SetLobbyLinkFactory(std::function<std::unique_ptr<ILobbyLink>()> fact
     LobbyLinkFactory() = std::move(factory);
 }
 
-void Game::ResetForTests() {
-    instance_.Reset();
+void Game::Deactivate() {
+    SceneSingleton<Game>::Deactivate();
     gameManager_.Reset();
     IsTestMode = true;
 }
@@ -106,25 +106,24 @@ void Game::Shutdown() {
     AdsManager::Deactivate();
     ControlsManager::Deactivate();
     ArmoryManager::Deactivate();
-    UpdateManager::DeactivateForTests();
+    UpdateManager::Deactivate();
     LoadingProgressManager::Deactivate();
     LanguageManager::Deactivate();
     AnaliticsManager::Deactivate();
-    UserDataStorage::DeactivateForTests();
-    GameDataStorage::DeactivateForTests();
-    ResetForTests();
+    UserDataStorage::Deactivate();
+    GameDataStorage::Deactivate();
+    Deactivate();
 }
 
 void Game::Activate() {
-    if (instance_) {
-        throw InvalidOperationException("Game is already active.");
-    }
-    Game* game = engine::Scene::Current().FindObjectOfType<Game>();
-    if (game == nullptr) {
-        throw InvalidOperationException("Game is not in the scene");
-    }
-    instance_ = game;
-    game->Initialize();
+    Game& game = Install("Game is already active.", []() -> Game& {
+        Game* found = engine::Scene::Current().FindObjectOfType<Game>();
+        if (found == nullptr) {
+            throw InvalidOperationException("Game is not in the scene");
+        }
+        return *found;
+    });
+    game.Initialize();
 }
 
 void Game::Initialize() {
@@ -410,9 +409,10 @@ const std::string& Game::DebugInfo() {
     AddRow("1 - cheat menu (Battle only)");
     AddRow("3 - RoomLink generate error");
     AddRow("4 - RoomLink disconnect");
-    AddRow("ProtocolPoolObjectsTotalCount:" + std::to_string(ProtocolPoolObjectsCount));
-    AddRow("ProtocolPoolObjectsCount: \n" + ProtocolPoolObjectsListCount);
-    AddRow("AiState: \n" + log);
+    // Nothing in this game counts protocol pool objects or AI states: the rows keep their places.
+    AddRow("ProtocolPoolObjectsTotalCount:0");
+    AddRow("ProtocolPoolObjectsCount: \n");
+    AddRow("AiState: \n");
     return info_;
 }
 

@@ -3,6 +3,7 @@
 #include "core/GameState.h"
 #include "core/ILobbyLink.h"
 #include "core/ListenerList.h"
+#include "core/SceneSingleton.h"
 #include "core/UpdateManager.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -18,7 +19,7 @@ class KestuPoolManager;
 
 // Root of the running application: brings up every store and manager in a fixed order, ticks
 // the per-frame managers and runs the GameState machine from the lobby to the battle and back.
-class Game : public engine::Component {
+class Game : public engine::Component, public SceneSingleton<Game> {
 public:
     static constexpr float LoadBattleSeconds = 20.0F;
     static constexpr float LoadMainSeconds = 1.5F;
@@ -26,11 +27,7 @@ public:
     // On in debug builds only (cleared by Initialize otherwise).
     static inline bool IsTestMode = true;
     static inline int Version = 0;
-    static inline int ProtocolPoolObjectsCount = 0;
-    static inline std::string ProtocolPoolObjectsListCount;
-    static inline std::string log;
 
-    static Game* Instance() { return instance_.Get(); }
     static ::GameManager* GameManager() { return gameManager_.Get(); }
     // The scene-object pool every pooled object returns to.
     static ::KestuPoolManager* KestuPoolManager();
@@ -44,8 +41,8 @@ public:
     static void Activate();
     // Replaces how the lobby link is made (tests); nullptr restores the real one.
     static void SetLobbyLinkFactory(std::function<std::unique_ptr<ILobbyLink>()> factory);
-    // Forgets the instance and the battle manager (tests).
-    static void ResetForTests();
+    // Forgets the instance and the battle manager; the next Activate starts afresh.
+    static void Deactivate();
     // Deactivates the plain-object managers and the stores in the reverse of the start-up order,
     // after the scene is gone, so that no manager outlives one it is subscribed to.
     static void Shutdown();
@@ -96,6 +93,5 @@ private:
     std::int64_t ticks_ = 0;
     ListenerList stateChanged_;
 
-    static inline engine::Handle<Game> instance_;
     static inline engine::Handle<::GameManager> gameManager_;
 };

@@ -1,13 +1,16 @@
 #pragma once
 
+#include "engine/Event.h"
+
 #include <algorithm>
-#include <exception>
+#include <cstddef>
 #include <functional>
 #include <utility>
 #include <vector>
 
 // Parameterless listeners keyed by their owner (usually the subscribing object's `this`), so that
-// a listener can be subscribed once and removed again.
+// a listener can be subscribed once and removed again. The raise is the engine event's: each
+// listener guarded, changes during a raise allowed.
 class ListenerList {
 public:
     using Listener = std::function<void()>;
@@ -15,7 +18,7 @@ public:
     // Adds the listener, replacing one of the same owner; returns false when it replaced one.
     bool Add(const void* owner, Listener listener) {
         const bool removed = Remove(owner);
-        listeners_.emplace_back(owner, std::move(listener));
+        owners_.emplace_back(owner, event_.AddListener(std::move(listener)));
         return !removed;
     }
 
@@ -28,35 +31,33 @@ public:
     }
 
     bool Remove(const void* owner) {
-        return std::erase_if(listeners_, [owner](const auto& entry) { return entry.first == owner; }) > 0;
+        auto found = Find(owner);
+        if (found == owners_.end()) {
+            return false;
+        }
+        event_.RemoveListener(found->second);
+        owners_.erase(found);
+        return true;
     }
 
     bool Contains(const void* owner) const {
-        return std::any_of(listeners_.begin(), listeners_.end(), [owner](const auto& entry) { return entry.first == owner; });
+        return std::any_of(owners_.begin(), owners_.end(), [owner](const auto& entry) { return entry.first == owner; });
     }
 
-    std::size_t size() const { return listeners_.size(); }
-    void Clear() { listeners_.clear(); }
-
-    // Calls every listener of a snapshot of the list (listeners may subscribe or unsubscribe).
-    // A throwing listener does not stop the others; the first exception is rethrown at the end.
-    void Notify() const {
-        const auto snapshot = listeners_;
-        std::exception_ptr first;
-        for (const auto& entry : snapshot) {
-            try {
-                entry.second();
-            } catch (...) {
-                if (!first) {
-                    first = std::current_exception();
-                }
-            }
-        }
-        if (first) {
-            std::rethrow_exception(first);
-        }
+    std::size_t size() const { return owners_.size(); }
+    void Clear() {
+        owners_.clear();
+        event_.RemoveAllListeners();
     }
+
+    // Calls every listener; a throwing one is logged and the others still run.
+    void Notify() const { event_.Invoke(); }
 
 private:
-    std::vector<std::pair<const void*, Listener>> listeners_;
+    std::vector<std::pair<const void*, int>>::iterator Find(const void* owner) {
+        return std::find_if(owners_.begin(), owners_.end(), [owner](const auto& entry) { return entry.first == owner; });
+    }
+
+    engine::Event<> event_;
+    std::vector<std::pair<const void*, int>> owners_;
 };

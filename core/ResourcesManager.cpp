@@ -12,11 +12,11 @@ namespace {
 
 struct Resources {
     engine::Handle<engine::SceneObject> root;
-    std::vector<engine::SceneObject*> players;
-    std::vector<engine::SceneObject*> items;
-    std::vector<engine::SceneObject*> skins;
-    std::vector<engine::SceneObject*> armory;
-    std::vector<engine::SceneObject*> armoryObjects;
+    ResourcesManager::Prototypes players;
+    ResourcesManager::Prototypes items;
+    ResourcesManager::Prototypes skins;
+    ResourcesManager::Prototypes armory;
+    ResourcesManager::Prototypes armoryObjects;
     const engine::Template* menuManager = nullptr;
     const engine::Template* gameManager = nullptr;
 };
@@ -27,8 +27,8 @@ Resources& State() {
 }
 
 // Prototypes live under one inactive root, so their hooks never run.
-std::vector<engine::SceneObject*> LoadFolder(engine::SceneObject* root, const char* folder) {
-    std::vector<engine::SceneObject*> prototypes;
+ResourcesManager::Prototypes LoadFolder(engine::SceneObject* root, const char* folder) {
+    ResourcesManager::Prototypes prototypes;
     for (const engine::Template* t : engine::TemplateRegistry::LoadAll(folder)) {
         prototypes.push_back(t->Instantiate(root));
     }
@@ -92,8 +92,8 @@ std::string ResourcesManager::GetTextAsset(const std::string& path) {
     return StorageFile::ReadAll(file).value_or("");
 }
 
-const std::vector<engine::SceneObject*>& ResourcesManager::Players() { return State().players; }
-const std::vector<engine::SceneObject*>& ResourcesManager::Items() { return State().items; }
-const std::vector<engine::SceneObject*>& ResourcesManager::Skins() { return State().skins; }
-const std::vector<engine::SceneObject*>& ResourcesManager::Armory() { return State().armory; }
-const std::vector<engine::SceneObject*>& ResourcesManager::ArmoryObjects() { return State().armoryObjects; }
+const ResourcesManager::Prototypes& ResourcesManager::Players() { return State().players; }
+const ResourcesManager::Prototypes& ResourcesManager::Items() { return State().items; }
+const ResourcesManager::Prototypes& ResourcesManager::Skins() { return State().skins; }
+const ResourcesManager::Prototypes& ResourcesManager::Armory() { return State().armory; }
+const ResourcesManager::Prototypes& ResourcesManager::ArmoryObjects() { return State().armoryObjects; }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/Handle.h"
 #include "engine/SceneObject.h"
 
 #include <filesystem>
@@ -69,16 +70,22 @@ public:
     // empty when there is none.
     static std::string GetTextAsset(const std::string& path);
 
-    static const std::vector<engine::SceneObject*>& Players();
-    static const std::vector<engine::SceneObject*>& Items();
-    static const std::vector<engine::SceneObject*>& Skins();
-    static const std::vector<engine::SceneObject*>& Armory();
-    static const std::vector<engine::SceneObject*>& ArmoryObjects();
+    // The prototypes are handles: a scene torn down without UnloadResources leaves them empty.
+    using Prototypes = std::vector<engine::Handle<engine::SceneObject>>;
+    static const Prototypes& Players();
+    static const Prototypes& Items();
+    static const Prototypes& Skins();
+    static const Prototypes& Armory();
+    static const Prototypes& ArmoryObjects();
 
 private:
     template <class T>
-    static T* FindExact(const std::vector<engine::SceneObject*>& list) {
-        for (engine::SceneObject* prototype : list) {
+    static T* FindExact(const Prototypes& list) {
+        for (const auto& handle : list) {
+            engine::SceneObject* prototype = handle.Get();
+            if (prototype == nullptr) {
+                continue;
+            }
             for (const auto& component : prototype->Components()) {
                 const engine::Component& held = *component;
                 if (typeid(held) == typeid(T)) {
@@ -89,8 +96,12 @@ private:
         return nullptr;
     }
     template <class T, class Predicate>
-    static T* FindBy(const std::vector<engine::SceneObject*>& list, Predicate predicate) {
-        for (engine::SceneObject* prototype : list) {
+    static T* FindBy(const Prototypes& list, Predicate predicate) {
+        for (const auto& handle : list) {
+            engine::SceneObject* prototype = handle.Get();
+            if (prototype == nullptr) {
+                continue;
+            }
             if (T* t = prototype->GetComponent<T>(); t != nullptr && predicate(*t)) {
                 return t;
             }

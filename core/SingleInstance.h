@@ -23,6 +23,11 @@ protected:
         instance_ = std::move(created);
         return *instance_;
     }
+    // Makes `created` the instance, replacing one that is there (a manager without a guard).
+    static T& Replace(std::unique_ptr<T> created) {
+        instance_ = std::move(created);
+        return *instance_;
+    }
 
 private:
     static inline std::unique_ptr<T> instance_;

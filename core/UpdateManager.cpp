@@ -11,11 +11,6 @@
 
 namespace {
 
-std::unique_ptr<UpdateManager>& Slot() {
-    static std::unique_ptr<UpdateManager> instance;
-    return instance;
-}
-
 std::filesystem::path ConfigurationPath() {
     return engine::Application::PersistentDataPath() / UpdateManager::ConfigurationDataName;
 }
@@ -23,15 +18,11 @@ std::filesystem::path ConfigurationPath() {
 } // namespace
 
 void UpdateManager::Activate() {
-    Slot().reset(new UpdateManager());
+    UpdateManager& manager = Replace(std::unique_ptr<UpdateManager>(new UpdateManager()));
     if (!engine::Application::IsEditor()) {
-        Slot()->ForceConfigurationUpdate();
+        manager.ForceConfigurationUpdate();
     }
 }
-
-UpdateManager* UpdateManager::Instance() { return Slot().get(); }
-
-void UpdateManager::DeactivateForTests() { Slot().reset(); }
 
 std::string UpdateManager::ServerUrlPlath() { return "file://" + ConfigurationPath().string(); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ListenerList.h"
+#include "core/SingleInstance.h"
 
 #include <functional>
 #include <memory>
@@ -10,7 +11,7 @@ enum class UpdateType { None = 0, Actual = 1, Soft = 2, Hard = 3 };
 
 // The version check against the remote-settings integers, and the configuration refresh from
 // "GameData.json" in the data folder.
-class UpdateManager {
+class UpdateManager : public SingleInstance<UpdateManager> {
 public:
     static constexpr const char* ActualVersionKey = "ActualVersion";
     static constexpr const char* MinimalVersionKey = "MinimalVersion";
@@ -20,10 +21,6 @@ public:
     // Creates the manager (a second call replaces it); outside the editor, refreshes the
     // configuration.
     static void Activate();
-    // The manager, or none before Activate.
-    static UpdateManager* Instance();
-    // Forgets the manager (tests).
-    static void DeactivateForTests();
 
     // "file://" and the path of "GameData.json" in the data folder.
     static std::string ServerUrlPlath();

@@ -1,7 +1,7 @@
 #include "engine/Routine.h"
 
 #include "engine/Component.h"
-#include "engine/Log.h"
+#include "engine/Guard.h"
 #include "engine/Time.h"
 
 #include <sanitizer/asan_interface.h>
@@ -266,13 +266,7 @@ void RoutineScheduler::Resume(RoutineState& state) {
     }
     if (state.root.done()) {
         if (auto error = state.root.promise().exception) {
-            try {
-                std::rethrow_exception(error);
-            } catch (const std::exception& e) {
-                Log::Error(std::string("Routine failed: ") + e.what());
-            } catch (...) {
-                Log::Error("Routine failed with an unknown error");
-            }
+            Guard("Routine", [&error] { std::rethrow_exception(error); });
         }
         Finish(state);
     }
@@ -369,10 +363,8 @@ void RoutineScheduler::Step() {
         case WaitKind::ScaledTime: ready = Time::TimeSinceStart() >= state.until; break;
         case WaitKind::RealTime: ready = Time::RealtimeSinceStartup() >= state.until; break;
         case WaitKind::Condition:
-            try {
-                ready = !state.condition || state.condition();
-            } catch (const std::exception& e) {
-                Log::Error(std::string("Routine condition failed: ") + e.what());
+            // A condition that throws ends its routine.
+            if (!Guard("Routine condition", [&] { ready = !state.condition || state.condition(); })) {
                 Finish(state);
                 continue;
             }

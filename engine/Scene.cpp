@@ -39,10 +39,6 @@ void Scene::ResetCurrent() {
     scene = std::make_unique<Scene>();
 }
 
-void Scene::LogFailure(const char* what, const char* message) {
-    Log::Error(std::string(what) + " failed: " + message);
-}
-
 SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
     auto object = std::make_unique<SceneObject>(*this, std::move(name));
     SceneObject* raw = object.get();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/Guard.h"
 #include "engine/Routine.h"
 #include "engine/SceneObject.h"
 
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -69,15 +71,8 @@ public:
     // Runs a callback, logging what it throws, so one failing callback never stops the frame.
     template <class F>
     static void Guard(const char* what, F&& callback) {
-        try {
-            callback();
-        } catch (const std::exception& e) {
-            LogFailure(what, e.what());
-        } catch (...) {
-            LogFailure(what, "unknown error");
-        }
+        engine::Guard(what, std::forward<F>(callback));
     }
-    static void LogFailure(const char* what, const char* message);
 
 private:
     friend class SceneObject;

@@ -1,6 +1,6 @@
 #include "engine/TaskPool.h"
 
-#include "engine/Log.h"
+#include "engine/Guard.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -47,11 +47,7 @@ public:
             ready.swap(done_);
         }
         for (auto& continuation : ready) {
-            try {
-                continuation();
-            } catch (const std::exception& e) {
-                Log::Error(std::string("Task continuation failed: ") + e.what());
-            }
+            Guard("Task continuation", continuation);
         }
     }
 
@@ -84,12 +80,9 @@ private:
                 job = std::move(jobs_.front());
                 jobs_.pop_front();
             }
-            try {
-                if (job.work) {
-                    job.work();
-                }
-            } catch (const std::exception& e) {
-                Log::Error(std::string("Task failed: ") + e.what());
+            // Whatever the work throws stays on this thread: an escaping exception ends the process.
+            if (job.work) {
+                Guard("Task", job.work);
             }
             std::lock_guard lock(mutex_);
             if (job.continuation) {

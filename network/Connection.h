@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/Handle.h"
 #include "network/ConcurrentListenerList.h"
 #include "network/NetworkManager.h"
 
@@ -49,14 +50,16 @@ public:
     const std::string& Host() const;
     int Port() const;
     float TimeOut() const;
-    NetworkManager* Context() const { return context; }
+    // The manager that hosts the routines, or none once it is destroyed.
+    NetworkManager* Context() const { return context.Get(); }
 
+    // The lists live in the core, which the threads keep alive.
     // Told of every state change, on the thread that made it.
-    ConcurrentListenerList<> OnStateChanged;
+    ConcurrentListenerList<>& OnStateChanged;
     // Given each received message body, on the main thread.
-    ConcurrentListenerList<const std::string&> OnReceivedData;
+    ConcurrentListenerList<const std::string&>& OnReceivedData;
     // Told on the main thread that a receive backlog was discarded.
-    ConcurrentListenerList<> OnOverLimitReceived;
+    ConcurrentListenerList<>& OnOverLimitReceived;
 
 protected:
     // What the connection shares with its threads and routines: they keep it alive, so stopping
@@ -92,5 +95,6 @@ protected:
     Connection(std::shared_ptr<Core> core, NetworkManager* context);
 
     std::shared_ptr<Core> core;
-    NetworkManager* context;
+    // A handle: Connect may come frames after the connection was made, the manager gone by then.
+    engine::Handle<NetworkManager> context;
 };

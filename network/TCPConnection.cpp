@@ -168,9 +168,9 @@ void NetworkManager::TCPConnection::Connect()
     std::shared_ptr<TcpCore> shared = tcp;
     clientReceiveThread = std::thread([shared] { shared->ListenForData(); });
     clientSendThread = std::thread([shared] { shared->SendData(); });
-    if (context != nullptr) {
-        context->StartRoutine(ReceiveData(shared));
-        context->StartRoutine(WaitForConnection(shared));
+    if (NetworkManager* manager = context.Get()) {
+        manager->StartRoutine(ReceiveData(shared));
+        manager->StartRoutine(WaitForConnection(shared));
     }
 }
 

@@ -28,7 +28,7 @@ void StartLoadingClock() {
 bool StaysShown(const Form& form) { return form.IsShowed() && !form.IsFadingOut(); }
 
 template <class T>
-void Deactivate(const engine::Handle<T>& form) {
+void HideForm(const engine::Handle<T>& form) {
     if (T* f = form.Get()) {
         f->GetSceneObject().SetActive(false);
     }
@@ -37,31 +37,30 @@ void Deactivate(const engine::Handle<T>& form) {
 } // namespace
 
 MenuManager* MenuManager::Create() {
-    if (instance_) {
-        throw InvalidOperationException("MenuManager already created");
-    }
-    const engine::Template* menuTemplate = ResourcesManager::GetMenuManager();
-    if (menuTemplate == nullptr) {
-        menuTemplate = &MenuTemplate::Register();
-    }
-    engine::SceneObject* root = menuTemplate->Instantiate();
-    MenuManager* manager = root->GetComponent<MenuManager>();
-    if (manager == nullptr) {
-        throw InvalidOperationException("The menu template has no MenuManager");
-    }
-    instance_ = manager;
-    manager->Initialize();
-    return manager;
+    MenuManager& manager = Install("MenuManager already created", []() -> MenuManager& {
+        const engine::Template* menuTemplate = ResourcesManager::GetMenuManager();
+        if (menuTemplate == nullptr) {
+            menuTemplate = &MenuTemplate::Register();
+        }
+        engine::SceneObject* root = menuTemplate->Instantiate();
+        MenuManager* found = root->GetComponent<MenuManager>();
+        if (found == nullptr) {
+            throw InvalidOperationException("The menu template has no MenuManager");
+        }
+        return *found;
+    });
+    manager.Initialize();
+    return &manager;
 }
 
 void MenuManager::Initialize() {
-    Deactivate(BackgroundForm);
-    Deactivate(SystemForm);
-    Deactivate(MessageWindow);
-    Deactivate(LogoForm);
-    Deactivate(TutorialsForm);
+    HideForm(BackgroundForm);
+    HideForm(SystemForm);
+    HideForm(MessageWindow);
+    HideForm(LogoForm);
+    HideForm(TutorialsForm);
     for (const auto& form : Forms) {
-        Deactivate(form);
+        HideForm(form);
     }
 }
 

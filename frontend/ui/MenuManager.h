@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Exceptions.h"
+#include "core/SceneSingleton.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "frontend/ui/Form.h"
@@ -18,7 +19,7 @@ class TutorialsForm;
 // The screen manager: owns the fixed screens (background, logo, test panel, tutorial overlay,
 // message window) and the registry of transit screens, of which exactly one is current. Every
 // screen change goes through TransitForm; the back key goes to the topmost screen that asked.
-class MenuManager : public engine::Component {
+class MenuManager : public engine::Component, public SceneSingleton<MenuManager> {
 public:
     using Action = std::function<void()>;
 
@@ -33,7 +34,6 @@ public:
     // Instantiates the menu template as the instance and leaves every screen inactive; a second
     // call throws.
     static MenuManager* Create();
-    static MenuManager* Instance() { return instance_.Get(); }
     // Makes the blank form current and shows the background and the logo; a second call throws.
     static void Activate();
     // Asks the game for a battle room (the login screen).
@@ -112,6 +112,5 @@ private:
     bool inTransition = false;
     bool isActivated = false;
 
-    static inline engine::Handle<MenuManager> instance_;
     static inline std::vector<engine::Handle<Form>> handlers;
 };

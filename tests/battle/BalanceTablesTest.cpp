@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 namespace {
 
 class BattleTablesTest : public ::testing::Test {
@@ -81,6 +83,12 @@ TEST_F(BattleTablesTest, BodyRowJsonForm) {
               R"("PLAYER_CurrentArmour":0.0,"PLAYER_MaxHealths":300.0,"PLAYER_MaxArmour":0.0,)"
               R"("PLAYER_ReceivedDamageCoef":1.0,"PLAYER_MovementSpeed":5.0}})");
 }
+
+// A row handed to a player is the shared table row: it must not be changeable through the look-up.
+static_assert(std::is_const_v<decltype(ModifiersDataConfig::GetModifier(0))::element_type>);
+static_assert(std::is_const_v<decltype(BodiesDataConfig::GetStats(BodyType{}))::element_type>);
+static_assert(std::is_const_v<decltype(EvolutionDataConfig::GetEvolutionNode(0))::element_type>);
+static_assert(std::is_const_v<decltype(MapsDataConfig::GetMap(0))::element_type>);
 
 TEST_F(BattleTablesTest, BuiltInModifiers) {
     ASSERT_EQ(ModifiersDataConfig::GetData()->size(), 15U);

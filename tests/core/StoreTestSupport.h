@@ -55,9 +55,9 @@ protected:
     }
 
     static void ResetAll() {
-        GameDataStorage::DeactivateForTests();
-        UserDataStorage::DeactivateForTests();
-        UpdateManager::DeactivateForTests();
+        GameDataStorage::Deactivate();
+        UserDataStorage::Deactivate();
+        UpdateManager::Deactivate();
         RemoteSettings::Clear();
         Game::IsTestMode = true;
         Game::Version = 0;

@@ -1,5 +1,6 @@
 #include "StoreTestSupport.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -153,8 +154,9 @@ TEST_F(UserStoreTest, ThrowingListenerDoesNotStopTheWriteOrOtherListeners) {
     });
     UserDataStorage::Instance().Subscribe(&other, [&] { ++other; });
     armed = true;
-    EXPECT_THROW(UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("saved"); }), std::runtime_error);
+    EXPECT_NO_THROW(UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("saved"); }));
     EXPECT_EQ(other, 2);
+    EXPECT_NE(std::find(logLines.begin(), logLines.end(), "Event listener failed: listener failed"), logLines.end());
     EXPECT_EQ(JsonValue::parse(DecodedFile("UserData.dat"))["Nickname"], "saved");
 }
 
@@ -545,7 +547,7 @@ TEST_F(UserStoreTest, DeactivationWritesThePendingRecord) {
     ASSERT_TRUE(held.WaitUntilWriting());
     UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("last"); });
     std::thread releaser([&] { held.Release(); });
-    UserDataStorage::DeactivateForTests();
+    UserDataStorage::Deactivate();
     releaser.join();
     EXPECT_EQ(held.Contents().size(), 2U);
     EXPECT_EQ(NicknameIn(ReadFile("UserData.dat")), "last");

@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -175,6 +177,42 @@ TEST_F(RoutineTest, ConditionAndThrowingRoutines) {
     EXPECT_FALSE(h.IsRunning());
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_EQ(lines[0], "Routine failed: routine broke");
+}
+
+struct NotAnException {};
+
+Routine WaitThrowing(std::function<bool()> condition, std::vector<std::string>& log) {
+    co_await engine::WaitUntil{std::move(condition)};
+    log.push_back("after a throwing condition");
+}
+
+TEST_F(RoutineTest, ThrowingConditionEndsItsRoutineWithALogLine) {
+    struct Case {
+        const char* name;
+        std::function<bool()> condition;
+        const char* logged;
+    };
+    const std::vector<Case> cases = {
+        {"std::exception", [] () -> bool { throw std::runtime_error("no target"); }, "Routine condition failed: no target"},
+        {"another type", [] () -> bool { throw NotAnException{}; }, "Routine condition failed: unknown error"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        bool flag = false;
+        std::vector<std::string> lines;
+        int sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+        auto failing = host->StartRoutine(WaitThrowing(c.condition, log));
+        host->StartRoutine(WaitFlag(flag, log));
+        Frame();
+        flag = true;
+        Frame();
+        Frame();
+        engine::Log::RemoveSink(sink);
+        EXPECT_FALSE(failing.IsRunning());
+        EXPECT_EQ(log, (std::vector<std::string>{"flag"})) << "the other routine goes on";
+        EXPECT_EQ(lines, (std::vector<std::string>{c.logged})) << "logged once, then the routine is gone";
+    }
 }
 
 Routine StopsItself(engine::Component& self, engine::RoutineHandle& me, int& ticks) {

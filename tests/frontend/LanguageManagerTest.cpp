@@ -108,7 +108,7 @@ TEST_F(LanguageManagerTest, TheFirstStartChoosesRussianOnlyOnARussianDevice) {
     };
     for (const Case& c : {Case{"ru", LanguageType::Ru}, Case{"de", LanguageType::En}, Case{"en", LanguageType::En}}) {
         LanguageManager::Deactivate();
-        UserDataStorage::DeactivateForTests();
+        UserDataStorage::Deactivate();
         std::filesystem::remove_all(dir);
         UserDataStorage::Activate();
         engine::Application::SetSystemLanguage(c.system);

@@ -58,8 +58,8 @@ protected:
     static void Deactivate() {
         LanguageManager::Deactivate();
         LoadingProgressManager::Deactivate();
-        UserDataStorage::DeactivateForTests();
-        GameDataStorage::DeactivateForTests();
+        UserDataStorage::Deactivate();
+        GameDataStorage::Deactivate();
         BodiesDataConfig::ResetForTests();
     }
 

@@ -83,7 +83,7 @@ protected:
         engine::Application::SetPersistentDataPath(dataDir);
         engine::Application::SetEditor(true);
         DeactivateManagers();
-        Game::ResetForTests();
+        Game::Deactivate();
         Game::SetLobbyLinkFactory([this] { return std::make_unique<FakeLobbyLink>(link); });
         if (withNetwork) {
             // Made before the game, as the main scene does, so its quit hook is registered first.
@@ -103,7 +103,7 @@ protected:
     void TearDown() override {
         SceneFixture::TearDown();
         DeactivateManagers();
-        Game::ResetForTests();
+        Game::Deactivate();
         Game::SetLobbyLinkFactory(nullptr);
         RemoteSettings::Clear();
         engine::Application::ResetForTests();

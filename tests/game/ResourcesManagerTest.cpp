@@ -47,4 +47,16 @@ TEST_F(ResourcesManagerTest, LookUpsMatchExactClassesAndNames) {
     EXPECT_EQ(ResourcesManager::GetTextAsset("no/such/text"), "");
 }
 
+TEST_F(ResourcesManagerTest, PrototypesGoneWithTheirSceneAreNotFound) {
+    engine::TemplateRegistry::Register("Players", "Derived", [](engine::SceneObject& root) { root.AddComponent<DerivedPlayer>(); });
+    engine::TemplateRegistry::Register("Bodies", "SkinA", [](engine::SceneObject& root) { root.AddComponent<Skin>()->type = 2; });
+    ResourcesManager::LoadResources();
+    ASSERT_NE(ResourcesManager::GetPlayer<DerivedPlayer>(), nullptr);
+    // A new scene (a test's reset, the scene torn down at quit) destroys the prototypes.
+    engine::Scene::ResetCurrent();
+    EXPECT_EQ(ResourcesManager::GetPlayer<DerivedPlayer>(), nullptr);
+    EXPECT_EQ(ResourcesManager::GetSkin<Skin>(2), nullptr);
+    ResourcesManager::UnloadResources();
+}
+
 } // namespace

@@ -26,6 +26,21 @@ TEST_F(NetworkManagerTest, InstanceIsTheSceneComponent)
     EXPECT_EQ(NetworkManager::Instance(), nullptr);
 }
 
+TEST_F(NetworkManagerTest, ConnectionOutlivingItsManagerNoLongerReachesIt)
+{
+    RawListener listener;
+    auto connection = manager->GetTCPConnection("127.0.0.1", listener.Port());
+    EXPECT_EQ(connection->Context(), manager);
+    engine::Scene::Current().Destroy(&manager->GetSceneObject());
+    Frame();
+    EXPECT_EQ(connection->Context(), nullptr);
+    // Its threads still connect; the routines are not started on a freed manager.
+    connection->Connect();
+    RawSocket peer = listener.Accept();
+    EXPECT_TRUE(peer.IsOpen());
+    connection->Stop();
+}
+
 TEST_F(NetworkManagerTest, NewConnectionsAreListedAndNotConnected)
 {
     auto first = manager->GetTCPConnection("127.0.0.1", 1000);

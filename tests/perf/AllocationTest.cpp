@@ -3,9 +3,11 @@
 #include "tests/perf/AllocationCounter.h"
 #include "tests/ui/UiFixture.h"
 
+#include "engine/Event.h"
 #include "engine/Routine.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include "network/ConcurrentListenerList.h"
 
 #include <string>
 
@@ -137,6 +139,25 @@ TEST_F(AllocationTest, RoutinesStartedAndEndedEveryFrameStayInTheBudget) {
     int before = ends;
     EXPECT_LE(WorstFrame(MeasuredFrames, frame), RoutineSceneBudget);
     EXPECT_EQ(ends - before, 20 * MeasuredFrames);
+}
+
+// Received bytes are raised once per message, on the receive path of every frame.
+TEST(ListenerAllocationTest, RaisingAnEventOrAConcurrentListAllocatesNothing) {
+    const std::string body = "a received message body longer than the small-string buffer";
+    std::size_t seen = 0;
+    engine::Event<const std::string&> event;
+    ConcurrentListenerList<const std::string&> list;
+    for (int i = 0; i < 4; ++i) {
+        event.AddListener([&seen](const std::string& bytes) { seen += bytes.size(); });
+        list.Add([&seen](const std::string& bytes) { seen += bytes.size(); });
+    }
+    AllocationCounter counter;
+    for (int i = 0; i < 10; ++i) {
+        event.Invoke(body);
+        list.Invoke(body);
+    }
+    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(seen, 80 * body.size());
 }
 
 } // namespace

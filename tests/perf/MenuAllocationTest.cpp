@@ -57,7 +57,7 @@ protected:
         engine::Scene::ResetCurrent();
         loop_.reset();
         Game::Shutdown();
-        Game::ResetForTests();
+        Game::Deactivate();
         Game::SetLobbyLinkFactory(nullptr);
         engine::Application::ResetForTests();
         engine::Renderer::SetActive(nullptr);
