@@ -1,6 +1,6 @@
 #include "battle/StatsModifier.h"
 
-#include "core/Game.h"
+#include "engine/Time.h"
 
 #include <cmath>
 
@@ -12,7 +12,7 @@ float StatsModifier::GetValue(CharacteristicType type) const {
     return isDebuff ? -*value : *value;
 }
 
-void StatsModifier::StartTimer() { StartTimer(static_cast<float>(Game::Time())); }
+void StatsModifier::StartTimer() { StartTimer(static_cast<float>(engine::Time::RealtimeSinceStartup())); }
 
 void StatsModifier::StartTimer(float now) {
     if (endTime > 0.0F) {

@@ -151,6 +151,11 @@ void Game::Initialize() {
     EvolutionManager::Activate();
     AiManager::Activate();
     MenuManager::Create();
+    MenuManager::SetLoginHandler([] {
+        if (Game* game = Instance()) {
+            game->RequestRooms();
+        }
+    });
 
     quitHook_ = engine::Application::AddQuitHook(engine::Application::QuitOrder::Game, [this] { OnApplicationQuit(); });
     engine::Trace::Write("game_activated");

@@ -1,9 +1,11 @@
 #include "core/GameDataStorage.h"
 
+#include "core/GameDataView.h"
 #include "engine/Application.h"
 
 void GameDataStorage::Activate() {
     DataStorage::Activate([] { return std::unique_ptr<DataStorage>(new GameDataStorage()); });
+    GameDataView::Install([]() -> const IGameData* { return IsActive() ? &Instance() : nullptr; });
 }
 
 std::filesystem::path GameDataStorage::GetStoragePath() const {

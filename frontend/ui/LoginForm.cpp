@@ -1,6 +1,6 @@
 #include "frontend/ui/LoginForm.h"
 
-#include "core/GameDataStorage.h"
+#include "core/GameDataView.h"
 #include "core/UserDataStorage.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -12,7 +12,10 @@
 
 namespace {
 
-int MinimalLength() { return GameDataStorage::IsActive() ? GameDataStorage::Instance().MinimalNicknameLength() : 1; }
+int MinimalLength() {
+    const IGameData* settings = GameDataView::Current();
+    return settings != nullptr ? settings->MinimalNicknameLength() : 1;
+}
 
 } // namespace
 
@@ -31,8 +34,9 @@ const char* LoginForm::CheckNickname(const std::string& nickname, int minimalLen
 
 void LoginForm::Awake() {
     Form::Awake();
-    if (inputNickName && GameDataStorage::IsActive()) {
-        inputNickName->SetCharacterLimit(GameDataStorage::Instance().MaximalNicknameLength());
+    const IGameData* settings = GameDataView::Current();
+    if (inputNickName && settings != nullptr) {
+        inputNickName->SetCharacterLimit(settings->MaximalNicknameLength());
     }
     messageWindowSettings = std::make_unique<MessageWindowSettings>(
         MessageWindowDialogType::NoOk, "attention_msg_exit",

@@ -8,6 +8,7 @@
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 class LiveBackground;
@@ -36,8 +37,9 @@ public:
     static MenuManager* Instance() { return instance_.Get(); }
     // Makes the blank form current and shows the background and the logo; a second call throws.
     static void Activate();
-    // Asks the game for a battle room (the login screen).
+    // Asks the game for a battle room (the login screen), through the handler the game installs.
     static void Login();
+    static void SetLoginHandler(std::function<void()> handler) { loginHandler_ = std::move(handler); }
 
     // Deactivates every screen's object.
     void Initialize();
@@ -114,4 +116,5 @@ private:
 
     static inline engine::Handle<MenuManager> instance_;
     static inline std::vector<engine::Handle<Form>> handlers;
+    static inline std::function<void()> loginHandler_;
 };
