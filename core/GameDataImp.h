@@ -1,13 +1,13 @@
 #pragma once
 
-#include "battle/BodiesDataConfig.h"
-#include "battle/EvolutionDataConfig.h"
-#include "battle/MapsDataConfig.h"
-#include "battle/ModifiersDataConfig.h"
-#include "bots/AiBehaviorDataConfig.h"
+#include "core/tables/BodiesDataConfig.h"
+#include "core/tables/EvolutionDataConfig.h"
+#include "core/tables/MapsDataConfig.h"
+#include "core/tables/ModifiersDataConfig.h"
+#include "core/tables/AiBehaviorDataConfig.h"
 #include "core/GameDataStorageProxy.h"
 #include "core/IGameData.h"
-#include "weapons/ArmoryDataConfig.h"
+#include "core/tables/ArmoryDataConfig.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "bots/NamesDataConfig.h"
+#include "core/tables/NamesDataConfig.h"
 #include "core/UserDataStorage.h"
 #include "engine/Log.h"
 #include "network/Connection.h"

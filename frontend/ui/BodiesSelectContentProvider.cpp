@@ -1,6 +1,6 @@
 #include "frontend/ui/BodiesSelectContentProvider.h"
 
-#include "battle/BodiesDataConfig.h"
+#include "core/tables/BodiesDataConfig.h"
 #include "core/ResourcesManager.h"
 #include "engine/render/SpriteRegistry.h"
 #include "frontend/ui/LanguageManager.h"

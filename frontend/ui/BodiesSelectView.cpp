@@ -1,6 +1,6 @@
 #include "frontend/ui/BodiesSelectView.h"
 
-#include "battle/BodiesDataConfig.h"
+#include "core/tables/BodiesDataConfig.h"
 #include "battle/GameManager.h"
 #include "engine/Log.h"
 #include "frontend/ui/BattleForm.h"

@@ -1,6 +1,6 @@
 #include "frontend/ui/MenuTemplate.h"
 
-#include "battle/BodyType.h"
+#include "core/tables/BodyType.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
 #include "engine/render/SpritePainter.h"

@@ -1,5 +1,5 @@
-#include "bots/AiBehaviorDataConfig.h"
-#include "bots/NamesDataConfig.h"
+#include "core/tables/AiBehaviorDataConfig.h"
+#include "core/tables/NamesDataConfig.h"
 #include "core/Exceptions.h"
 
 #include <gtest/gtest.h>

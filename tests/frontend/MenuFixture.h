@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/BodiesDataConfig.h"
+#include "core/tables/BodiesDataConfig.h"
 #include "battle/GameManager.h"
 #include "core/GameDataStorage.h"
 #include "core/LoadingProgressManager.h"

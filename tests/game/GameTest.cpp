@@ -1,4 +1,4 @@
-#include "battle/BodiesDataConfig.h"
+#include "core/tables/BodiesDataConfig.h"
 #include "battle/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"

@@ -1,4 +1,4 @@
-#include "battle/StatsModifier.h"
+#include "core/tables/StatsModifier.h"
 
 #include "engine/Time.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "battle/BodyData.h"
-#include "battle/BodyType.h"
+#include "core/tables/BodyData.h"
+#include "core/tables/BodyType.h"
 #include "core/tools/OrderedMap.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
-#include "battle/EvolutionDataConfig.h"
+#include "core/tables/EvolutionDataConfig.h"
 
-#include "battle/BodyType.h"
+#include "core/tables/BodyType.h"
 #include "engine/Log.h"
 
 namespace {

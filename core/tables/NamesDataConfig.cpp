@@ -1,4 +1,4 @@
-#include "bots/NamesDataConfig.h"
+#include "core/tables/NamesDataConfig.h"
 
 #include "engine/Random.h"
 

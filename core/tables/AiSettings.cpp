@@ -1,4 +1,4 @@
-#include "bots/AiSettings.h"
+#include "core/tables/AiSettings.h"
 
 #include <cmath>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/MapData.h"
+#include "core/tables/MapData.h"
 #include "core/tools/OrderedMap.h"
 
 #include <memory>

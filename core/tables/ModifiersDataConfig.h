@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/StatsModifier.h"
+#include "core/tables/StatsModifier.h"
 #include "core/tools/OrderedMap.h"
 
 #include <memory>

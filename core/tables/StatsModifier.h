@@ -1,7 +1,7 @@
 #pragma once
 
-#include "battle/CharacteristicType.h"
-#include "battle/StatsModifierType.h"
+#include "core/tables/CharacteristicType.h"
+#include "core/tables/StatsModifierType.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "weapons/ArmoryData.h"
+#include "core/tables/ArmoryData.h"
 
 #include <cmath>
 

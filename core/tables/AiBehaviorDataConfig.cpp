@@ -1,4 +1,4 @@
-#include "bots/AiBehaviorDataConfig.h"
+#include "core/tables/AiBehaviorDataConfig.h"
 
 #include "core/Exceptions.h"
 #include "engine/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/UpgradeType.h"
+#include "core/tables/UpgradeType.h"
 
 #include <memory>
 #include <string>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/EvolutionNode.h"
+#include "core/tables/EvolutionNode.h"
 #include "core/tools/OrderedMap.h"
 
 #include <memory>

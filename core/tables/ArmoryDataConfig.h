@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/tools/OrderedMap.h"
-#include "weapons/ArmoryData.h"
+#include "core/tables/ArmoryData.h"
 
 #include <cstdint>
 #include <memory>

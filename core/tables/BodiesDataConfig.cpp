@@ -1,4 +1,4 @@
-#include "battle/BodiesDataConfig.h"
+#include "core/tables/BodiesDataConfig.h"
 
 #include "engine/Log.h"
 

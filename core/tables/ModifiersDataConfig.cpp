@@ -1,4 +1,4 @@
-#include "battle/ModifiersDataConfig.h"
+#include "core/tables/ModifiersDataConfig.h"
 
 #include "engine/Log.h"
 

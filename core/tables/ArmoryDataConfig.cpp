@@ -1,4 +1,4 @@
-#include "weapons/ArmoryDataConfig.h"
+#include "core/tables/ArmoryDataConfig.h"
 
 #include "engine/Log.h"
 

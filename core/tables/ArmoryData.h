@@ -1,7 +1,7 @@
 #pragma once
 
-#include "battle/CharacteristicType.h"
-#include "weapons/ArmoryFireType.h"
+#include "core/tables/CharacteristicType.h"
+#include "core/tables/ArmoryFireType.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/CharacteristicType.h"
+#include "core/tables/CharacteristicType.h"
 
 #include <memory>
 #include <string>

@@ -1,4 +1,4 @@
-#include "battle/MapsDataConfig.h"
+#include "core/tables/MapsDataConfig.h"
 
 #include "engine/Log.h"
 
