@@ -1,7 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/MainScene.h"
-#include "core/Game.h"
+#include "game/Game.h"
 #include "core/RemoteSettings.h"
 #include "core/ResourcesManager.h"
 #include "engine/Application.h"

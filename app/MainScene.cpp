@@ -1,8 +1,8 @@
 #include "app/MainScene.h"
 
-#include "core/DebugOverlay.h"
-#include "core/Game.h"
-#include "core/Preloading.h"
+#include "game/DebugOverlay.h"
+#include "game/Game.h"
+#include "game/Preloading.h"
 #include "core/ResourcesManager.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/KestuTools.h"

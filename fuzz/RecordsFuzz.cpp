@@ -5,7 +5,7 @@
 #include <exception>
 #include <string>
 
-#include "core/GameDataImp.h"
+#include "game/GameDataImp.h"
 #include "core/UserDataImp.h"
 #include "core/tools/Json.h"
 #include "engine/Log.h"

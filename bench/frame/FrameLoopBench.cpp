@@ -1,6 +1,6 @@
 // Cost of one idle frame of the running game (menus, no battle) and its heap allocations.
 #include "app/MainScene.h"
-#include "core/Game.h"
+#include "game/Game.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"

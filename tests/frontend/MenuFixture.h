@@ -2,7 +2,7 @@
 
 #include "core/tables/BodiesDataConfig.h"
 #include "battle/GameManager.h"
-#include "core/GameDataStorage.h"
+#include "game/GameDataStorage.h"
 #include "core/LoadingProgressManager.h"
 #include "core/UserDataStorage.h"
 #include "engine/Application.h"

@@ -2,8 +2,8 @@
 #include "tests/perf/AllocationCounter.h"
 
 #include "app/MainScene.h"
-#include "core/Game.h"
-#include "core/ILobbyLink.h"
+#include "game/Game.h"
+#include "game/ILobbyLink.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"

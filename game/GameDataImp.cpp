@@ -1,4 +1,4 @@
-#include "core/GameDataImp.h"
+#include "game/GameDataImp.h"
 
 namespace {
 

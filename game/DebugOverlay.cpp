@@ -1,6 +1,6 @@
-#include "core/DebugOverlay.h"
+#include "game/DebugOverlay.h"
 
-#include "core/Game.h"
+#include "game/Game.h"
 #include "engine/ui/Text.h"
 
 void DebugOverlay::LateUpdate() {

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/GameState.h"
-#include "core/ILobbyLink.h"
+#include "game/GameState.h"
+#include "game/ILobbyLink.h"
 #include "core/ListenerList.h"
-#include "core/UpdateManager.h"
+#include "game/UpdateManager.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 

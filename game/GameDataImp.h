@@ -5,7 +5,7 @@
 #include "core/tables/MapsDataConfig.h"
 #include "core/tables/ModifiersDataConfig.h"
 #include "core/tables/AiBehaviorDataConfig.h"
-#include "core/GameDataStorageProxy.h"
+#include "game/GameDataStorageProxy.h"
 #include "core/IGameData.h"
 #include "core/tables/ArmoryDataConfig.h"
 

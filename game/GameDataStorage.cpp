@@ -1,4 +1,4 @@
-#include "core/GameDataStorage.h"
+#include "game/GameDataStorage.h"
 
 #include "core/GameDataView.h"
 #include "engine/Application.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/DataStorage.h"
-#include "core/GameDataImp.h"
+#include "game/GameDataImp.h"
 #include "core/IGameData.h"
 
 // The store of the game-settings record ("GameData.dat"); changed only by UpdateData.

@@ -1,6 +1,6 @@
-#include "core/Preloading.h"
+#include "game/Preloading.h"
 
-#include "core/Game.h"
+#include "game/Game.h"
 #include "core/tools/Fader.h"
 #include "core/tools/KestuTools.h"
 #include "engine/Application.h"

@@ -1,7 +1,7 @@
-#include "core/UpdateManager.h"
+#include "game/UpdateManager.h"
 
-#include "core/GameDataStorage.h"
-#include "core/Game.h"
+#include "game/GameDataStorage.h"
+#include "game/Game.h"
 #include "core/RemoteSettings.h"
 #include "core/StorageFile.h"
 #include "engine/Application.h"
