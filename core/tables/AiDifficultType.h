@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tools/Json.h"
+#include "core/tools/JsonEnum.h"
 
 // Bot difficulty; the built-in tuning table has Easy rows only.
 enum class AiDifficultType {

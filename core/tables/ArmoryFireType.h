@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tools/Json.h"
+#include "core/tools/JsonEnum.h"
 
 // When a weapon fires: Semi on release of the fire control, Automatic on every aim update.
 enum class ArmoryFireType {

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "core/tools/Json.h"
+#include "core/tools/JsonEnum.h"
+#include "core/tools/OrderedMap.h"
+
+#include <cmath>
 
 // The stat keys shared by players, weapons and abilities.
 enum class CharacteristicType {

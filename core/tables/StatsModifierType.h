@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tools/Json.h"
+#include "core/tools/JsonEnum.h"
 
 // Kinds of stat modifiers; a player holds at most one of each.
 enum class StatsModifierType {

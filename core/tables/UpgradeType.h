@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tools/Json.h"
+#include "core/tools/JsonEnum.h"
 
 // What an evolution option gives or requires.
 enum class UpgradeType {
