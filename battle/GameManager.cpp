@@ -2,6 +2,19 @@
 
 #include "core/Exceptions.h"
 #include "engine/Scene.h"
+#include "network/RoomLink.h"
+
+GameManager::GameManager() = default;
+
+// Here, where the room link is a complete type.
+GameManager::~GameManager() = default;
+
+GameManager::LinkState GameManager::RoomLinkState() const {
+    if (roomLinkStateForTests_) {
+        return *roomLinkStateForTests_;
+    }
+    return roomLink_ ? roomLink_->State() : LinkState::None;
+}
 
 GameManager* GameManager::Create() {
     if (instance_) {
@@ -13,7 +26,7 @@ GameManager* GameManager::Create() {
     return manager;
 }
 
-void GameManager::OpenRoomConnection(const NetworkManager::ServerLink::GameRoomProperties& room, const std::string&) {
+void GameManager::OpenRoomConnection(const GameRoomProperties& room, const std::string&) {
     battleState_ = ::BattleState::None;
     IsBattleLoaded = false;
     if (roomLink_) {

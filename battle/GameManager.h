@@ -4,8 +4,9 @@
 #include "battle/IPlayersManagerExtension.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "network/RoomLink.h"
-#include "network/ServerLink.h"
+#include "network/GameRoomProperties.h"
+#include "network/NetworkManager.h"
+#include "network/RoomLinkState.h"
 
 #include <memory>
 #include <optional>
@@ -15,19 +16,17 @@
 // can reach the room and the body selection; its battle state stays None.
 class GameManager : public engine::Component, public IPlayersManagerExtension {
 public:
-    using LinkState = NetworkManager::RoomLink::LinkState;
+    using LinkState = ::RoomLinkState;
+
+    GameManager();
+    ~GameManager() override;
 
     // Makes the battle manager's scene object; a second call throws.
     static GameManager* Create();
     static GameManager* Instance() { return instance_.Get(); }
 
     // The room link's state; None before the first room connection.
-    LinkState RoomLinkState() const {
-        if (roomLinkStateForTests_) {
-            return *roomLinkStateForTests_;
-        }
-        return roomLink_ ? roomLink_->State() : LinkState::None;
-    }
+    LinkState RoomLinkState() const;
     ::BattleState BattleState() const { return battleState_; }
 
     // Test seam, used only by tests: the stand-in cannot reach these states by itself, so tests of
@@ -42,7 +41,7 @@ public:
     int InitiatedBody = -1;
 
     // Opens a new room link to the room (mapId is not used).
-    void OpenRoomConnection(const NetworkManager::ServerLink::GameRoomProperties& room, const std::string& mapId = {});
+    void OpenRoomConnection(const GameRoomProperties& room, const std::string& mapId = {});
     // Sends the departures of this client's users and drops the room connection.
     void CloseRoomConnection();
 
