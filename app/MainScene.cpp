@@ -1,8 +1,5 @@
 #include "app/MainScene.h"
 
-#include "game/DebugOverlay.h"
-#include "game/Game.h"
-#include "game/Preloading.h"
 #include "core/ResourcesManager.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/KestuTools.h"
@@ -15,6 +12,9 @@
 #include "engine/ui/Text.h"
 #include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/LanguageManagerAgent.h"
+#include "game/DebugOverlay.h"
+#include "game/Game.h"
+#include "game/Preloading.h"
 #include "network/NetworkManager.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "game/DebugOverlay.h"
 
-#include "game/Game.h"
 #include "engine/ui/Text.h"
+#include "game/Game.h"
 
 void DebugOverlay::LateUpdate() {
     engine::Text* label = Label.Get();

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "game/GameState.h"
-#include "game/ILobbyLink.h"
 #include "core/ListenerList.h"
-#include "game/UpdateManager.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
+#include "game/GameState.h"
+#include "game/ILobbyLink.h"
+#include "game/UpdateManager.h"
 
 #include <cstdint>
 #include <functional>

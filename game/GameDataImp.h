@@ -1,13 +1,13 @@
 #pragma once
 
+#include "core/IGameData.h"
+#include "core/tables/AiBehaviorDataConfig.h"
+#include "core/tables/ArmoryDataConfig.h"
 #include "core/tables/BodiesDataConfig.h"
 #include "core/tables/EvolutionDataConfig.h"
 #include "core/tables/MapsDataConfig.h"
 #include "core/tables/ModifiersDataConfig.h"
-#include "core/tables/AiBehaviorDataConfig.h"
 #include "game/GameDataStorageProxy.h"
-#include "core/IGameData.h"
-#include "core/tables/ArmoryDataConfig.h"
 
 #include <memory>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/DataStorage.h"
-#include "game/GameDataImp.h"
 #include "core/IGameData.h"
+#include "game/GameDataImp.h"
 
 // The store of the game-settings record ("GameData.dat"); changed only by UpdateData.
 class GameDataStorage final : public DataStorage<GameDataImp, IGameData> {

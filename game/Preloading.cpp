@@ -1,12 +1,12 @@
 #include "game/Preloading.h"
 
-#include "game/Game.h"
 #include "core/tools/Fader.h"
 #include "core/tools/KestuTools.h"
 #include "engine/Application.h"
 #include "engine/Time.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "game/Game.h"
 
 #include <algorithm>
 

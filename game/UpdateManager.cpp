@@ -1,11 +1,11 @@
 #include "game/UpdateManager.h"
 
-#include "game/GameDataStorage.h"
-#include "game/Game.h"
 #include "core/RemoteSettings.h"
 #include "core/StorageFile.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "game/Game.h"
+#include "game/GameDataStorage.h"
 
 #include <stdexcept>
 

@@ -2,8 +2,8 @@
 
 #include <chrono>
 
-#include "core/tables/NamesDataConfig.h"
 #include "core/UserDataStorage.h"
+#include "core/tables/NamesDataConfig.h"
 #include "engine/Log.h"
 #include "network/Connection.h"
 #include "network/ContentWriter.h"

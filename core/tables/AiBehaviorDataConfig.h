@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/tables/BodyType.h"
 #include "core/tables/AiDifficultType.h"
 #include "core/tables/AiSettings.h"
+#include "core/tables/BodyType.h"
 #include "core/tools/OrderedMap.h"
 
 #include <memory>

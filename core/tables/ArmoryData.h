@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/tables/CharacteristicType.h"
 #include "core/tables/ArmoryFireType.h"
+#include "core/tables/CharacteristicType.h"
 
 #include <cstdint>
 #include <memory>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/tools/OrderedMap.h"
 #include "core/tables/ArmoryData.h"
+#include "core/tools/OrderedMap.h"
 
 #include <cstdint>
 #include <memory>

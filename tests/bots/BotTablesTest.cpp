@@ -1,6 +1,6 @@
+#include "core/Exceptions.h"
 #include "core/tables/AiBehaviorDataConfig.h"
 #include "core/tables/NamesDataConfig.h"
-#include "core/Exceptions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "core/tools/Json.h"
 #include "core/tables/ArmoryDataConfig.h"
+#include "core/tools/Json.h"
 
 #include <gtest/gtest.h>
 
