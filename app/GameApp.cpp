@@ -1,7 +1,6 @@
 #include "app/GameApp.h"
 
 #include "app/MainScene.h"
-#include "core/Game.h"
 #include "core/RemoteSettings.h"
 #include "core/ResourcesManager.h"
 #include "engine/Application.h"
@@ -18,9 +17,10 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/ui/Screenshot.h"
-#include "engine/ui/UiScriptCommands.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/ui/UiScriptCommands.h"
 #include "engine/world/SceneRenderer.h"
+#include "game/Game.h"
 #include "network/NetworkManager.h"
 
 #include <cstdlib>

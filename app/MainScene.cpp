@@ -3,9 +3,6 @@
 #include "battle/BattleSortingLayers.h"
 #include "battle/arena/ArenaTemplates.h"
 #include "battle/camera/CameraSettings.h"
-#include "core/DebugOverlay.h"
-#include "core/Game.h"
-#include "core/Preloading.h"
 #include "core/ResourcesManager.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/KestuTools.h"
@@ -19,6 +16,9 @@
 #include "engine/ui/Text.h"
 #include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/LanguageManagerAgent.h"
+#include "game/DebugOverlay.h"
+#include "game/Game.h"
+#include "game/Preloading.h"
 #include "network/NetworkManager.h"
 
 namespace {

@@ -1,14 +1,13 @@
 #include "battle/GameManager.h"
 
 #include "battle/BattleLayers.h"
-#include "battle/BodiesDataConfig.h"
+#include "core/tables/BodiesDataConfig.h"
 #include "battle/EvolutionManager.h"
-#include "battle/MapsDataConfig.h"
+#include "core/tables/MapsDataConfig.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/arena/Map.h"
 #include "core/Exceptions.h"
-#include "core/Game.h"
-#include "core/GameDataStorage.h"
+#include "core/GameDataView.h"
 #include "core/LoadingProgressManager.h"
 #include "core/ResourcesManager.h"
 #include "core/tools/KestuPoolManager.h"
@@ -43,9 +42,15 @@ enum Queue {
     QueueCount
 };
 
-bool NetworkActivated() { return GameDataStorage::IsActive() && GameDataStorage::Instance().NetworkActivated(); }
+bool NetworkActivated() {
+    const IGameData* settings = GameDataView::Current();
+    return settings != nullptr && settings->NetworkActivated();
+}
 
-int RoomConnectionLimit() { return GameDataStorage::IsActive() ? GameDataStorage::Instance().DefaultRoomConnectionLimit() : 5; }
+int RoomConnectionLimit() {
+    const IGameData* settings = GameDataView::Current();
+    return settings != nullptr ? settings->DefaultRoomConnectionLimit() : 5;
+}
 
 double ClaimPeriod() {
     const NetworkManager* network = NetworkManager::Instance();
@@ -123,7 +128,7 @@ void GameManager::Initialize() {
         frontend->ClearLogs();
     }
     ScoreboardManager::Clear();
-    if (KestuPoolManager* pool = Game::KestuPoolManager()) {
+    if (KestuPoolManager* pool = KestuPoolManager::Main()) {
         pool->ClearPool();
     }
     isActivated = true;
@@ -189,8 +194,8 @@ void GameManager::SwitchState(::BattleState state) {
         // Given up before the game reached its battle: the game's own room step brings the login
         // form, so the dialog only informs and the battle ends at once (no loading form would
         // ever run the clock this state waits for).
-        const Game* game = Game::Instance();
-        if (previous == ::BattleState::None && !IsBattleLoaded && (game == nullptr || game->GameState() != GameState::Battle)) {
+        const bool gameInBattle = GameInBattle && GameInBattle();
+        if (previous == ::BattleState::None && !IsBattleLoaded && !gameInBattle) {
             if (IBattleFrontend* frontend = FrontendOutlet()) {
                 frontend->ShowConnectionErrorMessage("server_connection_error", [] {});
             }
@@ -253,7 +258,7 @@ void GameManager::EnterState(::BattleState state) {
         CloseRoomConnection();
         Clear();
         if (LoadingProgressManager* loading = LoadingProgressManager::Instance()) {
-            loading->InitializeProgress(Game::LoadMainSeconds, true, {});
+            loading->InitializeProgress(LoadingProgressManager::LoadMainSeconds, true, {});
         }
         if (state == ::BattleState::Finishing) {
             ShowNextFormAfterRound();

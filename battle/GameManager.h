@@ -60,6 +60,8 @@ public:
     std::function<IBattleArmory*()> Armory;
     std::function<IBattleBots*()> Bots;
     std::function<IBattleFrontend*()> Frontend;
+    // Whether the game's own state machine is already in its Battle state (wired by the start-up).
+    std::function<bool()> GameInBattle;
 
     void OpenRoomConnection(const NetworkManager::ServerLink::GameRoomProperties& room, const std::string& mapId = {});
     // The departures of this client's users, the connection dropped, every routine stopped.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "battle/BodyType.h"
-#include "battle/StatsModifier.h"
-#include "battle/StatsModifierType.h"
+#include "core/tables/BodyType.h"
+#include "core/tables/StatsModifier.h"
+#include "core/tables/StatsModifierType.h"
 #include "core/tools/KestuEvent.h"
 #include "engine/Math.h"
 #include "network/BugControlType.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/BodyType.h"
+#include "core/tables/BodyType.h"
 #include "battle/IPlayersManagerExtension.h"
 #include "core/SingleInstance.h"
 #include "engine/Math.h"

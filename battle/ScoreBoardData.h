@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/BodyType.h"
+#include "core/tables/BodyType.h"
 #include "network/BugControlType.h"
 #include "network/ObjectId.h"
 

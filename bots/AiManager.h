@@ -1,8 +1,8 @@
 #pragma once
 
-#include "battle/BodyType.h"
+#include "core/tables/BodyType.h"
 #include "battle/IBattleBots.h"
-#include "bots/AiDifficultType.h"
+#include "core/tables/AiDifficultType.h"
 #include "core/SingleInstance.h"
 #include "network/ObjectId.h"
 

@@ -19,11 +19,16 @@ function(bugarena_test name)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 120)
 endfunction()
 
-# A game folder's library from every source below it. Folders without sources yet are
-# header-only interface libraries, so that later sources slot in without touching the list.
+# A game folder's library from every source below it (but those matching EXCLUDE, a regular
+# expression, which belong to another library). PUBLIC_LIBS are the folders right below it: they
+# spell the layer order. Folders without sources yet are header-only interface libraries, so that
+# later sources slot in without touching the list.
 function(bugarena_library name)
-  cmake_parse_arguments(ARG "" "" "PUBLIC_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "EXCLUDE" "PUBLIC_LIBS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "${ARG_EXCLUDE}")
+  endif()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tools/Json.h"
+#include "core/tools/JsonEnum.h"
 
 enum class LanguageType { None = -1, En = 0, Ru = 1, Zh = 2, Es = 3 };
 

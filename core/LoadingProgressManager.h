@@ -13,6 +13,8 @@
 // points, started by a loading screen, ticked by Game at the start of every step.
 class LoadingProgressManager : public SingleInstance<LoadingProgressManager> {
 public:
+    // The short run of the bar between a battle and the menus.
+    static constexpr float LoadMainSeconds = 1.5F;
     using TimeKey = std::pair<float, std::function<void()>>;
 
     static LoadingProgressManager& Activate();

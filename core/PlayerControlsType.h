@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/tools/Json.h"
+#include "core/tools/JsonEnum.h"
 
 enum class PlayerControlsType { None = 0, VirtualJoystick = 1, Gamepad = 2, KeyboardAndMouse = 3 };
 

@@ -1,6 +1,6 @@
 #include "core/UserDataStorage.h"
 
-#include "battle/BodiesDataConfig.h"
+#include "core/tables/BodiesDataConfig.h"
 #include "engine/Application.h"
 
 #include <algorithm>

@@ -5,10 +5,10 @@
 #include <exception>
 #include <string>
 
-#include "core/GameDataImp.h"
 #include "core/UserDataImp.h"
 #include "core/tools/Json.h"
 #include "engine/Log.h"
+#include "game/GameDataImp.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {

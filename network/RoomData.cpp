@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "core/GameDataStorage.h"
+#include "core/GameDataView.h"
 #include "engine/Time.h"
 
 NetworkManager::RoomData::RoomData()
@@ -148,11 +148,10 @@ NetworkUser& NetworkManager::RoomData::Insert(std::unique_ptr<NetworkUser> user)
 NetworkManager::RoomData::BattleTime::BattleTime()
     : BattleTime(0.0, DefaultRoundTimeSeconds, DefaultWarmingTimeSeconds, DefaultCloseRoomTimeSeconds)
 {
-    if (GameDataStorage::IsActive()) {
-        const IGameData& settings = GameDataStorage::Instance();
-        SetRoundTime(settings.DefaultRoundTimeSeconds());
-        SetWarmingTime(settings.DefaultWarmingTimeSeconds());
-        SetCloseTimeout(settings.DefaultCloseRoomTimeSeconds());
+    if (const IGameData* settings = GameDataView::Current()) {
+        SetRoundTime(settings->DefaultRoundTimeSeconds());
+        SetWarmingTime(settings->DefaultWarmingTimeSeconds());
+        SetCloseTimeout(settings->DefaultCloseRoomTimeSeconds());
     }
 }
 

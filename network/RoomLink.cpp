@@ -5,8 +5,8 @@
 
 #include <google/protobuf/arena.h>
 
-#include "bots/NamesDataConfig.h"
 #include "core/UserDataStorage.h"
+#include "core/tables/NamesDataConfig.h"
 #include "engine/Log.h"
 #include "network/Connection.h"
 #include "network/ContentWriter.h"

@@ -16,6 +16,7 @@
 #include "network/NetworkManager.h"
 #include "network/ObjectId.h"
 #include "network/RoomData.h"
+#include "network/RoomLinkState.h"
 #include "network/ServerLink.h"
 #include "network/proto/client_protocol.pb.h"
 #include "network/proto/messages.pb.h"
@@ -38,7 +39,7 @@
 // sender.
 class NetworkManager::RoomLink {
 public:
-    enum class LinkState { None = 0, Connecting = 1, Connected = 2, Disconnected = 3, Error = 4 };
+    using LinkState = ::RoomLinkState;
 
     // How long Disconnect waits at most for its departures to reach the connection.
     static constexpr double DisconnectFlushSeconds = 1.0;

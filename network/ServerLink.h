@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "network/GameRoomProperties.h"
 #include "network/NetworkManager.h"
 #include "network/proto/messages.pb.h"
 
@@ -15,16 +16,7 @@ public:
     enum class LinkState { None = 0, Connecting = 1, Connected = 2, Error = 3 };
 
     // One room of a list.
-    struct GameRoomProperties {
-        std::string Address;
-        std::string Options;
-        int Port = 0;
-        int Stage = 0;
-        std::string Version;
-        int ActivePlayers = 0;
-        std::string BundleId;
-        float TimeFromStart = 0.0F;
-    };
+    using GameRoomProperties = ::GameRoomProperties;
 
     // The last non-empty room list; it expires by the monotonic real-time clock.
     struct RoomsRequestData {

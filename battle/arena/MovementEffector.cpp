@@ -1,7 +1,7 @@
 #include "battle/arena/MovementEffector.h"
 
 #include "battle/PlayerBodyCollider.h"
-#include "battle/StatsModifier.h"
+#include "core/tables/StatsModifier.h"
 #include "engine/physics/Collider2D.h"
 
 void MovementEffector::OnTriggerEnter2D(engine::Collider2D& other) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "battle/StatsModifier.h"
-#include "battle/StatsModifierType.h"
+#include "core/tables/StatsModifier.h"
+#include "core/tables/StatsModifierType.h"
 #include "engine/Component.h"
 
 // A speed zone (a trigger): a bug inside holds a permanent movement-speed modifier.

@@ -1,12 +1,12 @@
 // Cost of one idle frame of the running game (menus, no battle) and its heap allocations.
 #include "app/MainScene.h"
-#include "core/Game.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/UiRenderer.h"
+#include "game/Game.h"
 
 #include "bench/frame/Allocations.h"
 

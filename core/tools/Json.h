@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/tools/DateTimeOffset.h"
+#include "core/tools/JsonEnum.h"
 #include "core/tools/OrderedMap.h"
 
 #include <nlohmann/json.hpp>
@@ -30,22 +31,13 @@
 // table is merged into it by key, a stored null keeps it, and rows that fail IsStoredRowValid are
 // skipped with a log line.
 //
-// Enumerations are written by name once JsonEnum<E> lists their names:
+// Enumerations are written by name once JsonEnum<E> lists their names (core/tools/JsonEnum.h):
 //   template <> struct JsonEnum<LanguageType> { static constexpr std::array Names{...}; };
 
 class JsonException : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
-
-template <class E>
-struct JsonEnumName {
-    E value;
-    std::string_view name;
-};
-
-template <class E>
-struct JsonEnum;
 
 using JsonValue = nlohmann::ordered_json;
 

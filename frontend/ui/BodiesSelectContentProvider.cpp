@@ -1,7 +1,7 @@
 #include "frontend/ui/BodiesSelectContentProvider.h"
 
-#include "battle/BodiesDataConfig.h"
 #include "core/ResourcesManager.h"
+#include "core/tables/BodiesDataConfig.h"
 #include "engine/render/SpriteRegistry.h"
 #include "frontend/ui/LanguageManager.h"
 

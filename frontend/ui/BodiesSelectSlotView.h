@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/BodyType.h"
+#include "core/tables/BodyType.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/ui/Image.h"

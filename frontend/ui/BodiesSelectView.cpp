@@ -1,7 +1,7 @@
 #include "frontend/ui/BodiesSelectView.h"
 
-#include "battle/BodiesDataConfig.h"
 #include "battle/GameManager.h"
+#include "core/tables/BodiesDataConfig.h"
 #include "engine/Log.h"
 #include "frontend/ui/BattleForm.h"
 #include "frontend/ui/MenuManager.h"

@@ -1,8 +1,7 @@
 #include "frontend/ui/LoginForm.h"
 
 #include "battle/camera/CameraSettings.h"
-#include "core/Game.h"
-#include "core/GameDataStorage.h"
+#include "core/GameDataView.h"
 #include "core/UserDataStorage.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -14,7 +13,10 @@
 
 namespace {
 
-int MinimalLength() { return GameDataStorage::IsActive() ? GameDataStorage::Instance().MinimalNicknameLength() : 1; }
+int MinimalLength() {
+    const IGameData* settings = GameDataView::Current();
+    return settings != nullptr ? settings->MinimalNicknameLength() : 1;
+}
 
 } // namespace
 
@@ -33,8 +35,9 @@ const char* LoginForm::CheckNickname(const std::string& nickname, int minimalLen
 
 void LoginForm::Awake() {
     Form::Awake();
-    if (inputNickName && GameDataStorage::IsActive()) {
-        inputNickName->SetCharacterLimit(GameDataStorage::Instance().MaximalNicknameLength());
+    const IGameData* settings = GameDataView::Current();
+    if (inputNickName && settings != nullptr) {
+        inputNickName->SetCharacterLimit(settings->MaximalNicknameLength());
     }
     messageWindowSettings = std::make_unique<MessageWindowSettings>(
         MessageWindowDialogType::NoOk, "attention_msg_exit",
@@ -62,7 +65,7 @@ void LoginForm::OnWillAppear() {
 
 void LoginForm::OnWillHide() {
     Form::OnWillHide();
-    if (CameraSettings* camera = Game::MainCamera()) {
+    if (CameraSettings* camera = CameraSettings::Main()) {
         camera->ResetCameraPosition();
     }
 }

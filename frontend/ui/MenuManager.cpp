@@ -1,6 +1,5 @@
 #include "frontend/ui/MenuManager.h"
 
-#include "core/Game.h"
 #include "core/LoadingProgressManager.h"
 #include "core/ResourcesManager.h"
 #include "engine/ui/BackKey.h"
@@ -90,8 +89,8 @@ void MenuManager::ActivateMenus() {
 }
 
 void MenuManager::Login() {
-    if (Game* game = Game::Instance()) {
-        game->RequestRooms();
+    if (loginHandler_) {
+        loginHandler_();
     }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 class LiveBackground;
@@ -36,8 +37,9 @@ public:
     static MenuManager* Create();
     // Makes the blank form current and shows the background and the logo; a second call throws.
     static void Activate();
-    // Asks the game for a battle room (the login screen).
+    // Asks the game for a battle room (the login screen), through the handler the game installs.
     static void Login();
+    static void SetLoginHandler(std::function<void()> handler) { loginHandler_ = std::move(handler); }
 
     // Deactivates every screen's object.
     void Initialize();
@@ -113,4 +115,5 @@ private:
     bool isActivated = false;
 
     static inline std::vector<engine::Handle<Form>> handlers;
+    static inline std::function<void()> loginHandler_;
 };

@@ -2,7 +2,6 @@
 
 #include "battle/GameManager.h"
 #include "battle/camera/CameraSettings.h"
-#include "core/Game.h"
 
 void SelectBodyForm::OnWillAppear() {
     Form::OnWillAppear();
@@ -10,7 +9,7 @@ void SelectBodyForm::OnWillAppear() {
     if (::GameManager* battle = ::GameManager::Instance()) {
         battle->IsBattleLoaded = true;
     }
-    if (CameraSettings* camera = Game::MainCamera()) {
+    if (CameraSettings* camera = CameraSettings::Main()) {
         camera->ResetCameraPosition();
     }
     if (BodiesSelect) {

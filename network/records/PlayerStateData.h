@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "battle/BodyType.h"
+#include "core/tables/BodyType.h"
 #include "network/ObjectId.h"
 #include "network/proto/client_protocol.pb.h"
 #include "network/records/PlayerTransformData.h"

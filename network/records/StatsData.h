@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/CharacteristicType.h"
+#include "core/tables/CharacteristicType.h"
 #include "core/tools/OrderedMap.h"
 #include "network/proto/client_protocol.pb.h"
 

@@ -1,7 +1,7 @@
-#include "battle/BodiesDataConfig.h"
-#include "battle/EvolutionDataConfig.h"
-#include "battle/MapsDataConfig.h"
-#include "battle/ModifiersDataConfig.h"
+#include "core/tables/BodiesDataConfig.h"
+#include "core/tables/EvolutionDataConfig.h"
+#include "core/tables/MapsDataConfig.h"
+#include "core/tables/ModifiersDataConfig.h"
 #include "core/tools/Json.h"
 
 #include <gtest/gtest.h>

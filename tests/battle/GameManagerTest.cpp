@@ -1,6 +1,6 @@
 #include "battle/EvolutionManager.h"
 #include "battle/GameManager.h"
-#include "battle/MapsDataConfig.h"
+#include "core/tables/MapsDataConfig.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/arena/Map.h"

@@ -1,6 +1,6 @@
 // Checks of the arena's data: room to move, clear spawn points and a usable waypoint graph.
 #include "battle/BattleLayers.h"
-#include "battle/MapsDataConfig.h"
+#include "core/tables/MapsDataConfig.h"
 #include "battle/arena/ArenaTemplates.h"
 #include "battle/arena/HealthBox.h"
 #include "battle/arena/MagnetArea.h"

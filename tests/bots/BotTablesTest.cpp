@@ -1,6 +1,6 @@
-#include "bots/AiBehaviorDataConfig.h"
-#include "bots/NamesDataConfig.h"
 #include "core/Exceptions.h"
+#include "core/tables/AiBehaviorDataConfig.h"
+#include "core/tables/NamesDataConfig.h"
 
 #include <gtest/gtest.h>
 

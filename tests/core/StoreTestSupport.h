@@ -1,20 +1,20 @@
 #pragma once
 
-#include "battle/BodiesDataConfig.h"
-#include "battle/EvolutionDataConfig.h"
-#include "battle/MapsDataConfig.h"
-#include "battle/ModifiersDataConfig.h"
-#include "bots/AiBehaviorDataConfig.h"
-#include "core/GameDataStorage.h"
-#include "core/Game.h"
 #include "core/RecordWriter.h"
 #include "core/RemoteSettings.h"
 #include "core/StorageFile.h"
-#include "core/UpdateManager.h"
 #include "core/UserDataStorage.h"
+#include "core/tables/AiBehaviorDataConfig.h"
+#include "core/tables/ArmoryDataConfig.h"
+#include "core/tables/BodiesDataConfig.h"
+#include "core/tables/EvolutionDataConfig.h"
+#include "core/tables/MapsDataConfig.h"
+#include "core/tables/ModifiersDataConfig.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "weapons/ArmoryDataConfig.h"
+#include "game/Game.h"
+#include "game/GameDataStorage.h"
+#include "game/UpdateManager.h"
 
 #include <gtest/gtest.h>
 

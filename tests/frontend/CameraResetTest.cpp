@@ -1,7 +1,7 @@
 #include "MenuFixture.h"
 
 #include "battle/camera/CameraSettings.h"
-#include "core/Game.h"
+#include "game/Game.h"
 #include "engine/Transform.h"
 #include "frontend/ui/BlankForm.h"
 #include "frontend/ui/LoginForm.h"

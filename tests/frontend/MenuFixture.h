@@ -1,10 +1,9 @@
 #pragma once
 
-#include "battle/BodiesDataConfig.h"
 #include "battle/GameManager.h"
-#include "core/GameDataStorage.h"
 #include "core/LoadingProgressManager.h"
 #include "core/UserDataStorage.h"
+#include "core/tables/BodiesDataConfig.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
 #include "engine/Input.h"
@@ -14,6 +13,7 @@
 #include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
+#include "game/GameDataStorage.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "bots/NamesDataConfig.h"
+#include "core/tables/NamesDataConfig.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"

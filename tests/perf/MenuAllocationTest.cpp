@@ -2,14 +2,14 @@
 #include "tests/perf/AllocationCounter.h"
 
 #include "app/MainScene.h"
-#include "core/Game.h"
-#include "core/ILobbyLink.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/ui/UiRenderer.h"
+#include "game/Game.h"
+#include "game/ILobbyLink.h"
 
 #include <gtest/gtest.h>
 

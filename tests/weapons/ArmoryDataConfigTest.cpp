@@ -1,5 +1,5 @@
+#include "core/tables/ArmoryDataConfig.h"
 #include "core/tools/Json.h"
-#include "weapons/ArmoryDataConfig.h"
 
 #include <gtest/gtest.h>
 
