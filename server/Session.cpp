@@ -1,5 +1,7 @@
 #include "server/Session.h"
 
+#include <array>
+
 #include "server/FrameLog.h"
 
 namespace server {
@@ -9,6 +11,8 @@ Session::Session(asio::ip::tcp::socket socket_, std::string label_, FrameLog* lo
 {
     asio::error_code ignored;
     socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+    // Reads happen once the socket is readable and must never wait there.
+    socket.non_blocking(true, ignored);
 }
 
 void Session::Start(FrameHandler onFrame_, CloseHandler onClose_)
@@ -20,14 +24,27 @@ void Session::Start(FrameHandler onFrame_, CloseHandler onClose_)
 
 void Session::ReadSome()
 {
+    // Waits for bytes, then reads what is there into a buffer on the stack: an idle or stalled
+    // session holds no read buffer, only the bytes its reader was fed.
     auto self = shared_from_this();
-    socket.async_read_some(asio::buffer(readBuffer), [self](const asio::error_code& error, std::size_t got) {
+    socket.async_wait(asio::socket_base::wait_read, [self](const asio::error_code& error) {
         if (error || !self->open) {
             self->Close();
             return;
         }
+        std::array<char, ReadChunk> chunk;
+        asio::error_code code;
+        std::size_t got = self->socket.read_some(asio::buffer(chunk), code);
+        if (code == asio::error::would_block) {
+            self->ReadSome();
+            return;
+        }
+        if (code) {
+            self->Close();
+            return;
+        }
         // Sixteen length bits cannot announce more than MaxFrameBody, so the reader refuses nothing.
-        if (!self->reader.Feed(std::string_view(self->readBuffer.data(), got))) {
+        if (!self->reader.Feed(std::string_view(chunk.data(), got))) {
             self->print(self->label + ": " + self->reader.Error() + ", connection closed");
             self->Close();
             return;

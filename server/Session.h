@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <deque>
 #include <functional>
@@ -23,6 +22,8 @@ public:
     static constexpr std::size_t MaxFrameBody = framing::MaxFrameSize;
     // A client that stops reading is dropped once this much waits to be written to it.
     static constexpr std::size_t MaxPendingWriteBytes = 8 * 1024 * 1024;
+    // The most one read takes from the socket.
+    static constexpr std::size_t ReadChunk = 16 * 1024;
 
     using FrameHandler = std::function<void(Session&, std::string body)>;
     using CloseHandler = std::function<void(Session&)>;
@@ -57,9 +58,7 @@ private:
     Print print;
     FrameHandler onFrame;
     CloseHandler onClose;
-    // What one read takes from the socket: the reader grows only with bytes that arrived, so a
-    // header alone reserves nothing.
-    std::array<char, 4096> readBuffer{};
+    // The reader grows only with bytes that arrived, so a header alone reserves nothing.
     framing::FrameReader reader;
     std::deque<std::string> writes;
     std::size_t pendingBytes = 0;
