@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "network/Framing.h"
+
 namespace server {
 
 bool FrameLog::Open(const std::string& path, Clock clock_)
@@ -18,20 +20,21 @@ void FrameLog::Write(std::string_view connection, bool inbound, std::string_view
     if (!file.is_open()) {
         return;
     }
+    std::string frame;
+    frame.reserve(body.size() + framing::HeaderSize);
+    if (!framing::AppendFrame(frame, body)) {
+        return;
+    }
     char time[32];
     std::snprintf(time, sizeof(time), "%.6f", clock ? clock() : 0.0);
     static const char* const digits = "0123456789abcdef";
     std::string hex;
-    hex.reserve((body.size() + 2) * 3);
-    auto append = [&](unsigned char byte) {
+    hex.reserve(frame.size() * 3);
+    for (char c : frame) {
+        auto byte = static_cast<unsigned char>(c);
         hex.push_back(' ');
         hex.push_back(digits[byte >> 4]);
         hex.push_back(digits[byte & 0x0F]);
-    };
-    append(static_cast<unsigned char>(body.size() >> 8));
-    append(static_cast<unsigned char>(body.size() & 0xFF));
-    for (char c : body) {
-        append(static_cast<unsigned char>(c));
     }
     file << time << ' ' << connection << (inbound ? " in" : " out") << hex << '\n';
     file.flush();

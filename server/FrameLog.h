@@ -19,6 +19,8 @@ public:
     bool Open(const std::string& path, Clock clock);
     bool IsOpen() const { return file.is_open(); }
 
+    // Logs `body` as the frame that carries it; a body too large to be framed is not a frame and
+    // writes no line.
     void Write(std::string_view connection, bool inbound, std::string_view body);
 
 private:

@@ -1,6 +1,6 @@
 #include "server/Session.h"
 
-#include <algorithm>
+#include <array>
 
 #include "server/FrameLog.h"
 
@@ -11,80 +11,64 @@ Session::Session(asio::ip::tcp::socket socket_, std::string label_, FrameLog* lo
 {
     asio::error_code ignored;
     socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+    // Reads happen once the socket is readable and must never wait there.
+    socket.non_blocking(true, ignored);
 }
 
 void Session::Start(FrameHandler onFrame_, CloseHandler onClose_)
 {
     onFrame = std::move(onFrame_);
     onClose = std::move(onClose_);
-    ReadHeader();
+    ReadSome();
 }
 
-void Session::ReadHeader()
+void Session::ReadSome()
 {
-    auto self = shared_from_this();
-    asio::async_read(socket, asio::buffer(header, 2), [self](const asio::error_code& error, std::size_t) {
-        if (error || !self->open) {
-            self->Close();
-            return;
-        }
-        // Two length bytes cannot announce more than MaxFrameBody.
-        std::size_t length = (static_cast<std::size_t>(self->header[0]) << 8) | self->header[1];
-        self->ReadBody(length);
-    });
-}
-
-void Session::ReadBody(std::size_t length)
-{
-    body.clear();
-    if (length == 0) {
-        // A frame of length 0 carries nothing: it is read and dropped.
-        if (log != nullptr) {
-            log->Write(label, true, body);
-        }
-        ReadHeader();
-        return;
-    }
-    bodyLength = length;
-    ReadBodyPart();
-}
-
-void Session::ReadBodyPart()
-{
-    // The body grows by what has arrived, so a header alone reserves nothing.
+    // Waits for bytes, then reads what is there into a buffer on the stack: an idle or stalled
+    // session holds no read buffer, only the bytes its reader was fed.
     auto self = shared_from_this();
     socket.async_wait(asio::socket_base::wait_read, [self](const asio::error_code& error) {
         if (error || !self->open) {
             self->Close();
             return;
         }
+        std::array<char, ReadChunk> chunk;
         asio::error_code code;
-        std::size_t ready = self->socket.available(code);
-        std::size_t had = self->body.size();
-        std::size_t want = std::min(std::max<std::size_t>(ready, 1), self->bodyLength - had);
-        self->body.resize(had + want);
-        std::size_t got = self->socket.read_some(asio::buffer(self->body.data() + had, want), code);
-        self->body.resize(had + got);
+        std::size_t got = self->socket.read_some(asio::buffer(chunk), code);
+        if (code == asio::error::would_block) {
+            self->ReadSome();
+            return;
+        }
         if (code) {
             self->Close();
             return;
         }
-        if (self->body.size() < self->bodyLength) {
-            self->ReadBodyPart();
+        // Sixteen length bits cannot announce more than MaxFrameBody, so the reader refuses nothing.
+        if (!self->reader.Feed(std::string_view(chunk.data(), got))) {
+            self->print(self->label + ": " + self->reader.Error() + ", connection closed");
+            self->Close();
             return;
         }
-        if (self->log != nullptr) {
-            self->log->Write(self->label, true, self->body);
-        }
-        std::string frame = std::move(self->body);
-        self->body.clear();
-        if (self->onFrame) {
-            self->onFrame(*self, std::move(frame));
-        }
-        if (self->open) {
-            self->ReadHeader();
+        if (self->TakeFrames()) {
+            self->ReadSome();
         }
     });
+}
+
+bool Session::TakeFrames()
+{
+    std::string frame;
+    while (open && reader.Next(frame)) {
+        if (log != nullptr) {
+            log->Write(label, true, frame);
+        }
+        // A frame of length 0 carries nothing: it is read and dropped.
+        if (!frame.empty() && onFrame) {
+            onFrame(*this, std::move(frame));
+        }
+        frame.clear();
+    }
+    return open;
 }
 
 void Session::Send(const std::string& frameBody)
@@ -101,10 +85,8 @@ void Session::Send(const std::string& frameBody)
         log->Write(label, false, frameBody);
     }
     std::string framed;
-    framed.reserve(frameBody.size() + 2);
-    framed.push_back(static_cast<char>((frameBody.size() >> 8) & 0xFF));
-    framed.push_back(static_cast<char>(frameBody.size() & 0xFF));
-    framed.append(frameBody);
+    framed.reserve(frameBody.size() + framing::HeaderSize);
+    framing::AppendFrame(framed, frameBody);
     pendingBytes += framed.size();
     writes.push_back(std::move(framed));
     if (pendingBytes > MaxPendingWriteBytes) {

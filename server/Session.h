@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -9,18 +8,22 @@
 
 #include <asio.hpp>
 
+#include "network/Framing.h"
+
 namespace server {
 
 class FrameLog;
 
-// One client connection of the server: cuts the stream into frames (16-bit big-endian length and
-// body) and writes framed bodies in order. Everything runs on the server's io_context thread.
+// One client connection of the server: cuts the stream into frames with framing::FrameReader and
+// writes framed bodies in order. Everything runs on the server's io_context thread.
 class Session : public std::enable_shared_from_this<Session> {
 public:
     // The largest frame body either way: what the 16-bit length can announce, and what clients send.
-    static constexpr std::size_t MaxFrameBody = 0xFFFF;
+    static constexpr std::size_t MaxFrameBody = framing::MaxFrameSize;
     // A client that stops reading is dropped once this much waits to be written to it.
     static constexpr std::size_t MaxPendingWriteBytes = 8 * 1024 * 1024;
+    // The most one read takes from the socket.
+    static constexpr std::size_t ReadChunk = 16 * 1024;
 
     using FrameHandler = std::function<void(Session&, std::string body)>;
     using CloseHandler = std::function<void(Session&)>;
@@ -44,9 +47,9 @@ public:
     int UserId = 0;
 
 private:
-    void ReadHeader();
-    void ReadBody(std::size_t length);
-    void ReadBodyPart();
+    void ReadSome();
+    // Hands on every whole frame fed so far; false once the session closed.
+    bool TakeFrames();
     void WriteNext();
 
     asio::ip::tcp::socket socket;
@@ -55,9 +58,8 @@ private:
     Print print;
     FrameHandler onFrame;
     CloseHandler onClose;
-    std::uint8_t header[2] = {0, 0};
-    std::string body;
-    std::size_t bodyLength = 0;
+    // The reader grows only with bytes that arrived, so a header alone reserves nothing.
+    framing::FrameReader reader;
     std::deque<std::string> writes;
     std::size_t pendingBytes = 0;
     bool writing = false;

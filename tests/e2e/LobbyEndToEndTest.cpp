@@ -141,7 +141,7 @@ TEST_F(LobbyLinkAgainstServerTest, RoomRequestIsExactlyTheRequestFrame)
 
     std::string body = WireRules::Encode(
         NetworkManager::ServerLink::BuildRoomRequest(engine::Application::Identifier(), engine::Application::Version()));
-    std::string frame = ToHex(std::string{static_cast<char>(body.size() >> 8), static_cast<char>(body.size() & 0xFF)} + body);
+    std::string frame = ToHex(nettest::Framed(body));
     std::vector<std::string> inbound;
     for (const auto& line : server.FrameLogLines()) {
         if (line.find(" lobby#1 in ") != std::string::npos) {

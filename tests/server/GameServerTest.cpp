@@ -274,6 +274,28 @@ TEST_F(GameServerTest, AFrameThatArrivesInPiecesIsReadWhole)
     EXPECT_EQ(receiver.Next().broadcast_message().content(), message.broadcast_message().content());
 }
 
+// Frames that arrive in one piece are taken one by one and in order; those behind a frame that
+// closes their sender are dropped with it.
+TEST_F(GameServerTest, FramesThatArriveTogetherAreTakenInOrderUntilOneClosesTheSender)
+{
+    int port = RoomPort();
+    Client sender = Join(port);
+    Client receiver = Join(port);
+    Client other = Join(port);
+    auto broadcast = [&](const std::string& content) {
+        messages::GameRoomMessage message;
+        message.set_userid(sender.id);
+        message.mutable_broadcast_message()->set_content(content);
+        return nettest::Framed(WireRules::Encode(message));
+    };
+    ASSERT_TRUE(sender.socket.Write(broadcast("one") + Hex("00 00") + broadcast("two") + nettest::Framed(Hex("1a 05 0a"))
+                                    + broadcast("three")));
+    EXPECT_EQ(receiver.Next().broadcast_message().content(), "one");
+    EXPECT_EQ(receiver.Next().broadcast_message().content(), "two");
+    EXPECT_TRUE(sender.socket.ReadsEnd());
+    ExpectNothingBefore(receiver, other, "after");
+}
+
 TEST_F(GameServerTest, EmptyFramesAndOtherContentAreIgnored)
 {
     int port = RoomPort();
