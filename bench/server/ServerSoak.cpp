@@ -83,8 +83,9 @@ bool RunCycle(int lobbyPort, int round, Cycle& total)
     if (!lobby.IsOpen()) {
         return false;
     }
-    // Rooms opened for one request each and never joined.
-    for (int i = 0; i < 5; ++i) {
+    // A room opened for one request and never joined: about 20 a second, each open for the 30 s
+    // of the unjoined time-out, stays under the server's cap on open rooms.
+    for (int i = 0; i < 1; ++i) {
         if (RequestRoom(lobby, "abandoned-" + std::to_string(round) + "-" + std::to_string(i)) == 0) {
             return false;
         }

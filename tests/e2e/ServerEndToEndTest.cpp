@@ -216,6 +216,10 @@ long CpuTicks(pid_t pid)
 
 TEST(ServerOutOfDescriptorsTest, AFailingAcceptWaitsInsteadOfSpinningAndServesOnceDescriptorsFree)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer runtime itself needs descriptors that this test takes away from the server.
+    GTEST_SKIP() << "not meaningful with the sanitizer runtime short of descriptors";
+#endif
     const std::string folder = TempFolder("out-of-descriptors");
     e2e::Process server({"/usr/bin/prlimit", "--nofile=16:16", BUGARENA_SERVER_PATH, "--host", "127.0.0.1",
                          "--lobby-port", "0"},
