@@ -7,11 +7,14 @@
 #include <string_view>
 
 #include "network/ConcurrentListenerList.h"
-#include "network/NetworkManager.h"
+
+class NetworkManager;
+
+namespace network {
 
 // One client link to a server endpoint. Socket failures never leave it as exceptions: they become
 // the state Error with a stored text. A connection is used for one connect only.
-class NetworkManager::Connection {
+class Connection {
 public:
     enum class State { None = 0, Connected = 1, Disconnected = 2, Error = 3 };
 
@@ -94,3 +97,8 @@ protected:
     std::shared_ptr<Core> core;
     NetworkManager* context;
 };
+
+} // namespace network
+
+// The game spells this class NetworkManager::Connection too; the alias lives in NetworkManager.
+#include "network/NetworkManager.h"

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/tools/PoolManager.h"
-#include "network/NetworkManager.h"
 #include "network/ObjectId.h"
 #include "network/RoomData.h"
 #include "network/ServerLink.h"
@@ -26,6 +25,10 @@
 #include "network/records/PlayerStateData.h"
 #include "network/records/UserDisconnectData.h"
 
+namespace network {
+
+class Connection;
+
 // The game's link to one game room. It learns this client's room user id from the room's
 // user-entered message, claims the room-manager role, closes the room, and carries the in-battle
 // messages: outgoing contents are serialised on the main thread and wrapped into room broadcasts
@@ -36,7 +39,7 @@
 // owns them, the round clock and the map only from the room manager once it is known, and nothing
 // but room variables before the user-entered message; what is dropped is logged once per kind and
 // sender.
-class NetworkManager::RoomLink {
+class RoomLink {
 public:
     enum class LinkState { None = 0, Connecting = 1, Connected = 2, Disconnected = 3, Error = 4 };
 
@@ -166,3 +169,8 @@ private:
     struct Inbound;
     std::unique_ptr<Inbound> inbound;
 };
+
+} // namespace network
+
+// The game spells this class NetworkManager::RoomLink too; the alias lives in NetworkManager.
+#include "network/NetworkManager.h"
