@@ -4,19 +4,21 @@
 
 #include "network/SocketException.h"
 
-NetworkManager::Connection::Core::Core(std::string host_, int port_, float timeOut_)
+namespace network {
+
+Connection::Core::Core(std::string host_, int port_, float timeOut_)
     : host(std::move(host_)), port(port_), timeOut(timeOut_)
 {
 }
 
-void NetworkManager::Connection::Core::SetState(State state)
+void Connection::Core::SetState(State state)
 {
     if (socketState.exchange(state) != state) {
         onStateChanged.Invoke();
     }
 }
 
-bool NetworkManager::Connection::Core::ChangeState(State expected, State next)
+bool Connection::Core::ChangeState(State expected, State next)
 {
     if (expected == next || !socketState.compare_exchange_strong(expected, next)) {
         return false;
@@ -25,7 +27,7 @@ bool NetworkManager::Connection::Core::ChangeState(State expected, State next)
     return true;
 }
 
-void NetworkManager::Connection::Core::ProcessError(const std::string& message)
+void Connection::Core::ProcessError(const std::string& message)
 {
     {
         std::lock_guard lock(messageMutex);
@@ -34,17 +36,17 @@ void NetworkManager::Connection::Core::ProcessError(const std::string& message)
     SetState(State::Error);
 }
 
-bool NetworkManager::Connection::Core::MarkStopped()
+bool Connection::Core::MarkStopped()
 {
     return !isStopped.exchange(true);
 }
 
-NetworkManager::Connection::Connection(std::string host, int port, NetworkManager* context_, float timeOut)
+Connection::Connection(std::string host, int port, NetworkManager* context_, float timeOut)
     : Connection(std::make_shared<Core>(std::move(host), port, timeOut), context_)
 {
 }
 
-NetworkManager::Connection::Connection(std::shared_ptr<Core> core_, NetworkManager* context_)
+Connection::Connection(std::shared_ptr<Core> core_, NetworkManager* context_)
     : OnStateChanged(core_->onStateChanged),
       OnReceivedData(core_->onReceivedData),
       OnOverLimitReceived(core_->onOverLimitReceived),
@@ -53,69 +55,71 @@ NetworkManager::Connection::Connection(std::shared_ptr<Core> core_, NetworkManag
 {
 }
 
-NetworkManager::Connection::~Connection()
+Connection::~Connection()
 {
     Stop();
 }
 
-void NetworkManager::Connection::Connect()
+void Connection::Connect()
 {
     if (core->socketState.load() != State::None) {
         throw SocketException(SocketException::AlreadyConnected);
     }
 }
 
-void NetworkManager::Connection::Send(std::string_view /*bytes*/) {}
+void Connection::Send(std::string_view /*bytes*/) {}
 
-void NetworkManager::Connection::Stop()
+void Connection::Stop()
 {
     if (core->MarkStopped()) {
         core->WakeForStop();
     }
 }
 
-bool NetworkManager::Connection::IsStopped() const
+bool Connection::IsStopped() const
 {
     return core->isStopped.load();
 }
 
-NetworkManager::Connection::State NetworkManager::Connection::SocketState() const
+Connection::State Connection::SocketState() const
 {
     return core->socketState.load();
 }
 
-void NetworkManager::Connection::SetSocketState(State state)
+void Connection::SetSocketState(State state)
 {
     core->SetState(state);
 }
 
-void NetworkManager::Connection::ProcessData(const std::string& bytes)
+void Connection::ProcessData(const std::string& bytes)
 {
     core->onReceivedData.Invoke(bytes);
 }
 
-void NetworkManager::Connection::ProcessError(const std::string& message)
+void Connection::ProcessError(const std::string& message)
 {
     core->ProcessError(message);
 }
 
-std::string NetworkManager::Connection::SocketMessage() const
+std::string Connection::SocketMessage() const
 {
     std::lock_guard lock(core->messageMutex);
     return core->socketMessage;
 }
 
-const std::string& NetworkManager::Connection::Host() const
+const std::string& Connection::Host() const
 {
     return core->host;
 }
 
-int NetworkManager::Connection::Port() const
+int Connection::Port() const
 {
     return core->port;
 }
 
-float NetworkManager::Connection::TimeOut() const
+float Connection::TimeOut() const
 {
     return core->timeOut;
 }
+
+} // namespace network

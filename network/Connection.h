@@ -8,11 +8,14 @@
 
 #include "engine/Handle.h"
 #include "network/ConcurrentListenerList.h"
-#include "network/NetworkManager.h"
+
+class NetworkManager;
+
+namespace network {
 
 // One client link to a server endpoint. Socket failures never leave it as exceptions: they become
 // the state Error with a stored text. A connection is used for one connect only.
-class NetworkManager::Connection {
+class Connection {
 public:
     enum class State { None = 0, Connected = 1, Disconnected = 2, Error = 3 };
 
@@ -98,3 +101,8 @@ protected:
     // A handle: Connect may come frames after the connection was made, the manager gone by then.
     engine::Handle<NetworkManager> context;
 };
+
+} // namespace network
+
+// The game spells this class NetworkManager::Connection too; the alias lives in NetworkManager.
+#include "network/NetworkManager.h"

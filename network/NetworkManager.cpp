@@ -143,14 +143,14 @@ void NetworkManager::LoadSettingsFile()
     }
 }
 
-std::shared_ptr<NetworkManager::Connection> NetworkManager::GetTCPConnection(const std::string& host, int port)
+std::shared_ptr<network::Connection> NetworkManager::GetTCPConnection(const std::string& host, int port)
 {
     auto connection = std::make_shared<TCPConnection>(host, port, this, static_cast<float>(ConnectionTimeoutSeconds));
     activeConnections.push_back(connection);
     return connection;
 }
 
-std::shared_ptr<NetworkManager::Connection> NetworkManager::GetUDPConnection(const std::string& host, int port)
+std::shared_ptr<network::Connection> NetworkManager::GetUDPConnection(const std::string& host, int port)
 {
     auto connection = std::make_shared<UDPConnection>(host, port, this, static_cast<float>(ConnectionTimeoutSeconds));
     activeConnections.push_back(connection);

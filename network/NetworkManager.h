@@ -11,17 +11,28 @@
 
 class PoolManager;
 
+// The network classes live in namespace network; NetworkManager names them as well.
+namespace network {
+class Connection;
+class TCPConnection;
+class UDPConnection;
+class ServerLink;
+class RoomLink;
+class RoomData;
+class Settings;
+} // namespace network
+
 // The scene's single network component: network settings, the live and thrown-away connections,
 // and the host of the connections' frame-stepped routines.
 class NetworkManager : public engine::Component {
 public:
-    class Connection;
-    class TCPConnection;
-    class UDPConnection;
-    class ServerLink;
-    class RoomLink;
-    class RoomData;
-    class Settings;
+    using Connection = network::Connection;
+    using TCPConnection = network::TCPConnection;
+    using UDPConnection = network::UDPConnection;
+    using ServerLink = network::ServerLink;
+    using RoomLink = network::RoomLink;
+    using RoomData = network::RoomData;
+    using Settings = network::Settings;
 
     // Listener types of a connection.
     using OnSocketStateChanged = std::function<void()>;

@@ -5,7 +5,9 @@
 #include "core/GameDataView.h"
 #include "engine/Time.h"
 
-NetworkManager::RoomData::RoomData()
+namespace network {
+
+RoomData::RoomData()
     : manager(std::make_unique<RoomManager>()), time(std::make_unique<BattleTime>()),
       map(std::make_unique<BattleMap>()), incomingMessages(std::make_unique<MessagesPool>())
 {
@@ -14,10 +16,9 @@ NetworkManager::RoomData::RoomData()
     }
 }
 
-NetworkManager::RoomData::~RoomData() = default;
+RoomData::~RoomData() = default;
 
-NetworkUser& NetworkManager::RoomData::RegisterLocalPlayer(std::int32_t userId, const std::string& nickname,
-                                                           BugControlType controlType)
+NetworkUser& RoomData::RegisterLocalPlayer(std::int32_t userId, const std::string& nickname, BugControlType controlType)
 {
     // An id already in the table (a stale or foreign entry) is skipped, so that every own user
     // gets a free id and the counter never sticks.
@@ -34,7 +35,7 @@ NetworkUser& NetworkManager::RoomData::RegisterLocalPlayer(std::int32_t userId, 
     return user;
 }
 
-bool NetworkManager::RoomData::TryRegisterRemotePlayer(const UNetworkUser& data, NetworkUser*& user)
+bool RoomData::TryRegisterRemotePlayer(const UNetworkUser& data, NetworkUser*& user)
 {
     if (NetworkUser* known = Find(ObjectId(data.id()))) {
         user = known;
@@ -44,13 +45,13 @@ bool NetworkManager::RoomData::TryRegisterRemotePlayer(const UNetworkUser& data,
     return false;
 }
 
-bool NetworkManager::RoomData::TryGetPlayer(const ObjectId& id, NetworkUser*& user) const
+bool RoomData::TryGetPlayer(const ObjectId& id, NetworkUser*& user) const
 {
     user = Find(id);
     return user != nullptr;
 }
 
-void NetworkManager::RoomData::UnregisterPlayer(const ObjectId& id)
+void RoomData::UnregisterPlayer(const ObjectId& id)
 {
     auto it = networkPlayers.find(id);
     if (it == networkPlayers.end()) {
@@ -61,21 +62,21 @@ void NetworkManager::RoomData::UnregisterPlayer(const ObjectId& id)
     std::erase_if(order, [user](const std::unique_ptr<NetworkUser>& entry) { return entry.get() == user; });
 }
 
-void NetworkManager::RoomData::AddPlayerKillPoint(const ObjectId& id)
+void RoomData::AddPlayerKillPoint(const ObjectId& id)
 {
     if (NetworkUser* user = Find(id)) {
         user->SetKills(user->Kills() + 1);
     }
 }
 
-void NetworkManager::RoomData::AddPlayerDeathPoint(const ObjectId& id)
+void RoomData::AddPlayerDeathPoint(const ObjectId& id)
 {
     if (NetworkUser* user = Find(id)) {
         user->SetDeaths(user->Deaths() + 1);
     }
 }
 
-std::vector<NetworkUser*> NetworkManager::RoomData::GetPlayers(std::optional<bool> onlyLocal) const
+std::vector<NetworkUser*> RoomData::GetPlayers(std::optional<bool> onlyLocal) const
 {
     std::vector<NetworkUser*> result;
     result.reserve(order.size());
@@ -87,7 +88,7 @@ std::vector<NetworkUser*> NetworkManager::RoomData::GetPlayers(std::optional<boo
     return result;
 }
 
-std::vector<ObjectId> NetworkManager::RoomData::GetLocalPlayersIds() const
+std::vector<ObjectId> RoomData::GetLocalPlayersIds() const
 {
     std::vector<ObjectId> result;
     for (const auto& user : order) {
@@ -98,7 +99,7 @@ std::vector<ObjectId> NetworkManager::RoomData::GetLocalPlayersIds() const
     return result;
 }
 
-std::vector<ObjectId>& NetworkManager::RoomData::GetAbsentPlayers()
+std::vector<ObjectId>& RoomData::GetAbsentPlayers()
 {
     for (const auto& user : order) {
         if (!user->IsLocal() && user->CheckAbsent(absentTimeout)) {
@@ -108,7 +109,7 @@ std::vector<ObjectId>& NetworkManager::RoomData::GetAbsentPlayers()
     return absentPlayers;
 }
 
-UNetworkUsersPack NetworkManager::RoomData::UsersPack() const
+UNetworkUsersPack RoomData::UsersPack() const
 {
     UNetworkUsersPack pack;
     for (const auto& user : order) {
@@ -119,23 +120,23 @@ UNetworkUsersPack NetworkManager::RoomData::UsersPack() const
     return pack;
 }
 
-bool NetworkManager::RoomData::HasLocalUsers() const
+bool RoomData::HasLocalUsers() const
 {
     return std::any_of(order.begin(), order.end(), [](const auto& user) { return user->IsLocal(); });
 }
 
-const NetworkUser* NetworkManager::RoomData::LocalPlayer() const
+const NetworkUser* RoomData::LocalPlayer() const
 {
     return localUserId.has_value() ? Find(*localUserId) : nullptr;
 }
 
-NetworkUser* NetworkManager::RoomData::Find(const ObjectId& id) const
+NetworkUser* RoomData::Find(const ObjectId& id) const
 {
     auto it = networkPlayers.find(id);
     return it == networkPlayers.end() ? nullptr : it->second;
 }
 
-NetworkUser& NetworkManager::RoomData::Insert(std::unique_ptr<NetworkUser> user)
+NetworkUser& RoomData::Insert(std::unique_ptr<NetworkUser> user)
 {
     NetworkUser* raw = user.get();
     order.push_back(std::move(user));
@@ -145,7 +146,7 @@ NetworkUser& NetworkManager::RoomData::Insert(std::unique_ptr<NetworkUser> user)
 
 // BattleTime
 
-NetworkManager::RoomData::BattleTime::BattleTime()
+RoomData::BattleTime::BattleTime()
     : BattleTime(0.0, DefaultRoundTimeSeconds, DefaultWarmingTimeSeconds, DefaultCloseRoomTimeSeconds)
 {
     if (const IGameData* settings = GameDataView::Current()) {
@@ -155,8 +156,8 @@ NetworkManager::RoomData::BattleTime::BattleTime()
     }
 }
 
-NetworkManager::RoomData::BattleTime::BattleTime(double startTime, std::int32_t roundTimeValue,
-                                                 std::int32_t warmingTimeValue, std::int32_t closeTimeoutValue)
+RoomData::BattleTime::BattleTime(double startTime, std::int32_t roundTimeValue, std::int32_t warmingTimeValue,
+                                 std::int32_t closeTimeoutValue)
 {
     SetTimeElapsed(startTime);
     SetRoundTime(roundTimeValue);
@@ -164,43 +165,43 @@ NetworkManager::RoomData::BattleTime::BattleTime(double startTime, std::int32_t 
     SetCloseTimeout(closeTimeoutValue);
 }
 
-void NetworkManager::RoomData::BattleTime::SetTimeElapsed(double value)
+void RoomData::BattleTime::SetTimeElapsed(double value)
 {
     timeElapsed = value + 0.0;
     uData.set_roundstarttime(timeElapsed);
 }
 
-void NetworkManager::RoomData::BattleTime::SetWarmingTime(std::int32_t value)
+void RoomData::BattleTime::SetWarmingTime(std::int32_t value)
 {
     warmingTime = value;
     uData.set_warmingtime(value);
 }
 
-void NetworkManager::RoomData::BattleTime::SetRoundTime(std::int32_t value)
+void RoomData::BattleTime::SetRoundTime(std::int32_t value)
 {
     roundTime = value;
     uData.set_roundtime(value);
 }
 
-void NetworkManager::RoomData::BattleTime::SetCloseTimeout(std::int32_t value)
+void RoomData::BattleTime::SetCloseTimeout(std::int32_t value)
 {
     closeTimeout = value;
     uData.set_closetime(value);
 }
 
-double NetworkManager::RoomData::BattleTime::CurrentTime()
+double RoomData::BattleTime::CurrentTime()
 {
     return engine::Time::RealtimeSinceStartup();
 }
 
-void NetworkManager::RoomData::BattleTime::SetStartTimeNow()
+void RoomData::BattleTime::SetStartTimeNow()
 {
     roundStartTime = CurrentTime();
     SetTimeElapsed(0.0);
     isActive = true;
 }
 
-void NetworkManager::RoomData::BattleTime::SetTime(const URoomBattleTime& data)
+void RoomData::BattleTime::SetTime(const URoomBattleTime& data)
 {
     SetTimeElapsed(data.roundstarttime());
     SetWarmingTime(data.warmingtime());
@@ -210,19 +211,19 @@ void NetworkManager::RoomData::BattleTime::SetTime(const URoomBattleTime& data)
     roundStartTime = CurrentTime() - timeElapsed;
 }
 
-void NetworkManager::RoomData::BattleTime::UpdateTime()
+void RoomData::BattleTime::UpdateTime()
 {
     if (isActive) {
         SetTimeElapsed(CurrentTime() - roundStartTime);
     }
 }
 
-double NetworkManager::RoomData::BattleTime::Warming() const
+double RoomData::BattleTime::Warming() const
 {
     return roundStartTime + warmingTime - CurrentTime();
 }
 
-double NetworkManager::RoomData::BattleTime::Battle() const
+double RoomData::BattleTime::Battle() const
 {
     const double now = CurrentTime();
     const double warmEnd = roundStartTime + warmingTime;
@@ -234,12 +235,12 @@ double NetworkManager::RoomData::BattleTime::Battle() const
 
 // BattleMap
 
-NetworkManager::RoomData::BattleMap::BattleMap(std::int32_t value)
+RoomData::BattleMap::BattleMap(std::int32_t value)
 {
     SetId(value);
 }
 
-void NetworkManager::RoomData::BattleMap::SetId(std::int32_t value)
+void RoomData::BattleMap::SetId(std::int32_t value)
 {
     id = value;
     uData.set_mapid(value);
@@ -247,7 +248,7 @@ void NetworkManager::RoomData::BattleMap::SetId(std::int32_t value)
 
 // MessagesPool
 
-NetworkManager::RoomData::MessagesPool::~MessagesPool()
+RoomData::MessagesPool::~MessagesPool()
 {
     // The shot queues are left alone: their record types are not known to this folder.
     PlayersStateData.ReturnAll();
@@ -256,3 +257,5 @@ NetworkManager::RoomData::MessagesPool::~MessagesPool()
     BattleMessages.ReturnAll();
     PlayersRespawnData.ReturnAll();
 }
+
+} // namespace network

@@ -10,7 +10,6 @@
 
 #include "core/tools/PoolManager.h"
 #include "network/BugControlType.h"
-#include "network/NetworkManager.h"
 #include "network/NetworkUser.h"
 #include "network/ObjectId.h"
 #include "network/RecordQueue.h"
@@ -25,10 +24,12 @@
 class ArmoryObjectData;
 class ArmoryObjectState;
 
+namespace network {
+
 // What this client knows of its current room: the user table (in insertion order), the next own
 // local id, the room manager, the round clock, the map and the inbound queues. A new one for each
 // room connection; main thread only.
-class NetworkManager::RoomData {
+class RoomData {
 public:
     class RoomManager;
     class BattleTime;
@@ -93,7 +94,7 @@ private:
 };
 
 // Who runs the room: the holder of the room variable "ManagerId".
-class NetworkManager::RoomData::RoomManager {
+class RoomData::RoomManager {
 public:
     const ObjectId& ManagerId() const { return managerId; }
     const std::optional<ObjectId>& LocalPlayerId() const { return localPlayerId; }
@@ -111,7 +112,7 @@ private:
 
 // The round clock. It reads the engine's monotonic real time, so a jump of the wall clock never
 // moves the round; only elapsed seconds travel between clients.
-class NetworkManager::RoomData::BattleTime {
+class RoomData::BattleTime {
 public:
     // The game settings' built-in lengths, used while no settings store is active.
     static constexpr std::int32_t DefaultRoundTimeSeconds = 180;
@@ -158,7 +159,7 @@ private:
 };
 
 // The room's map id.
-class NetworkManager::RoomData::BattleMap {
+class RoomData::BattleMap {
 public:
     BattleMap() = default;
     explicit BattleMap(std::int32_t id);
@@ -175,7 +176,7 @@ private:
 
 // The inbound queues: filled by the room link, drained by the battle manager one record per frame.
 // Pooled records belong to the queue until taken; the taker returns them to ProtocolPool.
-class NetworkManager::RoomData::MessagesPool {
+class RoomData::MessagesPool {
 public:
     MessagesPool() = default;
     MessagesPool(const MessagesPool&) = delete;
@@ -194,3 +195,8 @@ public:
     RecordQueue<BattleMessageData> BattleMessages;
     RecordQueue<PlayerRespawnData> PlayersRespawnData;
 };
+
+} // namespace network
+
+// The game spells this class NetworkManager::RoomData too; the alias lives in NetworkManager.
+#include "network/NetworkManager.h"

@@ -12,6 +12,8 @@
 #include "network/ContentWriter.h"
 #include "network/proto/WireRules.h"
 
+namespace network {
+
 namespace {
 
 std::string LocalNickname()
@@ -25,7 +27,7 @@ std::string LocalNickname()
 // first block belongs to the link and outlives every reset, so a steady stream of frames no
 // bigger than the block parses without touching the heap; a bigger frame borrows more blocks for
 // its own parse only.
-struct NetworkManager::RoomLink::Inbound {
+struct RoomLink::Inbound {
     static constexpr std::size_t BlockSize = 32 * 1024;
 
     Inbound() : block(std::make_unique<char[]>(BlockSize)), arena(Options(block.get())) {}
@@ -48,7 +50,7 @@ struct NetworkManager::RoomLink::Inbound {
     google::protobuf::Arena arena;
 };
 
-NetworkManager::RoomLink::RoomLink() : data(std::make_unique<RoomData>()), inbound(std::make_unique<Inbound>())
+RoomLink::RoomLink() : data(std::make_unique<RoomData>()), inbound(std::make_unique<Inbound>())
 {
     float claimTime = 4.0F;
     if (const NetworkManager* network = NetworkManager::Instance()) {
@@ -62,7 +64,7 @@ NetworkManager::RoomLink::RoomLink() : data(std::make_unique<RoomData>()), inbou
     uCommandData.set_command(messages::SyncRequest);
 }
 
-NetworkManager::RoomLink::~RoomLink()
+RoomLink::~RoomLink()
 {
     {
         std::lock_guard lock(outgoingData.mutex);
@@ -77,7 +79,7 @@ NetworkManager::RoomLink::~RoomLink()
 
 // ---- connection ----
 
-void NetworkManager::RoomLink::Connect(const ServerLink::GameRoomProperties& roomProperties)
+void RoomLink::Connect(const ServerLink::GameRoomProperties& roomProperties)
 {
     data = std::make_unique<RoomData>();
     broadcastUserId = 0;
@@ -113,7 +115,7 @@ void NetworkManager::RoomLink::Connect(const ServerLink::GameRoomProperties& roo
     }
 }
 
-void NetworkManager::RoomLink::Disconnect()
+void RoomLink::Disconnect()
 {
     if (disconnected) {
         return;
@@ -139,7 +141,7 @@ void NetworkManager::RoomLink::Disconnect()
     }
 }
 
-void NetworkManager::RoomLink::DetachCurrent(bool throwAway)
+void RoomLink::DetachCurrent(bool throwAway)
 {
     std::shared_ptr<Connection> socket;
     {
@@ -165,13 +167,13 @@ void NetworkManager::RoomLink::DetachCurrent(bool throwAway)
     }
 }
 
-std::shared_ptr<NetworkManager::Connection> NetworkManager::RoomLink::CurrentSocket()
+std::shared_ptr<Connection> RoomLink::CurrentSocket()
 {
     std::lock_guard lock(socketMutex);
     return socketTCP;
 }
 
-void NetworkManager::RoomLink::OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected)
+void RoomLink::OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected)
 {
     std::shared_ptr<Connection> current = connection.lock();
     if (!current || generation.load() != expected) {
@@ -194,7 +196,7 @@ void NetworkManager::RoomLink::OnConnectionState(const std::weak_ptr<Connection>
 
 // ---- broadcast thread ----
 
-void NetworkManager::RoomLink::SendData()
+void RoomLink::SendData()
 {
     messages::GameRoomMessage envelope;
     envelope.mutable_broadcast_message();
@@ -224,7 +226,7 @@ void NetworkManager::RoomLink::SendData()
     }
 }
 
-bool NetworkManager::RoomLink::WaitForBroadcasts(double seconds)
+bool RoomLink::WaitForBroadcasts(double seconds)
 {
     std::unique_lock lock(outgoingData.mutex);
     if (!clientSendThread.joinable()) {
@@ -235,7 +237,7 @@ bool NetworkManager::RoomLink::WaitForBroadcasts(double seconds)
     });
 }
 
-void NetworkManager::RoomLink::BroadcastContent(std::string content)
+void RoomLink::BroadcastContent(std::string content)
 {
     {
         std::lock_guard lock(outgoingData.mutex);
@@ -246,48 +248,48 @@ void NetworkManager::RoomLink::BroadcastContent(std::string content)
 
 // ---- sends ----
 
-PoolObject<ClientProtocolMessage>* NetworkManager::RoomLink::TakeContent()
+PoolObject<ClientProtocolMessage>* RoomLink::TakeContent()
 {
     PoolObject<ClientProtocolMessage>* holder = pool.Get<ClientProtocolMessage>();
     holder->Original.clear_Content();
     return holder;
 }
 
-void NetworkManager::RoomLink::BroadcastTCPMessage(PoolObject<ClientProtocolMessage>* holder)
+void RoomLink::BroadcastTCPMessage(PoolObject<ClientProtocolMessage>* holder)
 {
     BroadcastContent(WireRules::Encode(holder->Original));
     holder->Return();
 }
 
-void NetworkManager::RoomLink::SendCreateArmoryObject(const UArmoryObjectData& shot)
+void RoomLink::SendCreateArmoryObject(const UArmoryObjectData& shot)
 {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_armory_object_data() = shot;
     BroadcastTCPMessage(holder);
 }
 
-void NetworkManager::RoomLink::SendDestroyArmoryObject(const UArmoryObjectState& end)
+void RoomLink::SendDestroyArmoryObject(const UArmoryObjectState& end)
 {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_armory_object_state() = end;
     BroadcastTCPMessage(holder);
 }
 
-void NetworkManager::RoomLink::SendKillData(const KillData& kill)
+void RoomLink::SendKillData(const KillData& kill)
 {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_kill_data() = kill.UData();
     BroadcastTCPMessage(holder);
 }
 
-void NetworkManager::RoomLink::SendDamageReceivedData(const DamageReceivedData& damage)
+void RoomLink::SendDamageReceivedData(const DamageReceivedData& damage)
 {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_damage_received_data() = damage.UData();
     BroadcastTCPMessage(holder);
 }
 
-void NetworkManager::RoomLink::SendPlayerRespawnMessage(PoolObject<PlayerRespawnData>* respawn)
+void RoomLink::SendPlayerRespawnMessage(PoolObject<PlayerRespawnData>* respawn)
 {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_player_respawn_data() = respawn->Original.UData();
@@ -295,7 +297,7 @@ void NetworkManager::RoomLink::SendPlayerRespawnMessage(PoolObject<PlayerRespawn
     respawn->Return();
 }
 
-void NetworkManager::RoomLink::SendBattleMessageData(PoolObject<BattleMessageData>* message)
+void RoomLink::SendBattleMessageData(PoolObject<BattleMessageData>* message)
 {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_battle_message() = message->Original.UData();
@@ -303,7 +305,7 @@ void NetworkManager::RoomLink::SendBattleMessageData(PoolObject<BattleMessageDat
     message->Return();
 }
 
-void NetworkManager::RoomLink::SendDisconnectEvent(PoolObject<UserDisconnectData>* departure)
+void RoomLink::SendDisconnectEvent(PoolObject<UserDisconnectData>* departure)
 {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_p_disconnect() = departure->Original.UData();
@@ -311,7 +313,7 @@ void NetworkManager::RoomLink::SendDisconnectEvent(PoolObject<UserDisconnectData
     departure->Return();
 }
 
-void NetworkManager::RoomLink::SendRoomBattleTime()
+void RoomLink::SendRoomBattleTime()
 {
     data->Time().UpdateTime();
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
@@ -319,12 +321,12 @@ void NetworkManager::RoomLink::SendRoomBattleTime()
     BroadcastTCPMessage(holder);
 }
 
-void NetworkManager::RoomLink::SendLocalPlayersState()
+void RoomLink::SendLocalPlayersState()
 {
     BroadcastContent(ContentWriter::PlayersStatePack(uPlayersStatePack));
 }
 
-void NetworkManager::RoomLink::SendLocalUsersState()
+void RoomLink::SendLocalUsersState()
 {
     std::vector<NetworkUser*> own = data->GetPlayers(true);
     if (own.empty()) {
@@ -333,7 +335,7 @@ void NetworkManager::RoomLink::SendLocalUsersState()
     BroadcastContent(ContentWriter::NetworkUsersPack(std::vector<const NetworkUser*>(own.begin(), own.end())));
 }
 
-void NetworkManager::RoomLink::UpdatePlayersStatePack(const std::vector<PoolObject<PlayerStateData>*>& states)
+void RoomLink::UpdatePlayersStatePack(const std::vector<PoolObject<PlayerStateData>*>& states)
 {
     uPlayersStatePack.clear();
     for (const PoolObject<PlayerStateData>* holder : states) {
@@ -341,7 +343,7 @@ void NetworkManager::RoomLink::UpdatePlayersStatePack(const std::vector<PoolObje
     }
 }
 
-void NetworkManager::RoomLink::SendDirect(const messages::GameRoomMessage& message)
+void RoomLink::SendDirect(const messages::GameRoomMessage& message)
 {
     if (std::shared_ptr<Connection> socket = CurrentSocket()) {
         WireRules::EncodeTo(message, directBytes);
@@ -349,14 +351,14 @@ void NetworkManager::RoomLink::SendDirect(const messages::GameRoomMessage& messa
     }
 }
 
-void NetworkManager::RoomLink::SendSyncRequest()
+void RoomLink::SendSyncRequest()
 {
     uCommandData.set_userid(OwnNetworkId());
     uCommandData.set_command(messages::SyncRequest);
     SendDirect(uCommandData);
 }
 
-void NetworkManager::RoomLink::SendRoomClaim()
+void RoomLink::SendRoomClaim()
 {
     const std::optional<ObjectId>& player = data->Manager().LocalPlayerId();
     if (!player.has_value()) {
@@ -368,7 +370,7 @@ void NetworkManager::RoomLink::SendRoomClaim()
     SendDirect(uManagerClaimData);
 }
 
-void NetworkManager::RoomLink::SendCloseRoomForConnections()
+void RoomLink::SendCloseRoomForConnections()
 {
     if (!data->Manager().IsMe()) {
         return;
@@ -380,7 +382,7 @@ void NetworkManager::RoomLink::SendCloseRoomForConnections()
 
 // ---- users ----
 
-ObjectId NetworkManager::RoomLink::RegisterAIPlayer()
+ObjectId RoomLink::RegisterAIPlayer()
 {
     NetworkUser& bot =
         data->RegisterLocalPlayer(OwnNetworkId(), std::string(NamesDataConfig::GetRandomName()), BugControlType::AI);
@@ -388,7 +390,7 @@ ObjectId NetworkManager::RoomLink::RegisterAIPlayer()
     return bot.PlayerId();
 }
 
-void NetworkManager::RoomLink::UnregisterPlayer(const ObjectId& id)
+void RoomLink::UnregisterPlayer(const ObjectId& id)
 {
     NetworkUser* user = nullptr;
     if (!data->TryGetPlayer(id, user)) {
@@ -404,7 +406,7 @@ void NetworkManager::RoomLink::UnregisterPlayer(const ObjectId& id)
     data->IncomingMessages().OutgoingUsers.push_back(removed);
 }
 
-std::int32_t NetworkManager::RoomLink::OwnNetworkId() const
+std::int32_t RoomLink::OwnNetworkId() const
 {
     const std::optional<ObjectId>& own = data->LocalUserId();
     return own.has_value() ? own->NetworkId() : 0;
@@ -412,7 +414,7 @@ std::int32_t NetworkManager::RoomLink::OwnNetworkId() const
 
 // ---- received room messages ----
 
-void NetworkManager::RoomLink::OnData(const std::string& bytes)
+void RoomLink::OnData(const std::string& bytes)
 {
     struct EmptyAtEnd {
         google::protobuf::Arena& arena;
@@ -457,14 +459,14 @@ void NetworkManager::RoomLink::OnData(const std::string& bytes)
     }
 }
 
-void NetworkManager::RoomLink::OnOverLimit()
+void RoomLink::OnOverLimit()
 {
     if (data->LocalUserId().has_value()) {
         SendSyncRequest();
     }
 }
 
-void NetworkManager::RoomLink::OnUserEntered(const messages::UserEntered& entered)
+void RoomLink::OnUserEntered(const messages::UserEntered& entered)
 {
     NetworkUser& player = data->RegisterLocalPlayer(entered.id(), LocalNickname(), BugControlType::LocalPlayer);
     broadcastUserId = player.PlayerId().NetworkId();
@@ -473,7 +475,7 @@ void NetworkManager::RoomLink::OnUserEntered(const messages::UserEntered& entere
     state = LinkState::Connected;
 }
 
-void NetworkManager::RoomLink::OnRoomVariables(const messages::GameRoomVariables& variables)
+void RoomLink::OnRoomVariables(const messages::GameRoomVariables& variables)
 {
     const std::map<std::string, std::string> values = WireRules::Variables(variables);
     auto it = values.find(ManagerIdKey);
@@ -488,7 +490,7 @@ void NetworkManager::RoomLink::OnRoomVariables(const messages::GameRoomVariables
     data->Manager().SetManagerId(manager);
 }
 
-void NetworkManager::RoomLink::OnCommand(messages::RoomCommand command, std::int32_t)
+void RoomLink::OnCommand(messages::RoomCommand command, std::int32_t)
 {
     if (command != messages::SyncRequest) {
         return;
@@ -504,18 +506,18 @@ void NetworkManager::RoomLink::OnCommand(messages::RoomCommand command, std::int
 
 // ---- in-battle dispatch ----
 
-bool NetworkManager::RoomLink::Owns(std::int32_t sender, const UObjectId& id) const
+bool RoomLink::Owns(std::int32_t sender, const UObjectId& id) const
 {
     return id.networkid() == sender && sender != OwnNetworkId();
 }
 
-bool NetworkManager::RoomLink::IsManagerOrUnknown(std::int32_t sender) const
+bool RoomLink::IsManagerOrUnknown(std::int32_t sender) const
 {
     const RoomData::RoomManager& manager = data->Manager();
     return !manager.IsKnown() || manager.ManagerId().NetworkId() == sender;
 }
 
-void NetworkManager::RoomLink::Reject(const char* kind, std::int32_t sender)
+void RoomLink::Reject(const char* kind, std::int32_t sender)
 {
     if (!reportedDrops.emplace(kind, sender).second) {
         return;
@@ -527,7 +529,7 @@ void NetworkManager::RoomLink::Reject(const char* kind, std::int32_t sender)
     engine::Log::Warning(line);
 }
 
-void NetworkManager::RoomLink::Dispatch(const std::string& content, std::int32_t sender)
+void RoomLink::Dispatch(const std::string& content, std::int32_t sender)
 {
     auto& message = inbound->New<ClientProtocolMessage>();
     if (!WireRules::Decode(content, message)) {
@@ -640,3 +642,5 @@ void NetworkManager::RoomLink::Dispatch(const std::string& content, std::int32_t
         break;
     }
 }
+
+} // namespace network

@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "core/tools/PoolManager.h"
-#include "network/NetworkManager.h"
 #include "network/ObjectId.h"
 #include "network/RoomData.h"
 #include "network/RoomLinkState.h"
@@ -27,6 +26,10 @@
 #include "network/records/PlayerStateData.h"
 #include "network/records/UserDisconnectData.h"
 
+namespace network {
+
+class Connection;
+
 // The game's link to one game room. It learns this client's room user id from the room's
 // user-entered message, claims the room-manager role, closes the room, and carries the in-battle
 // messages: outgoing contents are serialised on the main thread and wrapped into room broadcasts
@@ -37,7 +40,7 @@
 // owns them, the round clock and the map only from the room manager once it is known, and nothing
 // but room variables before the user-entered message; what is dropped is logged once per kind and
 // sender.
-class NetworkManager::RoomLink {
+class RoomLink {
 public:
     using LinkState = ::RoomLinkState;
 
@@ -167,3 +170,8 @@ private:
     struct Inbound;
     std::unique_ptr<Inbound> inbound;
 };
+
+} // namespace network
+
+// The game spells this class NetworkManager::RoomLink too; the alias lives in NetworkManager.
+#include "network/NetworkManager.h"

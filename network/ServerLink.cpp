@@ -6,14 +6,16 @@
 #include "network/Connection.h"
 #include "network/proto/WireRules.h"
 
-NetworkManager::ServerLink::ServerLink() = default;
+namespace network {
 
-NetworkManager::ServerLink::~ServerLink()
+ServerLink::ServerLink() = default;
+
+ServerLink::~ServerLink()
 {
     DetachCurrent();
 }
 
-void NetworkManager::ServerLink::DetachCurrent()
+void ServerLink::DetachCurrent()
 {
     if (!socket) {
         return;
@@ -29,7 +31,7 @@ void NetworkManager::ServerLink::DetachCurrent()
     socket.reset();
 }
 
-void NetworkManager::ServerLink::Connect()
+void ServerLink::Connect()
 {
     DetachCurrent();
     state = LinkState::Connecting;
@@ -48,7 +50,7 @@ void NetworkManager::ServerLink::Connect()
     socket->Connect();
 }
 
-void NetworkManager::ServerLink::OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected)
+void ServerLink::OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected)
 {
     std::shared_ptr<Connection> current = connection.lock();
     if (!current || generation.load() != expected) {
@@ -76,7 +78,7 @@ void NetworkManager::ServerLink::OnConnectionState(const std::weak_ptr<Connectio
     }
 }
 
-void NetworkManager::ServerLink::RequestGameRoom()
+void ServerLink::RequestGameRoom()
 {
     if (!socket) {
         return;
@@ -84,7 +86,7 @@ void NetworkManager::ServerLink::RequestGameRoom()
     socket->Send(WireRules::Encode(BuildRoomRequest(engine::Application::Identifier(), engine::Application::Version())));
 }
 
-messages::Packet NetworkManager::ServerLink::BuildRoomRequest(const std::string& bundleId, const std::string& version)
+messages::Packet ServerLink::BuildRoomRequest(const std::string& bundleId, const std::string& version)
 {
     messages::Packet packet;
     messages::RequestGameRoom* request = packet.mutable_request_game_room();
@@ -96,7 +98,7 @@ messages::Packet NetworkManager::ServerLink::BuildRoomRequest(const std::string&
     return packet;
 }
 
-void NetworkManager::ServerLink::OnData(const std::string& bytes)
+void ServerLink::OnData(const std::string& bytes)
 {
     messages::Packet packet;
     if (!WireRules::Decode(bytes, packet)) {
@@ -121,12 +123,12 @@ void NetworkManager::ServerLink::OnData(const std::string& bytes)
     }
 }
 
-bool NetworkManager::ServerLink::IsRoomsListAvailable() const
+bool ServerLink::IsRoomsListAvailable() const
 {
     return roomsData.has_value() && roomsData->ExpireTime > engine::Time::RealtimeSinceStartup();
 }
 
-NetworkManager::ServerLink::GameRoomProperties NetworkManager::ServerLink::GetRoom(int index) const
+ServerLink::GameRoomProperties ServerLink::GetRoom(int index) const
 {
     GameRoomProperties room;
     if (!roomsData || index < 0 || index >= roomsData->RoomsList.rooms_size()) {
@@ -143,3 +145,5 @@ NetworkManager::ServerLink::GameRoomProperties NetworkManager::ServerLink::GetRo
     room.TimeFromStart = props.timefromstart();
     return room;
 }
+
+} // namespace network

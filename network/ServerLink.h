@@ -6,12 +6,15 @@
 #include <string>
 
 #include "network/GameRoomProperties.h"
-#include "network/NetworkManager.h"
 #include "network/proto/messages.pb.h"
+
+namespace network {
+
+class Connection;
 
 // The game's link to the lobby: connects to the lobby endpoint, asks for a room that fits this
 // build and keeps a non-empty answer usable for RequestExpireTimeout seconds.
-class NetworkManager::ServerLink {
+class ServerLink {
 public:
     enum class LinkState { None = 0, Connecting = 1, Connected = 2, Error = 3 };
 
@@ -64,3 +67,8 @@ private:
     std::atomic<unsigned> generation{0};
     std::atomic<LinkState> state{LinkState::None};
 };
+
+} // namespace network
+
+// The game spells this class NetworkManager::ServerLink too; the alias lives in NetworkManager.
+#include "network/NetworkManager.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "network/NetworkManager.h"
+namespace network {
 
 // Constants with which remote players are smoothed, and the read-outs built on them. Game time
 // and frame time are the engine's scaled time and delta.
-class NetworkManager::Settings {
+class Settings {
 public:
     static constexpr float UpdateRate = 20.0F;
     static constexpr float Delay = 0.0F;
@@ -25,3 +25,8 @@ public:
     // Frame time * RotationLerpDump.
     static float GetRotationLerpDumpProgress();
 };
+
+} // namespace network
+
+// The game spells this class NetworkManager::Settings too; the alias lives in NetworkManager.
+#include "network/NetworkManager.h"

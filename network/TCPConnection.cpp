@@ -24,6 +24,8 @@
 #include "network/Framing.h"
 #include "network/SocketException.h"
 
+namespace network {
+
 namespace {
 
 const char* const TimedOutText = "The server did not respond. Connection was timed out";
@@ -41,7 +43,7 @@ void SetNonBlocking(int fd)
 
 } // namespace
 
-struct NetworkManager::TCPConnection::TcpCore final : NetworkManager::Connection::Core {
+struct TCPConnection::TcpCore final : Connection::Core {
     TcpCore(std::string host_, int port_, float timeOut_) : Core(std::move(host_), port_, timeOut_)
     {
         int fds[2];
@@ -126,22 +128,22 @@ struct NetworkManager::TCPConnection::TcpCore final : NetworkManager::Connection
     int wakeWrite = -1;
 };
 
-NetworkManager::TCPConnection::TCPConnection(std::string host, int port, NetworkManager* context_, float timeOut)
+TCPConnection::TCPConnection(std::string host, int port, NetworkManager* context_, float timeOut)
     : TCPConnection(std::make_shared<TcpCore>(std::move(host), port, timeOut), context_)
 {
 }
 
-NetworkManager::TCPConnection::TCPConnection(std::shared_ptr<TcpCore> tcpCore, NetworkManager* context_)
+TCPConnection::TCPConnection(std::shared_ptr<TcpCore> tcpCore, NetworkManager* context_)
     : Connection(tcpCore, context_), tcp(std::move(tcpCore))
 {
 }
 
-NetworkManager::TCPConnection::~TCPConnection()
+TCPConnection::~TCPConnection()
 {
     StopAndJoin();
 }
 
-void NetworkManager::TCPConnection::StopAndJoin()
+void TCPConnection::StopAndJoin()
 {
     Stop();
     for (std::thread* thread : {&clientReceiveThread, &clientSendThread}) {
@@ -158,7 +160,7 @@ void NetworkManager::TCPConnection::StopAndJoin()
     }
 }
 
-void NetworkManager::TCPConnection::Connect()
+void TCPConnection::Connect()
 {
     Connection::Connect();
     if (clientReceiveThread.joinable() || clientSendThread.joinable()) {
@@ -174,7 +176,7 @@ void NetworkManager::TCPConnection::Connect()
     }
 }
 
-void NetworkManager::TCPConnection::Send(std::string_view bytes)
+void TCPConnection::Send(std::string_view bytes)
 {
     if (IsStopped() || tcp->ended.load()) {
         return;
@@ -187,63 +189,63 @@ void NetworkManager::TCPConnection::Send(std::string_view bytes)
     tcp->outMessages.Push(std::move(frame));
 }
 
-bool NetworkManager::TCPConnection::ReceiveDataStep()
+bool TCPConnection::ReceiveDataStep()
 {
     return tcp->ReceiveStep();
 }
 
-bool NetworkManager::TCPConnection::WaitForConnectionStep()
+bool TCPConnection::WaitForConnectionStep()
 {
     return tcp->WaitStep();
 }
 
-bool NetworkManager::TCPConnection::IsOverLimitedFlag()
+bool TCPConnection::IsOverLimitedFlag()
 {
     return tcp->isOverLimitedFlag.exchange(false);
 }
 
-void NetworkManager::TCPConnection::SetOverLimitedFlag()
+void TCPConnection::SetOverLimitedFlag()
 {
     tcp->isOverLimitedFlag.store(true);
 }
 
-double NetworkManager::TCPConnection::CurrentTime()
+double TCPConnection::CurrentTime()
 {
     return engine::Time::RealtimeSinceStartup();
 }
 
-std::size_t NetworkManager::TCPConnection::PendingReceived() const
+std::size_t TCPConnection::PendingReceived() const
 {
     return tcp->incMessages.Size();
 }
 
-std::size_t NetworkManager::TCPConnection::PendingSend() const
+std::size_t TCPConnection::PendingSend() const
 {
     return tcp->outMessages.Size();
 }
 
-std::size_t NetworkManager::TCPConnection::ReceivedBytes() const
+std::size_t TCPConnection::ReceivedBytes() const
 {
     return tcp->receivedBytes.load();
 }
 
 // ---- main-thread routines ----
 
-engine::Routine NetworkManager::TCPConnection::ReceiveData(std::shared_ptr<TcpCore> shared)
+engine::Routine TCPConnection::ReceiveData(std::shared_ptr<TcpCore> shared)
 {
     while (shared->ReceiveStep()) {
         co_await engine::NextFrame{};
     }
 }
 
-engine::Routine NetworkManager::TCPConnection::WaitForConnection(std::shared_ptr<TcpCore> shared)
+engine::Routine TCPConnection::WaitForConnection(std::shared_ptr<TcpCore> shared)
 {
     while (shared->WaitStep()) {
         co_await engine::NextFrame{};
     }
 }
 
-bool NetworkManager::TCPConnection::TcpCore::ReceiveStep()
+bool TCPConnection::TcpCore::ReceiveStep()
 {
     if (isStopped.load()) {
         // Nothing received is delivered after the stop.
@@ -269,7 +271,7 @@ bool NetworkManager::TCPConnection::TcpCore::ReceiveStep()
     return true;
 }
 
-bool NetworkManager::TCPConnection::TcpCore::WaitStep()
+bool TCPConnection::TcpCore::WaitStep()
 {
     // A stopped connection has nothing left to watch (its owner may already have dropped it).
     if (isStopped.load() || socketState.load() == State::Connected) {
@@ -286,7 +288,7 @@ bool NetworkManager::TCPConnection::TcpCore::WaitStep()
 
 // ---- reading thread ----
 
-void NetworkManager::TCPConnection::TcpCore::ListenForData()
+void TCPConnection::TcpCore::ListenForData()
 {
     int fd = OpenSocket();
     if (fd < 0) {
@@ -306,7 +308,7 @@ void NetworkManager::TCPConnection::TcpCore::ListenForData()
     ReadFrames(fd);
 }
 
-int NetworkManager::TCPConnection::TcpCore::OpenSocket()
+int TCPConnection::TcpCore::OpenSocket()
 {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
@@ -370,7 +372,7 @@ int NetworkManager::TCPConnection::TcpCore::OpenSocket()
     return result;
 }
 
-void NetworkManager::TCPConnection::TcpCore::ReadFrames(int fd)
+void TCPConnection::TcpCore::ReadFrames(int fd)
 {
     framing::FrameReader reader;
     char buffer[64 * 1024];
@@ -428,7 +430,7 @@ void NetworkManager::TCPConnection::TcpCore::ReadFrames(int fd)
     }
 }
 
-void NetworkManager::TCPConnection::TcpCore::QueueBody(std::string body)
+void TCPConnection::TcpCore::QueueBody(std::string body)
 {
     double now = CurrentTime();
     std::size_t bytes = (incBytes += body.size());
@@ -454,7 +456,7 @@ void NetworkManager::TCPConnection::TcpCore::QueueBody(std::string body)
 
 // ---- writing thread ----
 
-void NetworkManager::TCPConnection::TcpCore::SendData()
+void TCPConnection::TcpCore::SendData()
 {
     int fd = -1;
     {
@@ -477,7 +479,7 @@ void NetworkManager::TCPConnection::TcpCore::SendData()
     FinishAfterStop();
 }
 
-bool NetworkManager::TCPConnection::TcpCore::WriteFrame(int fd, const std::string& frame)
+bool TCPConnection::TcpCore::WriteFrame(int fd, const std::string& frame)
 {
     std::size_t done = 0;
     while (done < frame.size()) {
@@ -514,7 +516,7 @@ bool NetworkManager::TCPConnection::TcpCore::WriteFrame(int fd, const std::strin
     return true;
 }
 
-void NetworkManager::TCPConnection::TcpCore::FinishAfterStop()
+void TCPConnection::TcpCore::FinishAfterStop()
 {
     int fd = -1;
     {
@@ -544,3 +546,5 @@ void NetworkManager::TCPConnection::TcpCore::FinishAfterStop()
     onStateChanged.Clear();
     onReceivedData.Clear();
 }
+
+} // namespace network

@@ -9,6 +9,8 @@
 #include "engine/Routine.h"
 #include "network/Connection.h"
 
+namespace network {
+
 // A TCP client connection, framed as network/Framing.h says.
 // The reading thread opens the socket and cuts the stream into bodies; the writing thread frames
 // and writes queued messages. Neither spins: the reader sleeps in poll() on the socket and a wake
@@ -16,7 +18,7 @@
 //
 // End of stream: an orderly close by the server gives Disconnected; a reset or any other failure
 // gives Error with "Socket exception: " and the error text. After Stop, failures are not reported.
-class NetworkManager::TCPConnection : public NetworkManager::Connection {
+class TCPConnection : public Connection {
 public:
     // Receive queue caps: past either, the waiting messages are discarded as by the backlog rule.
     static constexpr std::size_t MaxQueuedMessages = 4096;
@@ -68,3 +70,5 @@ private:
     std::thread clientReceiveThread;
     std::thread clientSendThread;
 };
+
+} // namespace network

@@ -6,9 +6,9 @@ void VXRExtensions::SetToUData(UVector2& data, engine::Vector2 vector)
     data.set_y(NoNegativeZero(vector.y));
 }
 
-NetworkManager::ServerLink::GameRoomProperties VXRExtensions::ConvertLocal(const messages::GameRoomProps& data)
+network::ServerLink::GameRoomProperties VXRExtensions::ConvertLocal(const messages::GameRoomProps& data)
 {
-    NetworkManager::ServerLink::GameRoomProperties room;
+    network::ServerLink::GameRoomProperties room;
     room.Address = data.address();
     room.Options = data.options();
     room.Port = data.port();
@@ -20,13 +20,13 @@ NetworkManager::ServerLink::GameRoomProperties VXRExtensions::ConvertLocal(const
     return room;
 }
 
-NetworkManager::RoomData::BattleMap VXRExtensions::ConvertLocal(const URoomMap& data)
+network::RoomData::BattleMap VXRExtensions::ConvertLocal(const URoomMap& data)
 {
-    return NetworkManager::RoomData::BattleMap(data.mapid());
+    return network::RoomData::BattleMap(data.mapid());
 }
 
-NetworkManager::RoomData::BattleTime VXRExtensions::ConvertLocal(const URoomBattleTime& data)
+network::RoomData::BattleTime VXRExtensions::ConvertLocal(const URoomBattleTime& data)
 {
-    return NetworkManager::RoomData::BattleTime(data.roundstarttime(), data.roundtime(), data.warmingtime(),
-                                                data.closetime());
+    return network::RoomData::BattleTime(data.roundstarttime(), data.roundtime(), data.warmingtime(),
+                                         data.closetime());
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/Math.h"
-#include "network/NetworkManager.h"
 #include "network/ObjectId.h"
 #include "network/RoomData.h"
 #include "network/ServerLink.h"
@@ -15,9 +14,9 @@ public:
     // Writes x and y (a negative zero travels as +0).
     static void SetToUData(UVector2& data, engine::Vector2 vector);
     static engine::Vector2 SetFromUData(const UVector2& data) { return {data.x(), data.y()}; }
-    static NetworkManager::ServerLink::GameRoomProperties ConvertLocal(const messages::GameRoomProps& data);
-    static NetworkManager::RoomData::BattleMap ConvertLocal(const URoomMap& data);
-    static NetworkManager::RoomData::BattleTime ConvertLocal(const URoomBattleTime& data);
+    static network::ServerLink::GameRoomProperties ConvertLocal(const messages::GameRoomProps& data);
+    static network::RoomData::BattleMap ConvertLocal(const URoomMap& data);
+    static network::RoomData::BattleTime ConvertLocal(const URoomBattleTime& data);
 
     // -0.0 is never written: both zeros travel as +0.
     static float NoNegativeZero(float value) { return value + 0.0F; }
