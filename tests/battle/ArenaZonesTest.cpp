@@ -5,7 +5,7 @@
 #include "battle/arena/PickItem.h"
 #include "engine/physics/BoxCollider2D.h"
 #include "tests/battle/FakePlayer.h"
-#include "tests/physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "battle/BattleLayers.h"
 #include "battle/arena/Map.h"
 #include "engine/Random.h"
-#include "tests/physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/physics/PhysicsFixture.h"
+#include "tests/engine/physics/PhysicsFixture.h"
 
 #include "engine/physics/BoxCollider2D.h"
 
