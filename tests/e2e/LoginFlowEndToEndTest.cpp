@@ -29,6 +29,8 @@ std::vector<std::string> Sequence(const std::vector<nlohmann::json>& trace)
             seen.push_back("state:" + e.value("state", ""));
         } else if (event == "form_shown") {
             seen.push_back("form:" + e.value("form", ""));
+        } else if (event == "form_hidden") {
+            seen.push_back("hidden:" + e.value("form", ""));
         } else if (event == "dialog_shown") {
             seen.push_back("dialog:" + e.value("key", ""));
         }
@@ -81,7 +83,12 @@ TEST(LoginFlowEndToEndTest, NicknameAndPlayLeadToTheBodySelection)
     auto seen = Sequence(e2e::ReadTrace(trace));
     long login = IndexOf(seen, "form:LoginForm");
     long looking = IndexOf(seen, "state:LookingForGameRoom", login);
+    // On a slow machine the map can be ready before the login form has faded out, and the loading
+    // form is then put away before it was shown.
     long loading = IndexOf(seen, "form:LoadingForm", login);
+    if (loading < 0) {
+        loading = IndexOf(seen, "hidden:LoadingForm", login);
+    }
     long rooms = IndexOf(seen, "state:ShowRooms", looking);
     long select = IndexOf(seen, "form:SelectBodyForm", rooms);
     long battle = IndexOf(seen, "state:Battle", rooms);
