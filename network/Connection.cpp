@@ -65,6 +65,7 @@ void NetworkManager::Connection::Connect()
     }
 }
 
+// NOLINTNEXTLINE(performance-unnecessary-value-param): the overrides keep the bytes, by value they move them
 void NetworkManager::Connection::Send(std::string /*bytes*/) {}
 
 void NetworkManager::Connection::Stop()

@@ -32,6 +32,7 @@ bool ParseInt(const std::string& text, int low, int high, int& out)
 
 } // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): an escaping exception ends the server with terminate's report
 int main(int argc, char** argv)
 {
     server::GameServer::Options options;
