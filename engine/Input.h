@@ -17,8 +17,11 @@ enum class KeyCode : std::int32_t {
     Return = 13,
     Escape = 27,
     Space = 32,
+    // One row per run of keys.
+    // clang-format off
     Alpha0 = '0', Alpha1, Alpha2, Alpha3, Alpha4, Alpha5, Alpha6, Alpha7, Alpha8, Alpha9,
     A = 'a', B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
+    // clang-format on
     Delete = 127,
     Right = (1 << 30) | 79,
     Left = (1 << 30) | 80,

@@ -36,7 +36,7 @@ const char* LevelName(LogLevel level) {
     return "info";
 }
 
-void WriteLocked(TraceState& s, nlohmann::json line) {
+void WriteLocked(TraceState& s, const nlohmann::json& line) {
     RegularFile::WriteAll(s.file, line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + '\n');
 }
 
@@ -119,9 +119,9 @@ void Trace::Write(std::string_view event, const nlohmann::json& fields) {
 void Trace::Flush() {
     TraceState& s = State();
     std::lock_guard lock(s.mutex);
-    for (auto& line : s.queued) {
+    for (const auto& line : s.queued) {
         if (s.file >= 0) {
-            WriteLocked(s, std::move(line));
+            WriteLocked(s, line);
         }
     }
     s.queued.clear();

@@ -38,6 +38,7 @@ int ParseInt(const std::string& flag, const std::string& text, long low, long hi
 
 } // namespace
 
+// NOLINTNEXTLINE(bugprone-exception-escape): an escaping exception ends the server with terminate's report
 int main(int argc, char** argv)
 {
     server::GameServer::Options options;

@@ -48,6 +48,7 @@ bool AiSettings::IsUsable(std::string& reason) const {
 bool IsStoredRowValid(const AiDifficultyTable& row, std::string& reason) {
     for (const auto& [difficulty, settings] : row) {
         if (!settings.IsUsable(reason)) {
+            // NOLINTNEXTLINE(performance-inefficient-string-concatenation): once, on the way out of the loop
             reason = "difficulty " + std::to_string(difficulty) + ": " + reason;
             return false;
         }

@@ -160,7 +160,7 @@ struct WriteVisitor {
 
 template <class T>
 JsonValue Write(const T& value) {
-    if constexpr (std::is_same_v<T, bool>) {
+    if constexpr (std::is_same_v<T, bool>) { // NOLINT(bugprone-branch-clone): same body, another type
         return JsonValue(value);
     } else if constexpr (std::is_same_v<T, std::string>) {
         return JsonValue(value);
@@ -170,7 +170,7 @@ JsonValue Write(const T& value) {
             return JsonValue(static_cast<std::int64_t>(value));
         }
         return JsonValue(std::string(name));
-    } else if constexpr (std::is_enum_v<T>) {
+    } else if constexpr (std::is_enum_v<T>) { // NOLINT(bugprone-branch-clone): same body, another type
         return JsonValue(static_cast<std::int64_t>(value));
     } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
         // JSON has no form for a non-finite number: null, which reads back as the member's default.

@@ -16,6 +16,7 @@ constexpr int VelocityIterations = 8;
 constexpr int PositionIterations = 3;
 
 Collider2D* ColliderOf(b2Fixture* fixture) {
+    // NOLINTNEXTLINE(performance-no-int-to-ptr): Box2D keeps the user data as an integer
     return reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
 }
 

@@ -12,6 +12,7 @@ namespace engine {
 
 // A 0..1 channel as 0..255, clamped and rounded.
 constexpr std::uint8_t ChannelToByte(float channel) {
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings): never negative after the clamp, and lround is not constexpr
     return static_cast<std::uint8_t>(std::clamp(channel, 0.0F, 1.0F) * 255.0F + 0.5F);
 }
 

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-typedef struct _TTF_Font TTF_Font; // as SDL_ttf declares it
+typedef struct _TTF_Font TTF_Font; // NOLINT(bugprone-reserved-identifier): as SDL_ttf declares it
 
 namespace engine {
 

@@ -1,5 +1,7 @@
 #include "MenuFixture.h"
 
+#include <cmath>
+
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "frontend/ui/BattleForm.h"
@@ -121,7 +123,7 @@ TEST_F(ScreensTest, BackFromTheSettingsSoonAfterEnteringThemKeepsTheBackgroundAn
     for (double afterSettings : {0.0, 0.2, 0.4, 0.6, 0.8, 1.2}) {
         LoginForm& login = ShowLogin();
         login.ShowSettingsForm();
-        const int frames = static_cast<int>(afterSettings / 0.1 + 0.5);
+        const int frames = static_cast<int>(std::lround(afterSettings / 0.1));
         Frames(frames);
         menu->GetForm<ControlsForm>()->Close();
         Settle();

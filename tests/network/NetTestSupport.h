@@ -237,6 +237,7 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = 0;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        // NOLINTNEXTLINE(bugprone-unused-return-value): listen() binds an unbound socket to a free port anyway
         ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
         ::listen(fd, backlog);
         socklen_t length = sizeof(address);
