@@ -41,4 +41,19 @@ public:
     void RefreshBodyComponents();
     void SetControlsType(PlayerControlsType controls) { controlsType = controls; }
     void SetMoveSpeed(float speed);
+
+    // The head turns toward the move axis: gradually (frame time x value) with keyboard and
+    // mouse, at once otherwise. A zero axis keeps the current rotation.
+    void SetHeadRotation(engine::Vector2 axis, float value);
+    // The body follows the head by frame time x moveSpeed.
+    void SetBodyRotationSpeed(float moveSpeed);
+    // With keyboard and mouse the axis is a world point to aim at, otherwise a direction; value > 0
+    // turns gradually (frame time x value). A zero direction keeps the current rotation.
+    void SetWeaponRotation(engine::Vector2 axis, float value);
+    // Rotations of remote players' state records.
+    void SetBodyRotation(engine::Quaternion rotation);
+    void SetWeaponRotation(engine::Quaternion rotation);
+    engine::Quaternion GetChestRotation() const;
+    engine::Quaternion GetWeaponRotation() const;
+    engine::Vector2 GetHeadDirection() const;
 };

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using engine::SceneObject;
@@ -172,6 +174,70 @@ TEST_F(BugViewTest, BodyPartDefaultsComeFromTheSprite) {
             EXPECT_FLOAT_EQ(part->GetComponent<engine::SpriteRenderer>()->GetColor().a, 0.2F);
         }
     }
+}
+
+float Angle(const engine::Transform& t) { return t.ZAngle(); }
+
+TEST_F(BugViewTest, WeaponAimsAtAWorldPointOnlyWithKeyboardAndMouse) {
+    struct Case {
+        PlayerControlsType controls;
+        engine::Vector2 axis;
+        float expected; // degrees about the view axis
+    };
+    // The weapon sits near (5, 0.05): the point (5, -3) is below it, the direction (5, -3) points right
+    // and down; NaN y stands for the weapon's own height.
+    const Case cases[] = {
+        {PlayerControlsType::KeyboardAndMouse, {5.0F, -3.0F}, 180.0F},
+        {PlayerControlsType::KeyboardAndMouse, {0.0F, NAN}, 90.0F},
+        {PlayerControlsType::VirtualJoystick, {-1.0F, 0.0F}, 90.0F},
+        {PlayerControlsType::Gamepad, {5.0F, -3.0F}, 239.036243F},
+    };
+    for (const Case& c : cases) {
+        BugBodySkin* skin = Skin(BodyType::Turbo);
+        player->GetTransform().SetPosition({5.0F, 0.0F, 0.0F});
+        skin->SetControlsType(c.controls);
+        engine::Vector2 axis = c.axis;
+        if (std::isnan(axis.y)) {
+            axis.y = skin->weapon->Position().y;
+        }
+        skin->SetWeaponRotation(axis, 0.0F);
+        EXPECT_NEAR(Angle(*skin->weapon), c.expected, 1e-3F) << static_cast<int>(c.controls);
+        EXPECT_NEAR(skin->GetWeaponRotation().EulerAngles().z, c.expected, 1e-3F);
+        skin->Deactivate();
+        player->GetTransform().SetPosition({0.0F, 0.0F, 0.0F});
+    }
+}
+
+TEST_F(BugViewTest, AZeroDirectionKeepsTheRotation) {
+    BugBodySkin* skin = Skin(BodyType::Reaper);
+    skin->SetControlsType(PlayerControlsType::KeyboardAndMouse);
+    skin->SetHeadRotation({1.0F, 0.0F}, 1000.0F);
+    skin->SetWeaponRotation({-1.0F, 0.05F}, 0.0F);
+    float head = Angle(*skin->head);
+    float weapon = Angle(*skin->weapon);
+    skin->SetHeadRotation({0.0F, 0.0F}, 10.0F);
+    engine::Vector3 at = skin->weapon->Position();
+    skin->SetWeaponRotation(engine::Vector2{at.x, at.y}, 0.0F); // the aim point on the weapon itself
+    EXPECT_FLOAT_EQ(Angle(*skin->head), head);
+    EXPECT_FLOAT_EQ(Angle(*skin->weapon), weapon);
+    EXPECT_FALSE(std::isnan(skin->GetHeadDirection().x));
+}
+
+TEST_F(BugViewTest, HeadTurnsGraduallyOnlyWithKeyboardAndMouse) {
+    Frame(0.1);
+    BugBodySkin* mouse = Skin(BodyType::Armored);
+    mouse->SetControlsType(PlayerControlsType::KeyboardAndMouse);
+    BugBodySkin* pad = Skin(BodyType::Armored);
+    pad->SetControlsType(PlayerControlsType::Gamepad);
+    for (BugBodySkin* skin : {mouse, pad}) {
+        skin->SetHeadRotation({-1.0F, 0.0F}, 5.0F); // a quarter turn left, factor 0.1 x 5
+        skin->SetBodyRotationSpeed(5.0F);
+    }
+    EXPECT_NEAR(Angle(*mouse->head), 45.0F, 1e-3F);
+    EXPECT_NEAR(Angle(*pad->head), 90.0F, 1e-3F);
+    EXPECT_NEAR(Angle(*pad->body), 45.0F, 1e-3F);
+    EXPECT_NEAR(pad->GetHeadDirection().x, -1.0F, 1e-5F);
+    EXPECT_NEAR(pad->GetChestRotation().EulerAngles().z, 45.0F, 1e-3F);
 }
 
 } // namespace
