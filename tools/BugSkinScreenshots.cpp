@@ -54,33 +54,41 @@ int main(int argc, char** argv) {
 
     const std::array<int, 7> health{100, 60, 85, 40, 100, 25, 120};
     const std::array<int, 7> maximum{100, 90, 100, 80, 100, 100, 120};
-    for (int i = 0; i < 7; ++i) {
-        auto type = static_cast<BodyType>(i);
-        const engine::Template* t =
-            engine::TemplateRegistry::Find(ResourcesManager::BodiesFolder, BugArt::SkinTemplateName(type));
-        float x = -8.1F + 2.7F * static_cast<float>(i);
-        engine::SceneObject* player = scene.CreateObject("Player");
-        player->GetTransform().SetPosition({x, -0.4F, 0.0F});
-        engine::SceneObject* skinObject = t->Instantiate(player, {x, -0.4F, 0.0F});
-        auto* skin = skinObject->GetComponent<BugBodySkin>();
-        skin->Activate();
-        // A little life in the pose: legs mid-stride, head and body turned slightly apart.
-        skin->legsAnimation->Pose(0.13 * i);
-        float turn = (i % 2 == 0 ? 1.0F : -1.0F) * 8.0F;
-        skin->head->SetLocalRotation(engine::Quaternion::AngleZ(turn));
-        skin->body->SetLocalRotation(engine::Quaternion::AngleZ(turn * 0.4F));
-        skin->shadow->LateUpdate();
-        float top = type == BodyType::Terminator ? 1.75F : 1.25F;
-        LifeBar* bar = BugArt::BuildLifeBar(*player, top);
-        bar->SetProgress(health[i], maximum[i]);
-        engine::SceneObject* label = scene.CreateObject("Name", player);
-        label->GetTransform().SetLocalPosition({0.0F, -1.6F, 0.0F});
-        auto* text = label->AddComponent<engine::TextMesh>();
-        text->SetText(std::string(JsonEnum<BodyType>::Names[static_cast<std::size_t>(i)].name));
-        text->SetCharacterSize(0.38F);
-        text->SetBold(true);
-        text->SetColor(type == BodyType::Terminator ? engine::Color::Rgb(255, 214, 96) : engine::Color::White());
-        text->SetSortingLayerName(BattleSortingLayers::Overlay);
+    const std::array<float, 7> walk{-35.0F, 30.0F, -25.0F, 40.0F, -45.0F, 28.0F, -30.0F};
+    // Top row: facing up with the life bar and the name. Bottom row: the same bugs on the move,
+    // the head ahead of the lagging body, the weapon aiming at the crosshair marker.
+    for (int row = 0; row < 2; ++row) {
+        for (int i = 0; i < 7; ++i) {
+            auto type = static_cast<BodyType>(i);
+            const engine::Template* t =
+                engine::TemplateRegistry::Find(ResourcesManager::BodiesFolder, BugArt::SkinTemplateName(type));
+            engine::Vector3 at{-8.1F + 2.7F * static_cast<float>(i), row == 0 ? 1.9F : -3.4F, 0.0F};
+            engine::SceneObject* player = scene.CreateObject("Player");
+            player->GetTransform().SetPosition(at);
+            auto* skin = t->Instantiate(player, at)->GetComponent<BugBodySkin>();
+            skin->Activate();
+            skin->legsAnimation->Pose(0.13 * i + 0.4 * row);
+            float turn = row == 0 ? (i % 2 == 0 ? 1.0F : -1.0F) * 8.0F : walk[i];
+            skin->head->SetLocalRotation(engine::Quaternion::AngleZ(turn));
+            skin->body->SetLocalRotation(engine::Quaternion::AngleZ(row == 0 ? turn * 0.4F : turn * 0.6F));
+            skin->shadow->LateUpdate();
+            if (row == 1) {
+                skin->weapon->SetLocalRotation(engine::Quaternion::AngleZ(turn * 1.3F));
+                skin->crosshair->GetTransform().SetLocalPosition({0.0F, 1.45F, 0.0F});
+                skin->crosshair->SetActive(true);
+                continue;
+            }
+            float top = type == BodyType::Terminator ? 1.75F : 1.25F;
+            BugArt::BuildLifeBar(*player, top)->SetProgress(health[i], maximum[i]);
+            engine::SceneObject* label = scene.CreateObject("Name", player);
+            label->GetTransform().SetLocalPosition({0.0F, -1.65F, 0.0F});
+            auto* text = label->AddComponent<engine::TextMesh>();
+            text->SetText(std::string(JsonEnum<BodyType>::Names[static_cast<std::size_t>(i)].name));
+            text->SetCharacterSize(0.38F);
+            text->SetBold(true);
+            text->SetColor(type == BodyType::Terminator ? engine::Color::Rgb(255, 214, 96) : engine::Color::White());
+            text->SetSortingLayerName(BattleSortingLayers::Overlay);
+        }
     }
     bool ok = engine::Screenshot::Save(scene, out, 1280, 720);
     scene.Clear();
