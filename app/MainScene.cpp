@@ -3,6 +3,7 @@
 #include "battle/BattleSortingLayers.h"
 #include "battle/arena/ArenaTemplates.h"
 #include "battle/camera/CameraSettings.h"
+#include "battle/view/BugArt.h"
 #include "core/ResourcesManager.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/KestuTools.h"
@@ -84,6 +85,7 @@ void BuildMainScene() {
     engine::Scene& scene = engine::Scene::Current();
     BattleSortingLayers::Define();
     ArenaTemplates::Register();
+    BugArt::Register();
     scene.CreateObject("KestuTools")->AddComponent<KestuTools>();
     scene.CreateObject("NetworkManager")->AddComponent<NetworkManager>();
 

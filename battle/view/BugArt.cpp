@@ -1,0 +1,422 @@
+#include "battle/view/BugArt.h"
+
+#include "battle/BattleSortingLayers.h"
+#include "battle/view/BodyPartType.h"
+#include "battle/view/BugBodySkin.h"
+#include "battle/view/BugLegsAnimation.h"
+#include "battle/view/BugShadow.h"
+#include "battle/view/LifeBar.h"
+#include "battle/view/PlayerBodyPart.h"
+#include "core/ResourcesManager.h"
+#include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/Template.h"
+#include "engine/Transform.h"
+#include "engine/render/SpritePainter.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/world/SpriteRenderer.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+using engine::Color;
+using engine::SpritePainter;
+using engine::Vector2;
+
+constexpr float Ppu = BugArt::PixelsPerUnit;
+constexpr float Pi = 3.14159265F;
+
+Color Shade(Color c, float k) {
+    return {std::clamp(c.r * k, 0.0F, 1.0F), std::clamp(c.g * k, 0.0F, 1.0F), std::clamp(c.b * k, 0.0F, 1.0F), c.a};
+}
+
+Color Alpha(Color c, float a) { return {c.r, c.g, c.b, a}; }
+
+// How one body looks.
+struct Look {
+    BodyType type;
+    const char* name;
+    float scale;     // overall size
+    float slim;      // width factor of the chest
+    float legLength; // world units of one leg
+    Color shell;
+    Color belly;
+    Color accent;
+    enum class Pattern { Plain, Plates, Spots, Stripes, Veins, Blades, Gold } pattern;
+};
+
+const std::array<Look, 7>& Looks() {
+    static const std::array<Look, 7> looks{{
+        {BodyType::Training, "Training", 1.0F, 1.0F, 0.42F, Color::Rgb(139, 94, 60), Color::Rgb(186, 138, 92),
+         Color::Rgb(96, 62, 38), Look::Pattern::Plain},
+        {BodyType::Armored, "Armored", 1.08F, 1.1F, 0.40F, Color::Rgb(120, 132, 146), Color::Rgb(178, 190, 204),
+         Color::Rgb(70, 78, 90), Look::Pattern::Plates},
+        {BodyType::Infected, "Infected", 1.0F, 1.0F, 0.44F, Color::Rgb(104, 168, 36), Color::Rgb(170, 226, 64),
+         Color::Rgb(214, 255, 70), Look::Pattern::Spots},
+        {BodyType::Turbo, "Turbo", 0.98F, 0.72F, 0.46F, Color::Rgb(206, 36, 36), Color::Rgb(244, 90, 70),
+         Color::Rgb(255, 222, 90), Look::Pattern::Stripes},
+        {BodyType::Stalker, "Stalker", 1.0F, 0.86F, 0.72F, Color::Rgb(118, 64, 178), Color::Rgb(170, 120, 230),
+         Color::Rgb(220, 180, 255), Look::Pattern::Veins},
+        {BodyType::Reaper, "Reaper", 1.08F, 0.95F, 0.48F, Color::Rgb(44, 38, 48), Color::Rgb(78, 68, 84),
+         Color::Rgb(200, 20, 40), Look::Pattern::Blades},
+        {BodyType::Terminator, "Terminator", 1.5F, 1.12F, 0.54F, Color::Rgb(212, 160, 40), Color::Rgb(255, 214, 96),
+         Color::Rgb(120, 80, 14), Look::Pattern::Gold},
+    }};
+    return looks;
+}
+
+// A painter over a local square of `units` world units, y up, origin at the centre.
+struct Canvas {
+    SpritePainter painter;
+    float units;
+
+    explicit Canvas(float sizeUnits)
+        : painter(static_cast<int>(std::ceil(sizeUnits * Ppu)), static_cast<int>(std::ceil(sizeUnits * Ppu))),
+          units(sizeUnits) {}
+
+    float X(float x) const { return (x + units * 0.5F) * Ppu; }
+    float Y(float y) const { return (units * 0.5F - y) * Ppu; }
+    float L(float v) const { return v * Ppu; }
+
+    void Ellipse(float x, float y, float rx, float ry, Color c) { painter.FillEllipse(X(x), Y(y), L(rx), L(ry), c); }
+    void Circle(float x, float y, float r, Color c) { painter.FillCircle(X(x), Y(y), L(r), c); }
+    void Line(float x0, float y0, float x1, float y1, float t, Color c) {
+        painter.StrokeLine(X(x0), Y(y0), X(x1), Y(y1), L(t), c);
+    }
+    void Glow(float x, float y, float r, Color c) { painter.RadialGlow(X(x), Y(y), L(r), c); }
+    void Polygon(std::vector<Vector2> points, Color c) {
+        for (Vector2& p : points) {
+            p = {X(p.x), Y(p.y)};
+        }
+        painter.FillPolygon(points.data(), static_cast<int>(points.size()), c);
+    }
+};
+
+const engine::Sprite* Put(const std::string& name, const Canvas& canvas) {
+    return engine::SpriteRegistry::Shared().Register(std::string(BugArt::SpriteFolder) + name,
+                                                     canvas.painter.ToSurface());
+}
+
+// Shell with an outline, a lit top edge and a soft sheen: a rounded blob reads as a body from above.
+void ShadedEllipse(Canvas& c, float x, float y, float rx, float ry, Color base) {
+    c.Ellipse(x, y, rx + 0.03F, ry + 0.03F, Shade(base, 0.35F));
+    c.Ellipse(x, y, rx, ry, Shade(base, 0.8F));
+    c.Ellipse(x - rx * 0.08F, y + ry * 0.06F, rx * 0.86F, ry * 0.88F, base);
+    c.Ellipse(x - rx * 0.3F, y + ry * 0.3F, rx * 0.32F, ry * 0.3F, Alpha(Color::White(), 0.22F));
+}
+
+// The chest: abdomen at the back, thorax in the middle, with the body's pattern.
+void PaintChest(const Look& look, std::uint32_t seed) {
+    float s = look.scale;
+    Canvas c(1.7F * s);
+    float w = 0.34F * s * look.slim;
+    if (look.pattern == Look::Pattern::Gold) {
+        c.Glow(0.0F, -0.05F, 0.85F * s, Alpha(Color::Rgb(255, 210, 80), 0.8F));
+    }
+    ShadedEllipse(c, 0.0F, -0.32F * s, w, 0.42F * s, look.shell);
+    ShadedEllipse(c, 0.0F, 0.12F * s, w * 0.78F, 0.22F * s, Shade(look.shell, 1.08F));
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> unit(-1.0F, 1.0F);
+    switch (look.pattern) {
+    case Look::Pattern::Plain:
+        for (int i = 0; i < 3; ++i) {
+            float y = -0.12F * s - static_cast<float>(i) * 0.16F * s;
+            c.Line(-w * 0.7F, y, w * 0.7F, y, 0.025F * s, Alpha(look.accent, 0.7F));
+        }
+        break;
+    case Look::Pattern::Plates:
+    case Look::Pattern::Gold:
+        for (int i = 0; i < 4; ++i) {
+            float y = -0.08F * s - static_cast<float>(i) * 0.15F * s;
+            float half = w * (0.95F - 0.12F * static_cast<float>(i));
+            c.Line(-half, y, half, y, 0.035F * s, Shade(look.accent, 0.9F));
+            c.Line(-half, y - 0.03F * s, half, y - 0.03F * s, 0.015F * s, Alpha(look.belly, 0.9F));
+            c.Circle(-half * 0.75F, y - 0.07F * s, 0.02F * s, look.belly);
+            c.Circle(half * 0.75F, y - 0.07F * s, 0.02F * s, look.belly);
+        }
+        c.Line(0.0F, 0.3F * s, 0.0F, -0.7F * s, 0.02F * s, Alpha(look.accent, 0.8F));
+        if (look.pattern == Look::Pattern::Gold) {
+            c.Circle(0.0F, 0.12F * s, 0.08F * s, Color::Rgb(255, 60, 30));
+            c.Circle(0.0F, 0.12F * s, 0.045F * s, Color::Rgb(255, 230, 160));
+        }
+        break;
+    case Look::Pattern::Spots:
+        for (int i = 0; i < 14; ++i) {
+            float x = unit(rng) * w * 0.7F;
+            float y = -0.32F * s + unit(rng) * 0.34F * s;
+            float r = (0.03F + 0.03F * std::abs(unit(rng))) * s;
+            c.Circle(x, y, r + 0.012F * s, Shade(look.shell, 0.5F));
+            c.Circle(x, y, r, look.accent);
+        }
+        break;
+    case Look::Pattern::Stripes:
+        c.Line(-w * 0.35F, 0.25F * s, -w * 0.35F, -0.66F * s, 0.05F * s, look.accent);
+        c.Line(w * 0.35F, 0.25F * s, w * 0.35F, -0.66F * s, 0.05F * s, look.accent);
+        c.Line(0.0F, 0.3F * s, 0.0F, -0.7F * s, 0.025F * s, Color::Rgb(30, 20, 20));
+        break;
+    case Look::Pattern::Veins:
+        for (int i = 0; i < 5; ++i) {
+            float x = (static_cast<float>(i) - 2.0F) * w * 0.3F;
+            c.Line(x * 0.4F, 0.0F, x, -0.64F * s, 0.02F * s, Alpha(look.accent, 0.8F));
+        }
+        break;
+    case Look::Pattern::Blades:
+        for (int i = 0; i < 3; ++i) {
+            float y = -0.1F * s - static_cast<float>(i) * 0.17F * s;
+            c.Polygon({{-w * 0.8F, y}, {0.0F, y - 0.1F * s}, {w * 0.8F, y}, {0.0F, y - 0.05F * s}}, look.accent);
+        }
+        break;
+    }
+    Put(std::string(look.name) + "_chest", c);
+}
+
+// The head with its mandibles; eyes and mustaches are parts of their own.
+void PaintHead(const Look& look) {
+    float s = look.scale;
+    Canvas c(0.8F * s);
+    float r = 0.2F * s * std::max(0.85F, look.slim * 0.95F);
+    bool blades = look.pattern == Look::Pattern::Blades || look.pattern == Look::Pattern::Gold;
+    Color jaw = blades ? look.accent : Shade(look.shell, 0.6F);
+    float reach = blades ? 0.2F * s : 0.12F * s;
+    c.Polygon({{-r * 0.5F, r * 0.6F},
+               {-r * 0.95F, r * 0.9F + reach},
+               {-r * 0.2F, r * 0.9F + reach * 0.8F},
+               {-r * 0.1F, r * 0.8F}},
+              jaw);
+    c.Polygon({{r * 0.5F, r * 0.6F},
+               {r * 0.95F, r * 0.9F + reach},
+               {r * 0.2F, r * 0.9F + reach * 0.8F},
+               {r * 0.1F, r * 0.8F}},
+              jaw);
+    ShadedEllipse(c, 0.0F, 0.0F, r, r * 0.9F, Shade(look.shell, 0.92F));
+    if (look.pattern == Look::Pattern::Gold || look.pattern == Look::Pattern::Plates) {
+        c.Line(-r * 0.6F, -r * 0.2F, r * 0.6F, -r * 0.2F, 0.03F * s, look.accent);
+    }
+    Put(std::string(look.name) + "_head", c);
+
+    Canvas eyes(0.8F * s);
+    Color eye = look.pattern == Look::Pattern::Gold     ? Color::Rgb(255, 50, 30)
+                : look.pattern == Look::Pattern::Blades ? Color::Rgb(255, 40, 60)
+                : look.pattern == Look::Pattern::Spots  ? Color::Rgb(230, 255, 80)
+                                                        : Color::Rgb(20, 16, 16);
+    for (float side : {-1.0F, 1.0F}) {
+        if (look.pattern == Look::Pattern::Gold || look.pattern == Look::Pattern::Blades) {
+            eyes.Glow(side * r * 0.5F, r * 0.42F, r * 0.5F, Alpha(eye, 0.6F));
+        }
+        eyes.Circle(side * r * 0.5F, r * 0.42F, r * 0.24F, Color::Rgb(10, 8, 8));
+        eyes.Circle(side * r * 0.5F, r * 0.42F, r * 0.18F, eye);
+        eyes.Circle(side * r * 0.45F, r * 0.48F, r * 0.07F, Alpha(Color::White(), 0.85F));
+    }
+    Put(std::string(look.name) + "_eyes", eyes);
+
+    Canvas whiskers(1.2F * s);
+    Color feeler = Shade(look.shell, 0.45F);
+    for (float side : {-1.0F, 1.0F}) {
+        float x0 = side * r * 0.35F;
+        float y0 = r * 0.75F;
+        float x1 = side * r * 1.2F;
+        float y1 = r * 2.0F + 0.12F * s;
+        float x2 = side * r * 1.9F;
+        float y2 = r * 2.6F + 0.1F * s;
+        whiskers.Line(x0, y0, x1, y1, 0.025F * s, feeler);
+        whiskers.Line(x1, y1, x2, y2, 0.02F * s, feeler);
+        whiskers.Circle(x2, y2, 0.025F * s, look.accent);
+    }
+    Put(std::string(look.name) + "_mustaches", whiskers);
+}
+
+// One leg, from its root at the sprite's centre out to the right: thigh, knee, shin and claw.
+void PaintLeg(const Look& look) {
+    float s = look.scale;
+    float len = look.legLength * s;
+    Canvas c(2.0F * len + 0.2F);
+    Color dark = Shade(look.shell, 0.4F);
+    Color mid = Shade(look.shell, 0.7F);
+    float kx = len * 0.5F;
+    float ky = 0.07F * s;
+    c.Line(0.0F, 0.0F, kx, ky, 0.075F * s, dark);
+    c.Line(0.0F, 0.0F, kx, ky, 0.045F * s, mid);
+    c.Line(kx, ky, len, -0.02F * s, 0.055F * s, dark);
+    c.Line(kx, ky, len, -0.02F * s, 0.03F * s, mid);
+    c.Circle(kx, ky, 0.035F * s, look.pattern == Look::Pattern::Gold ? look.belly : dark);
+    c.Line(len, -0.02F * s, len + 0.05F * s, -0.06F * s, 0.02F * s, dark);
+    Put(std::string(look.name) + "_leg", c);
+}
+
+void PaintShadow(const Look& look) {
+    float s = look.scale;
+    Canvas c(2.2F * s);
+    c.Glow(0.0F, -0.1F * s, 0.75F * s, Color{0.0F, 0.0F, 0.0F, 0.75F});
+    c.Ellipse(0.0F, -0.2F * s, 0.3F * s * look.slim, 0.45F * s, Color{0.0F, 0.0F, 0.0F, 0.35F});
+    Put(std::string(look.name) + "_shadow", c);
+}
+
+void PaintShared() {
+    // One division of the life bar: a rounded cell with a gap on its right.
+    int w = static_cast<int>(std::round(0.33F * Ppu));
+    int h = static_cast<int>(std::round(BugArt::LifeBarHeight * Ppu));
+    SpritePainter back(w, h);
+    back.FillRoundedRect(0.0F, 0.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h), 2.5F,
+                         Color{0.05F, 0.05F, 0.07F, 0.85F});
+    back.FillRoundedRect(1.0F, 1.0F, static_cast<float>(w) - 3.0F, static_cast<float>(h) - 2.0F, 2.0F,
+                         Color{0.2F, 0.2F, 0.24F, 0.9F});
+    engine::SpriteRegistry::Shared().Register(std::string(BugArt::SpriteFolder) + "lifebar_back", back.ToSurface());
+    SpritePainter fill(w, h);
+    fill.FillRoundedRect(1.0F, 1.0F, static_cast<float>(w) - 3.0F, static_cast<float>(h) - 2.0F, 2.0F, Color::White());
+    fill.FillRoundedRect(2.0F, 1.5F, static_cast<float>(w) - 5.0F, static_cast<float>(h) * 0.35F, 1.5F,
+                         Color{1.0F, 1.0F, 1.0F, 0.6F});
+    engine::SpriteRegistry::Shared().Register(std::string(BugArt::SpriteFolder) + "lifebar_fill", fill.ToSurface());
+
+    int m = static_cast<int>(0.6F * Ppu);
+    SpritePainter marker(m, m);
+    float cx = static_cast<float>(m) * 0.5F;
+    marker.StrokeCircle(cx, cx, cx * 0.62F, 3.5F, Color{0.0F, 0.0F, 0.0F, 0.5F});
+    marker.StrokeCircle(cx, cx, cx * 0.58F, 2.0F, Color::White());
+    for (int i = 0; i < 4; ++i) {
+        float a = static_cast<float>(i) * Pi * 0.5F;
+        float dx = std::cos(a);
+        float dy = std::sin(a);
+        marker.StrokeLine(cx + dx * cx * 0.35F, cx + dy * cx * 0.35F, cx + dx * cx * 0.92F, cx + dy * cx * 0.92F, 2.2F,
+                          Color::White());
+    }
+    marker.FillCircle(cx, cx, 2.0F, Color::Rgb(255, 60, 40));
+    engine::SpriteRegistry::Shared().Register(std::string(BugArt::SpriteFolder) + "crosshair", marker.ToSurface());
+}
+
+engine::SpriteRenderer* AddSprite(engine::SceneObject& object, const std::string& name, float units, int order,
+                                  const char* layer = BattleSortingLayers::Bugs) {
+    auto* r = object.AddComponent<engine::SpriteRenderer>();
+    r->SetSprite(BugArt::Find(name));
+    float size = r->GetSprite() != nullptr ? static_cast<float>(r->GetSprite()->Width()) / Ppu : units;
+    r->SetSize({size, size});
+    r->SetSortingLayerName(layer);
+    r->SetSortingOrder(order);
+    return r;
+}
+
+engine::SceneObject* Child(engine::SceneObject& parent, const char* name, engine::Vector3 at = {}) {
+    engine::SceneObject* o = parent.GetScene().CreateObject(name, &parent);
+    o->GetTransform().SetLocalPosition(at);
+    return o;
+}
+
+void Tag(engine::SceneObject& o, BodyPartType type) { o.AddComponent<PlayerBodyPart>()->bodyPartType = type; }
+
+// Sorting orders inside the Bugs layer: legs under the chest, head over it, eyes and feelers on top.
+void BuildSkin(engine::SceneObject& root, const Look& look) {
+    float s = look.scale;
+    std::string n = look.name;
+    auto* skin = root.AddComponent<BugBodySkin>();
+    skin->type = look.type;
+
+    engine::SceneObject* shadow = Child(root, "Shadow", {0.1F, -0.1F, 0.0F});
+    AddSprite(*shadow, n + "_shadow", 2.2F * s, 0, BattleSortingLayers::Shadows)->SetColor({1.0F, 1.0F, 1.0F, 0.55F});
+    Tag(*shadow, BodyPartType::Shadow);
+    skin->shadow = shadow->AddComponent<BugShadow>();
+
+    engine::SceneObject* body = Child(root, "Body");
+    skin->body = &body->GetTransform();
+    auto* legs = body->AddComponent<BugLegsAnimation>();
+    skin->legsAnimation = legs;
+    const std::array<float, 3> rows{0.16F, -0.04F, -0.24F};
+    const std::array<float, 3> splay{30.0F, 0.0F, -28.0F};
+    float hip = 0.22F * s * look.slim;
+    for (int side = 0; side < 2; ++side) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            float x = side == 0 ? -hip : hip;
+            engine::SceneObject* mount = Child(*body, side == 0 ? "LegUp" : "LegDown", {x, rows[i] * s, 0.0F});
+            // The swing turns the mount; the splay sits on the leg below it.
+            engine::SceneObject* leg = Child(*mount, "Leg");
+            float angle = side == 0 ? 180.0F - splay[i] : splay[i];
+            leg->GetTransform().SetLocalRotation(engine::Quaternion::AngleZ(angle));
+            auto* r = AddSprite(*leg, n + "_leg", 1.0F, 1);
+            r->SetFlipY(side == 0);
+            Tag(*leg, BodyPartType::Legs);
+            (side == 0 ? legs->upSide : legs->downSide).push_back(&mount->GetTransform());
+        }
+    }
+    engine::SceneObject* chest = Child(*body, "Chest");
+    AddSprite(*chest, n + "_chest", 1.7F * s, 2);
+    Tag(*chest, BodyPartType::Chest);
+
+    engine::SceneObject* head = Child(root, "Head");
+    skin->head = &head->GetTransform();
+    engine::SceneObject* face = Child(*head, "Face", {0.0F, 0.42F * s, 0.0F});
+    AddSprite(*face, n + "_head", 0.8F * s, 3);
+    Tag(*face, BodyPartType::Head);
+    engine::SceneObject* eyes = Child(*face, "Eyes");
+    AddSprite(*eyes, n + "_eyes", 0.8F * s, 4);
+    Tag(*eyes, BodyPartType::Eyes);
+    engine::SceneObject* feelers = Child(*face, "Mustaches");
+    AddSprite(*feelers, n + "_mustaches", 1.2F * s, 4);
+    Tag(*feelers, BodyPartType::Mustaches);
+
+    engine::SceneObject* weapon = Child(root, "Weapon", {0.0F, 0.05F * s, 0.0F});
+    skin->weapon = &weapon->GetTransform();
+    engine::SceneObject* marker = Child(*weapon, "Crosshair", {0.0F, 3.0F, 0.0F});
+    AddSprite(*marker, "crosshair", 0.6F, 0, BattleSortingLayers::Overlay);
+    Tag(*marker, BodyPartType::Crosshair);
+    marker->SetActive(false);
+    skin->crosshair = marker;
+    skin->ability = &Child(root, "Ability")->GetTransform();
+    skin->cameraTidePoint = &Child(root, "CameraTidePoint", {0.0F, 2.0F, 0.0F})->GetTransform();
+}
+
+bool& Painted() {
+    static bool painted = false;
+    return painted;
+}
+
+} // namespace
+
+const engine::Sprite* BugArt::Find(const std::string& name) {
+    return engine::SpriteRegistry::Shared().Find(std::string(SpriteFolder) + name);
+}
+
+std::string BugArt::SkinTemplateName(BodyType type) {
+    return std::string("Skin_") + std::string(JsonEnum<BodyType>::Names[static_cast<std::size_t>(type)].name);
+}
+
+void BugArt::Register() {
+    if (!Painted() || Find("crosshair") == nullptr) {
+        std::uint32_t seed = 7;
+        for (const Look& look : Looks()) {
+            PaintChest(look, seed++);
+            PaintHead(look);
+            PaintLeg(look);
+            PaintShadow(look);
+        }
+        PaintShared();
+        Painted() = true;
+    }
+    for (const Look& look : Looks()) {
+        engine::TemplateRegistry::Register(ResourcesManager::BodiesFolder, SkinTemplateName(look.type),
+                                           [&look](engine::SceneObject& root) { BuildSkin(root, look); });
+    }
+}
+
+LifeBar* BugArt::BuildLifeBar(engine::SceneObject& parent, float height) {
+    engine::SceneObject* holder = Child(parent, "LifeBar", {0.0F, height, 0.0F});
+    auto* bar = holder->AddComponent<LifeBar>();
+    engine::SceneObject* back = Child(*holder, "Back");
+    engine::SceneObject* fill = Child(*back, "Fill");
+    for (auto [object, sprite, order] : {std::tuple{back, "lifebar_back", 0}, std::tuple{fill, "lifebar_fill", 1}}) {
+        auto* r = object->AddComponent<engine::SpriteRenderer>();
+        r->SetSprite(Find(sprite));
+        r->SetDrawMode(engine::SpriteDrawMode::Tiled);
+        r->SetTileSize({bar->DividerWeight, LifeBarHeight});
+        r->SetPivot({0.0F, 0.5F});
+        r->SetSize({0.0F, LifeBarHeight});
+        r->SetSortingLayerName(BattleSortingLayers::Overlay);
+        r->SetSortingOrder(order);
+        (order == 0 ? bar->backBar : bar->lifeBar) = r;
+    }
+    bar->lifeBar->SetColor(Color::Rgb(96, 214, 64));
+    return bar;
+}
