@@ -60,17 +60,6 @@ void RefreshScoreboard() {
 
 void BuildGameManager(engine::SceneObject& root) { root.AddComponent<GameManager>()->PlayersLayer = BattleLayers::PlayersMask; }
 
-// True when a later record of the same player waits in the queue: this one is already stale.
-bool IsSuperseded(const RecordQueue<PlayerStateData>& queue) {
-    const ObjectId& id = queue[0]->Original.Id();
-    for (std::size_t i = 1; i < queue.size(); ++i) {
-        if (queue[i]->Original.Id() == id) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 const engine::Template& GameManager::RegisterTemplate() {
@@ -670,11 +659,6 @@ bool GameManager::HandleIncoming(int queue) {
         return true;
     }
     case PlayersStateData: {
-        // Only a player's newest state matters: older ones still queued are dropped unhandled,
-        // so the queue cannot grow when states arrive faster than one a frame.
-        while (!queues.PlayersStateData.empty() && IsSuperseded(queues.PlayersStateData)) {
-            queues.PlayersStateData.TryPop()->Return();
-        }
         PoolObject<::PlayerStateData>* record = queues.PlayersStateData.TryPop();
         if (record == nullptr) {
             return false;
@@ -767,11 +751,24 @@ bool GameManager::HandleIncoming(int queue) {
 
 engine::Routine GameManager::ProcessIncomingDataWork() {
     while (isActivated) {
+        // A frame handles what waits, up to the bound, and the next frame resumes at the queue
+        // it stopped at; a pass ends in a frame that finds the rest of the queues empty, so a
+        // record that arrives in an earlier queue waits for the next pass.
+        int budget = std::max(1, IncomingRecordsPerFrame);
+        int resumeAt = -1;
         for (int queue = 0; queue < QueueCount;) {
             if (HandleIncoming(queue)) {
+                resumeAt = queue;
+                if (--budget == 0) {
+                    co_await engine::NextFrame{};
+                    budget = std::max(1, IncomingRecordsPerFrame);
+                    resumeAt = -1;
+                }
+            } else if (++queue == QueueCount && resumeAt >= 0) {
                 co_await engine::NextFrame{};
-            } else {
-                ++queue;
+                budget = std::max(1, IncomingRecordsPerFrame);
+                queue = resumeAt;
+                resumeAt = -1;
             }
         }
         const int count = roomLink_->Data().NetworkPlayerCount();

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -181,11 +182,13 @@ TEST_F(GameManagerTest, SecondCreateThrows) {
         InvalidOperationException);
 }
 
-// With users, state records and a kill waiting, one record is handled per frame, a queue is
-// emptied before a later one is served, and the frame that ends a pass handles none.
-TEST_F(GameManagerTest, PumpHandlesOneRecordPerFrameInQueueOrder) {
+// With a bound of one record a frame: the users on consecutive frames, then the states, the kill
+// only after the last state; the frame that ends the pass handles none, so a user that arrives
+// meanwhile waits for the next pass.
+TEST_F(GameManagerTest, PumpWithABoundOfOneHandlesARecordPerFrameInQueueOrder) {
     Join(listener, 5, false);
     ASSERT_EQ(PlayersManager::Instance()->Players().size(), 1U); // the local player
+    battle->IncomingRecordsPerFrame = 1;
     AddRemoteUser(1);
     AddRemoteUser(2);
     auto& queues = battle->RoomData().IncomingMessages();
@@ -194,38 +197,124 @@ TEST_F(GameManagerTest, PumpHandlesOneRecordPerFrameInQueueOrder) {
     queues.PlayersStateData.push_back(State(ObjectId(9, 1), 1.0F));
     queues.PlayersStateData.push_back(State(ObjectId(9, 2), 2.0F));
     queues.IncomingUsers.push_back(NetworkUser(ObjectId(5, 2), "bot", BugControlType::AI));
+    queues.IncomingUsers.push_back(NetworkUser(ObjectId(5, 3), "bot", BugControlType::AI));
 
     std::vector<std::size_t> players;
     std::vector<std::size_t> feed;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         Frame(0.0);
         players.push_back(PlayersManager::Instance()->Players().size());
         feed.push_back(frontend.feed.size());
+        if (i == 4) {
+            queues.IncomingUsers.push_back(NetworkUser(ObjectId(5, 4), "bot", BugControlType::AI));
+        }
     }
-    // The pass in progress resumes at the first queue: the user, then both states, then the kill.
-    EXPECT_EQ(players, (std::vector<std::size_t>{2, 3, 4, 4, 4, 4}));
-    EXPECT_EQ(feed, (std::vector<std::size_t>{0, 0, 0, 1, 1, 1}));
+    // Both users, both states, the kill; the sixth frame ends the pass; the next pass takes the
+    // late user.
+    EXPECT_EQ(players, (std::vector<std::size_t>{2, 3, 4, 5, 5, 5, 6, 6}));
+    EXPECT_EQ(feed, (std::vector<std::size_t>{0, 0, 0, 0, 1, 1, 1, 1}));
 }
 
-// Older state records of a player still queued behind a newer one are dropped, so the queue
-// cannot grow when states arrive faster than one a frame.
-TEST_F(GameManagerTest, OnlyTheNewestQueuedStateOfAPlayerIsHandled) {
+// A frame handles as many waiting records as the bound allows; the pass then goes on at the same
+// queue, so the records keep their queue and arrival order across frames.
+TEST_F(GameManagerTest, PumpHandlesWaitingRecordsUpToTheBoundEachFrame) {
     Join(listener, 5, false);
     AddRemoteUser(1);
     AddRemoteUser(2);
     Frames(3, 0.0);
+    battle->IncomingRecordsPerFrame = 3;
     auto& queues = battle->RoomData().IncomingMessages();
-    for (float x : {1.0F, 2.0F, 3.0F}) {
+    for (float x : {1.0F, 2.0F, 3.0F, 4.0F}) {
         queues.PlayersStateData.push_back(State(ObjectId(9, 1), x));
     }
-    queues.PlayersStateData.push_back(State(ObjectId(9, 2), 7.0F));
-    Frame(0.0);
-    EXPECT_EQ(queues.PlayersStateData.size(), 1U);
+    queues.KillData.push_back(Kill(ObjectId(9, 2), ObjectId(9, 1)));
     PlayersManager::Player* first = nullptr;
+    Frame(0.0);
     ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), first));
-    EXPECT_FLOAT_EQ(first->Position().x, 3.0F);
+    EXPECT_FLOAT_EQ(first->Position().x, 3.0F); // three states, in arrival order
+    EXPECT_EQ(queues.PlayersStateData.size(), 1U);
+    EXPECT_TRUE(frontend.feed.empty());
+    Frame(0.0);
+    EXPECT_FLOAT_EQ(first->Position().x, 4.0F);
+    EXPECT_TRUE(queues.PlayersStateData.empty());
+    EXPECT_EQ(frontend.feed.size(), 1U); // the kill after the last state, in the same frame
+    EXPECT_TRUE(queues.KillData.empty());
+    // A frame that handles records does not end the pass: the next one looks again.
+    queues.KillData.push_back(Kill(ObjectId(9, 2), ObjectId(9, 1)));
+    Frame(0.0);
+    EXPECT_EQ(frontend.feed.size(), 2U);
+}
+
+// A Dead state waiting behind other states of its player, and followed by newer ones, is handled:
+// states are never merged.
+TEST_F(GameManagerTest, ADeadStateBehindOtherStatesIsHandled) {
+    Join(listener, 5, false);
+    AddRemoteUser(1);
+    Frames(3, 0.0);
+    auto& queues = battle->RoomData().IncomingMessages();
+    const std::int32_t idle = 2;
+    const std::int32_t dead = 5;
+    for (std::int32_t bodyState : {idle, idle, idle, dead, idle, idle}) {
+        PoolObject<PlayerStateData>* state = State(ObjectId(9, 1), 1.0F);
+        state->Original.SetBodyState(bodyState);
+        queues.PlayersStateData.push_back(state);
+    }
     Frame(0.0);
     EXPECT_TRUE(queues.PlayersStateData.empty());
+    PlayersManager::Player* player = nullptr;
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), player));
+    EXPECT_EQ(player->Deaths(), 1);
+    EXPECT_EQ(player->BodyState(), idle);
+}
+
+// A dead Terminator's next state shows it as Training and is applied before the kill that waits
+// behind it, so the killer simulated here is not promoted.
+TEST_F(GameManagerTest, StatesWaitingBeforeAKillAreAppliedFirst) {
+    Join(listener, 5, false);
+    AddRemoteUser(1);
+    Frames(3, 0.0);
+    auto& queues = battle->RoomData().IncomingMessages();
+    PoolObject<PlayerStateData>* terminator = State(ObjectId(9, 1), 1.0F);
+    terminator->Original.SetBodyType(BodyType::Terminator);
+    queues.PlayersStateData.push_back(terminator);
+    Frame(0.0);
+    battle->SetBattleStateForTests(BattleState::Started);
+    EvolutionManager::Clear();
+    queues.KillData.push_back(Kill(ObjectId(5, 1), ObjectId(9, 1)));
+    PoolObject<PlayerStateData>* training = State(ObjectId(9, 1), 1.0F);
+    training->Original.SetBodyType(BodyType::Training);
+    queues.PlayersStateData.push_back(training);
+    Frame(0.0);
+    EXPECT_TRUE(EvolutionManager::Instance()->ForcedTypes().empty());
+    NetworkUser* killer = nullptr;
+    ASSERT_TRUE(battle->RoomData().TryGetPlayer(ObjectId(5, 1), killer));
+    EXPECT_EQ(killer->Kills(), 1);
+}
+
+// Four remote players sending 15 states a second: the state queue stays short after 60 s at 60
+// and at 30 frames a second.
+TEST_F(GameManagerTest, TheStateQueueStaysShortWithFourPlayersAt15Hz) {
+    Join(listener, 5, false);
+    for (std::int32_t local = 1; local <= 4; ++local) {
+        AddRemoteUser(local);
+    }
+    auto& queues = battle->RoomData().IncomingMessages();
+    for (const int fps : {60, 30}) {
+        const double dt = 1.0 / fps;
+        double sent = 0.0;
+        std::size_t deepest = 0;
+        for (int frame = 0; frame < 60 * fps; ++frame) {
+            const double now = (frame + 1) * dt;
+            for (; sent + 1.0 / 15.0 <= now; sent += 1.0 / 15.0) {
+                for (std::int32_t local = 1; local <= 4; ++local) {
+                    queues.PlayersStateData.push_back(State(ObjectId(9, local), static_cast<float>(frame)));
+                }
+            }
+            Frame(dt);
+            deepest = std::max(deepest, queues.PlayersStateData.size());
+        }
+        EXPECT_EQ(deepest, 0U) << fps << " fps";
+    }
 }
 
 // A room whose link drops while loading, then a second room: the first connection leaves no
