@@ -126,11 +126,14 @@ void GameManager::OpenRoomConnection(const NetworkManager::ServerLink::GameRoomP
         work.push_back(StartRoutine(ProcessOutgoingDataWork()));
         work.push_back(StartRoutine(CheckAbsentPlayersWork()));
     }
+    roomLink_->SetInboundPumped(true);
     roomLink_->Connect(room);
 }
 
 void GameManager::CloseRoomConnection() {
     roomLink_->Disconnect();
+    // Nothing reads the queues any more: what waits there goes back to the pool.
+    roomLink_->SetInboundPumped(false);
     for (const engine::RoutineHandle& routine : work) {
         StopRoutine(routine);
     }
@@ -778,6 +781,7 @@ engine::Routine GameManager::ProcessIncomingDataWork() {
         }
         co_await engine::NextFrame{};
     }
+    roomLink_->SetInboundPumped(false);
 }
 
 engine::Routine GameManager::ProcessOutgoingDataWork() {

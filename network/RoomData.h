@@ -173,7 +173,7 @@ private:
     URoomMap uData;
 };
 
-// The inbound queues: filled by the room link, drained by the battle manager one record per frame.
+// The inbound queues: filled by the room link, drained by the battle manager's incoming routine.
 // Pooled records belong to the queue until taken; the taker returns them to ProtocolPool.
 class NetworkManager::RoomData::MessagesPool {
 public:
@@ -182,6 +182,8 @@ public:
     MessagesPool& operator=(const MessagesPool&) = delete;
     // Files every record still queued back into ProtocolPool.
     ~MessagesPool();
+    // Empties every queue; pooled records go back to ProtocolPool.
+    void Clear();
 
     std::deque<NetworkUser> IncomingUsers;
     std::deque<ObjectId> OutgoingUsers;

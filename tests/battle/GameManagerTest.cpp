@@ -77,6 +77,31 @@ std::string UserEntered(std::int32_t userId) {
     return WireRules::Encode(message);
 }
 
+// A state pack of user 9's player (9, 1), broadcast to the room.
+std::string PeerStatePack(float x) {
+    ClientProtocolMessage content;
+    UPlayerState* state = content.mutable_u_p_state_pack()->add_dataarray();
+    state->mutable_id()->set_networkid(9);
+    state->mutable_id()->set_localid(1);
+    state->set_state(2);
+    state->mutable_transformdata()->mutable_position()->set_x(x);
+    messages::GameRoomMessage message;
+    message.set_userid(9);
+    message.mutable_broadcast_message()->set_content(WireRules::Encode(content));
+    return WireRules::Encode(message);
+}
+
+// A kill of user 9's player by a player of user 8, broadcast to the room.
+std::string PeerKill() {
+    ClientProtocolMessage content;
+    content.mutable_u_kill_data()->mutable_killerid()->set_networkid(8);
+    content.mutable_u_kill_data()->mutable_victimid()->set_networkid(9);
+    messages::GameRoomMessage message;
+    message.set_userid(9);
+    message.mutable_broadcast_message()->set_content(WireRules::Encode(content));
+    return WireRules::Encode(message);
+}
+
 // A battle manager on a real room link to a scripted room on loopback, with the stand-in managers.
 class GameManagerTest : public SceneFixture {
 protected:
@@ -489,6 +514,84 @@ TEST_F(GameManagerTest, TheScoreboardSortsByKillsAndKeepsTheRoomOrderOnTies) {
     EXPECT_FALSE(scoreboard.TryGetPlayerScoresData(ObjectId(4, 4), place, row));
     EXPECT_EQ(place, 0);
     scoreboard.Unsubscribe(this);
+}
+
+std::size_t StateHolders() { return NetworkManager::ProtocolPool().CreatedCount<PlayerStateData>(); }
+
+bool QueuesEmpty(NetworkManager::RoomData::MessagesPool& queues) {
+    return queues.PlayersStateData.empty() && queues.KillData.empty() && queues.IncomingUsers.empty();
+}
+
+// A room link that no routine pumps: a minute of a peer's state packs at 20 Hz leaves its queues
+// empty and takes no holder from the pool.
+TEST_F(GameManagerTest, WithoutAPumpAPeersStatePacksLeaveTheQueuesEmpty) {
+    NetworkManager::RoomLink link;
+    link.OnData(UserEntered(5));
+    link.Data().IncomingMessages().IncomingUsers.clear();
+    link.OnData(PeerStatePack(0.0F));
+    const std::size_t before = StateHolders();
+    for (int i = 0; i < 20 * 60; ++i) {
+        link.OnData(PeerStatePack(static_cast<float>(i)));
+    }
+    link.OnData(PeerKill());
+    EXPECT_TRUE(QueuesEmpty(link.Data().IncomingMessages()));
+    EXPECT_EQ(StateHolders(), before);
+}
+
+// While the pump runs, a peer's states through the room reach the players manager; once the room
+// connection is closed, what waited goes back to the pool and nothing new is queued.
+TEST_F(GameManagerTest, TheQueuesAreEmptiedAndStayEmptyOnceTheRoomConnectionCloses) {
+    Join(listener, 5, false);
+    AddRemoteUser(1);
+    ASSERT_TRUE(room.WriteFrame(PeerStatePack(4.0F)));
+    PlayersManager::Player* peer = nullptr;
+    ASSERT_TRUE(nettest::Eventually(
+        [] {
+            PlayersManager::Player* found = nullptr;
+            return PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), found);
+        },
+        [this] { Frame(0.0); }));
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), peer));
+    EXPECT_FLOAT_EQ(peer->Position().x, 4.0F);
+
+    // Records that wait when the round ends.
+    auto& queues = battle->RoomData().IncomingMessages();
+    for (int i = 0; i < 10; ++i) {
+        queues.PlayersStateData.push_back(State(ObjectId(9, 1), 1.0F));
+    }
+    queues.KillData.push_back(Kill(ObjectId(9, 1), ObjectId(5, 1)));
+    const std::size_t holders = StateHolders();
+    battle->CloseRoomConnection();
+    EXPECT_TRUE(QueuesEmpty(queues));
+    for (int i = 0; i < 20 * 60; ++i) {
+        battle->RoomLink().OnData(PeerStatePack(static_cast<float>(i)));
+    }
+    battle->RoomLink().OnData(PeerKill());
+    Frames(3, 0.0);
+    EXPECT_TRUE(QueuesEmpty(queues));
+    EXPECT_EQ(StateHolders(), holders);
+    // The ten holders that waited are free again: taking them makes no new one.
+    std::vector<PoolObject<PlayerStateData>*> taken;
+    for (int i = 0; i < 10; ++i) {
+        taken.push_back(NetworkManager::ProtocolPool().Get<PlayerStateData>());
+    }
+    EXPECT_EQ(StateHolders(), holders);
+    for (PoolObject<PlayerStateData>* holder : taken) {
+        holder->Return();
+    }
+}
+
+// The round's end (Finishing) closes the room connection: the queues are emptied there too.
+TEST_F(GameManagerTest, TheRoundEndEmptiesTheQueues) {
+    Join(listener, 5, false);
+    battle->SetBattleStateForTests(BattleState::Started);
+    auto& queues = battle->RoomData().IncomingMessages();
+    queues.PlayersStateData.push_back(State(ObjectId(9, 1), 1.0F));
+    DropRoom();
+    Frame(0.0);
+    ASSERT_EQ(battle->BattleState(), BattleState::Finishing);
+    EXPECT_FALSE(battle->RoomLink().IsInboundPumped());
+    EXPECT_TRUE(QueuesEmpty(queues));
 }
 
 } // namespace
