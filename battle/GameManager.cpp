@@ -343,7 +343,7 @@ void GameManager::ProcessNone() {
     } else {
         const bool manager = IsRoomManager();
         if (manager && !mapCreationFailed) {
-            TryCreateMap(roomLink_->Data().Map().Id());
+            TryCreateMap(roomLink_->Data().Map().Id(), "room");
         }
         if (!currentMap && (!manager || mapCreationFailed) && LoadingProgress() >= 0.8F) {
             SwitchState(::BattleState::ForceExit);
@@ -403,7 +403,7 @@ void GameManager::ProcessRound() {
 
 // ---- map, bots, spawn points ----
 
-void GameManager::TryCreateMap(std::int32_t mapId) {
+void GameManager::TryCreateMap(std::int32_t mapId, const char* source) {
     std::shared_ptr<const MapData> row = MapsDataConfig::GetMap(mapId);
     const engine::Template* prototype = row ? ResourcesManager::GetMap(row->Id) : nullptr;
     engine::SceneObject* object = prototype != nullptr ? prototype->Instantiate(&GetSceneObject()) : nullptr;
@@ -421,6 +421,7 @@ void GameManager::TryCreateMap(std::int32_t mapId) {
     }
     map->SetPlayersMask(PlayersLayer);
     currentMap = map;
+    engine::Trace::Write("map_loaded", {{"map", row->Id}, {"id", mapId}, {"from", source}});
 }
 
 engine::Vector2 GameManager::GetRandomSpawnPoint() {
@@ -729,7 +730,7 @@ bool GameManager::HandleIncoming(int queue) {
         const std::int32_t mapId = queues.IncomingMapData.front().Id();
         queues.IncomingMapData.pop_front();
         if (!currentMap) {
-            TryCreateMap(mapId);
+            TryCreateMap(mapId, "record");
         }
         return true;
     }

@@ -128,7 +128,8 @@ private:
     void ProcessNone();
     void ProcessRound();
     void Clear();
-    void TryCreateMap(std::int32_t mapId);
+    // `source` names where the id came from for the trace: the room's own state or a map record.
+    void TryCreateMap(std::int32_t mapId, const char* source);
     void SpawnBots();
     void ProcessVictimState(const PlayersManager::Player& victim, const KillData& kill, const KillLogData& line);
     void ShowNextFormAfterRound();
