@@ -329,7 +329,8 @@ TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager)
     WriteScript(second, "8.0 click BodySlot_Turbo\n41.0 click OverExitButton\n", "Hornet");
     const Clock::time_point origin = Clock::now();
     ClientRun manager(first, server.Port(), 47.0, origin);
-    std::this_thread::sleep_for(std::chrono::seconds(1));
+    // A little later, so that the first is in the room (and claims it) first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ClientRun other(second, server.Port(), 46.0, origin);
     EXPECT_EQ(manager.Join(), 0);
     EXPECT_EQ(other.Join(), 0);
@@ -478,16 +479,27 @@ TEST(BattleEndToEndTest, TheServerStoppedMidRoundSendsBothPlayersToTheLogin)
     std::string second = Folder("stop-second");
     e2e::ServerProcess server(first);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
-    const std::string after = "8.0 click BodySlot_Armored\n"
-                              "20.0 click OverExitButton\n20.0 click Ok/OkButton\n"
-                              "22.0 click OverExitButton\n22.0 click Ok/OkButton\n";
+    // The exit buttons of whatever the end shows, pressed until the run ends.
+    std::string after = "8.0 click BodySlot_Armored\n";
+    for (int at = 12; at <= 40; at += 2) {
+        after += std::to_string(at) + ".0 click OverExitButton\n" + std::to_string(at) + ".5 click Ok/OkButton\n";
+    }
     WriteScript(first, after);
     WriteScript(second, after, "Hornet");
     const Clock::time_point origin = Clock::now();
-    ClientRun one(first, server.Port(), 30.0, origin);
+    ClientRun one(first, server.Port(), 42.0, origin);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    ClientRun two(second, server.Port(), 29.0, origin);
-    std::this_thread::sleep_for(std::chrono::seconds(15));
+    ClientRun two(second, server.Port(), 41.0, origin);
+    // Stopped once both rounds run.
+    auto started = [](const ClientRun& run) {
+        std::vector<std::string> states = Values(run.Trace(), "battle_state", "state");
+        return std::find(states.begin(), states.end(), "Started") != states.end();
+    };
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+    while (!(started(one) && started(two)) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
     ::kill(server.Pid(), SIGTERM);
     EXPECT_EQ(one.Join(), 0);
     EXPECT_EQ(two.Join(), 0);
