@@ -65,17 +65,6 @@ void RefreshScoreboard() {
 
 void BuildGameManager(engine::SceneObject& root) { root.AddComponent<GameManager>()->PlayersLayer = BattleLayers::PlayersMask; }
 
-// True when a later record of the same player waits in the queue: this one is already stale.
-bool IsSuperseded(const RecordQueue<PlayerStateData>& queue) {
-    const ObjectId& id = queue[0]->Original.Id();
-    for (std::size_t i = 1; i < queue.size(); ++i) {
-        if (queue[i]->Original.Id() == id) {
-            return true;
-        }
-    }
-    return false;
-}
-
 } // namespace
 
 const engine::Template& GameManager::RegisterTemplate() {
@@ -142,11 +131,14 @@ void GameManager::OpenRoomConnection(const NetworkManager::ServerLink::GameRoomP
         work.push_back(StartRoutine(ProcessOutgoingDataWork()));
         work.push_back(StartRoutine(CheckAbsentPlayersWork()));
     }
+    roomLink_->SetInboundPumped(true);
     roomLink_->Connect(room);
 }
 
 void GameManager::CloseRoomConnection() {
     roomLink_->Disconnect();
+    // Nothing reads the queues any more: what waits there goes back to the pool.
+    roomLink_->SetInboundPumped(false);
     for (const engine::RoutineHandle& routine : work) {
         StopRoutine(routine);
     }
@@ -356,7 +348,7 @@ void GameManager::ProcessNone() {
     } else {
         const bool manager = IsRoomManager();
         if (manager && !mapCreationFailed) {
-            TryCreateMap(roomLink_->Data().Map().Id());
+            TryCreateMap(roomLink_->Data().Map().Id(), "room");
         }
         if (!currentMap && (!manager || mapCreationFailed) && LoadingProgress() >= 0.8F) {
             SwitchState(::BattleState::ForceExit);
@@ -416,7 +408,7 @@ void GameManager::ProcessRound() {
 
 // ---- map, bots, spawn points ----
 
-void GameManager::TryCreateMap(std::int32_t mapId) {
+void GameManager::TryCreateMap(std::int32_t mapId, const char* source) {
     std::shared_ptr<const MapData> row = MapsDataConfig::GetMap(mapId);
     const engine::Template* prototype = row ? ResourcesManager::GetMap(row->Id) : nullptr;
     engine::SceneObject* object = prototype != nullptr ? prototype->Instantiate(&GetSceneObject()) : nullptr;
@@ -434,6 +426,7 @@ void GameManager::TryCreateMap(std::int32_t mapId) {
     }
     map->SetPlayersMask(PlayersLayer);
     currentMap = map;
+    engine::Trace::Write("map_loaded", {{"map", row->Id}, {"id", mapId}, {"from", source}});
 }
 
 engine::Vector2 GameManager::GetRandomSpawnPoint() {
@@ -675,11 +668,6 @@ bool GameManager::HandleIncoming(int queue) {
         return true;
     }
     case PlayersStateData: {
-        // Only a player's newest state matters: older ones still queued are dropped unhandled,
-        // so the queue cannot grow when states arrive faster than one a frame.
-        while (!queues.PlayersStateData.empty() && IsSuperseded(queues.PlayersStateData)) {
-            queues.PlayersStateData.TryPop()->Return();
-        }
         PoolObject<::PlayerStateData>* record = queues.PlayersStateData.TryPop();
         if (record == nullptr) {
             return false;
@@ -747,7 +735,7 @@ bool GameManager::HandleIncoming(int queue) {
         const std::int32_t mapId = queues.IncomingMapData.front().Id();
         queues.IncomingMapData.pop_front();
         if (!currentMap) {
-            TryCreateMap(mapId);
+            TryCreateMap(mapId, "record");
         }
         return true;
     }
@@ -772,11 +760,24 @@ bool GameManager::HandleIncoming(int queue) {
 
 engine::Routine GameManager::ProcessIncomingDataWork() {
     while (isActivated) {
+        // A frame handles what waits, up to the bound, and the next frame resumes at the queue
+        // it stopped at; a pass ends in a frame that finds the rest of the queues empty, so a
+        // record that arrives in an earlier queue waits for the next pass.
+        int budget = std::max(1, IncomingRecordsPerFrame);
+        int resumeAt = -1;
         for (int queue = 0; queue < QueueCount;) {
             if (HandleIncoming(queue)) {
+                resumeAt = queue;
+                if (--budget == 0) {
+                    co_await engine::NextFrame{};
+                    budget = std::max(1, IncomingRecordsPerFrame);
+                    resumeAt = -1;
+                }
+            } else if (++queue == QueueCount && resumeAt >= 0) {
                 co_await engine::NextFrame{};
-            } else {
-                ++queue;
+                budget = std::max(1, IncomingRecordsPerFrame);
+                queue = resumeAt;
+                resumeAt = -1;
             }
         }
         const int count = roomLink_->Data().NetworkPlayerCount();
@@ -786,6 +787,7 @@ engine::Routine GameManager::ProcessIncomingDataWork() {
         }
         co_await engine::NextFrame{};
     }
+    roomLink_->SetInboundPumped(false);
 }
 
 engine::Routine GameManager::ProcessOutgoingDataWork() {

@@ -51,6 +51,9 @@ public:
 
     // Physics layer mask of the bugs' bodies; the map copies it when it is created.
     std::uint32_t PlayersLayer = 0;
+    // Inbound records the pump handles in one frame at most: enough for every state, shot and
+    // kill a full room sends in a frame, few enough to keep the frame short.
+    int IncomingRecordsPerFrame = 64;
     // The body-selection form has been shown; needed to leave None.
     bool IsBattleLoaded = false;
     // The local player has chosen a body in this battle.
@@ -127,14 +130,15 @@ private:
     void ProcessNone();
     void ProcessRound();
     void Clear();
-    void TryCreateMap(std::int32_t mapId);
+    // `source` names where the id came from for the trace: the room's own state or a map record.
+    void TryCreateMap(std::int32_t mapId, const char* source);
     void SpawnBots();
     void ProcessVictimState(const PlayersManager::Player& victim, const KillData& kill, const KillLogData& line);
     void ShowNextFormAfterRound();
     bool IsRoomManager() const { return roomLink_->Data().Manager().IsMe(); }
     float LoadingProgress() const;
 
-    // The pump: one inbound record per frame across the queues.
+    // The pump: the inbound queues in order, each emptied before the next.
     engine::Routine ProcessIncomingDataWork();
     engine::Routine ProcessOutgoingDataWork();
     engine::Routine SendManagerClaimWork();

@@ -14,8 +14,9 @@
 
 namespace {
 
-// BattlePlayerBodyState: a player in play.
-constexpr std::int32_t IdleBodyState = 1;
+// BattlePlayerBodyState values: a player in play, and a dead one.
+constexpr std::int32_t IdleBodyState = 2;
+constexpr std::int32_t DeadBodyState = 5;
 
 } // namespace
 
@@ -84,6 +85,10 @@ void PlayersManager::RemoveAndUnregisterAllPlayers() {
 void PlayersManager::SetPlayersStateData(PoolObject<PlayerStateData>* record) {
     const PlayerStateData& state = record->Original;
     if (Player* known = Find(state.Id())) {
+        if (state.BodyState() == DeadBodyState && known->bodyState != DeadBodyState) {
+            ++known->deaths;
+        }
+        known->bodyState = state.BodyState();
         known->bodyType = state.BodyType();
         known->hasBody = true;
         known->position = state.TransformData().Position();
@@ -103,6 +108,7 @@ void PlayersManager::SetPlayersStateData(PoolObject<PlayerStateData>* record) {
     player->id = user->PlayerId();
     player->name = user->Nickname();
     player->bodyType = state.BodyType();
+    player->bodyState = state.BodyState();
     player->hasBody = true;
     player->position = state.TransformData().Position();
     players_.push_back(std::move(player));

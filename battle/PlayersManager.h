@@ -7,6 +7,7 @@
 #include "network/BugControlType.h"
 #include "network/ObjectId.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ public:
         bool IsMe() const { return controlType == ::BugControlType::LocalPlayer; }
         bool IsLocal() const { return controlType != ::BugControlType::RemotePlayer; }
         engine::Vector2 Position() const { return position; }
+        // The body state of the player's last state record (a BattlePlayerBodyState value).
+        std::int32_t BodyState() const { return bodyState; }
+        // How often a state record turned this player Dead: the deaths a remote copy shows.
+        int Deaths() const { return deaths; }
 
     private:
         friend class PlayersManager;
@@ -40,6 +45,8 @@ public:
         ::BugControlType controlType = ::BugControlType::RemotePlayer;
         ::BodyType bodyType = ::BodyType::Training;
         bool hasBody = false;
+        std::int32_t bodyState = 0;
+        int deaths = 0;
         std::string name;
         engine::Vector2 position;
         PoolObject<PlayerStateData>* state = nullptr;

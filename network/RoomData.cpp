@@ -248,14 +248,20 @@ void RoomData::BattleMap::SetId(std::int32_t value)
 
 // MessagesPool
 
-RoomData::MessagesPool::~MessagesPool()
+RoomData::MessagesPool::~MessagesPool() { Clear(); }
+
+void RoomData::MessagesPool::Clear()
 {
-    // The shot queues are left alone: their record types are not known to this folder.
+    // The shot queues are left alone: their record types are not known to this folder (and
+    // nothing fills them yet).
     PlayersStateData.ReturnAll();
     KillData.ReturnAll();
     DamageReceivedData.ReturnAll();
     BattleMessages.ReturnAll();
     PlayersRespawnData.ReturnAll();
+    IncomingUsers.clear();
+    OutgoingUsers.clear();
+    IncomingMapData.clear();
 }
 
 } // namespace network

@@ -174,7 +174,7 @@ private:
     URoomMap uData;
 };
 
-// The inbound queues: filled by the room link, drained by the battle manager one record per frame.
+// The inbound queues: filled by the room link, drained by the battle manager's incoming routine.
 // Pooled records belong to the queue until taken; the taker returns them to ProtocolPool.
 class RoomData::MessagesPool {
 public:
@@ -183,6 +183,8 @@ public:
     MessagesPool& operator=(const MessagesPool&) = delete;
     // Files every record still queued back into ProtocolPool.
     ~MessagesPool();
+    // Empties every queue; pooled records go back to ProtocolPool.
+    void Clear();
 
     std::deque<NetworkUser> IncomingUsers;
     std::deque<ObjectId> OutgoingUsers;

@@ -115,6 +115,14 @@ void RoomLink::Connect(const ServerLink::GameRoomProperties& roomProperties)
     }
 }
 
+void RoomLink::SetInboundPumped(bool pumped)
+{
+    inboundPumped = pumped;
+    if (!pumped) {
+        data->IncomingMessages().Clear();
+    }
+}
+
 void RoomLink::Disconnect()
 {
     if (disconnected) {
@@ -560,6 +568,9 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender)
                 Reject("a player state of another client's player", sender);
                 continue;
             }
+            if (!inboundPumped) {
+                continue;
+            }
             PoolObject<PlayerStateData>* record = records.Get<PlayerStateData>();
             record->Original.SetUData(entry);
             queues.PlayersStateData.push_back(record);
@@ -584,7 +595,7 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender)
         if (owner != 0 && !Owns(sender, message.u_armory_object_data().id())) {
             Reject("a shot of another client", sender);
         }
-        // Queued on ArmoryObjects once the shot records exist.
+        // Queued on ArmoryObjects (only while inboundPumped) once the shot records exist.
         break;
     }
     case ClientProtocolMessage::kUArmoryObjectState:
@@ -606,6 +617,9 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender)
             Reject("a kill of another client's player", sender);
             break;
         }
+        if (!inboundPumped) {
+            break;
+        }
         PoolObject<::KillData>* kill = records.Get<::KillData>();
         kill->Original.SetUData(message.u_kill_data());
         queues.KillData.push_back(kill);
@@ -616,12 +630,18 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender)
             Reject("a hit on another client's player", sender);
             break;
         }
+        if (!inboundPumped) {
+            break;
+        }
         PoolObject<::DamageReceivedData>* damage = records.Get<::DamageReceivedData>();
         damage->Original.SetUData(message.u_damage_received_data());
         queues.DamageReceivedData.push_back(damage);
         break;
     }
     case ClientProtocolMessage::kUBattleMessage: {
+        if (!inboundPumped) {
+            break;
+        }
         PoolObject<BattleMessageData>* line = records.Get<BattleMessageData>();
         line->Original.SetUData(message.u_battle_message());
         queues.BattleMessages.push_back(line);
@@ -630,6 +650,9 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender)
     case ClientProtocolMessage::kUPlayerRespawnData: {
         if (!Owns(sender, message.u_player_respawn_data().id())) {
             Reject("a respawn of another client's player", sender);
+            break;
+        }
+        if (!inboundPumped) {
             break;
         }
         PoolObject<PlayerRespawnData>* respawn = records.Get<PlayerRespawnData>();

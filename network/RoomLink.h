@@ -66,6 +66,12 @@ public:
     // Removes a known user: an own user's departure is broadcast; its id goes on OutgoingUsers.
     void UnregisterPlayer(const ObjectId& id);
 
+    // Whether a routine reads the pooled inbound queues (states, kills, hits, battle messages,
+    // respawns). While none does (the default) such records are not queued, so they never pile
+    // up; turning it off empties every queue. Kept across Connect.
+    void SetInboundPumped(bool pumped);
+    bool IsInboundPumped() const { return inboundPumped; }
+
     RoomData& Data() { return *data; }
     const RoomData& Data() const { return *data; }
     LinkState State() const { return state.load(); }
@@ -163,6 +169,7 @@ private:
     int overLimitListener = 0;
     bool disconnected = false;
     bool thrown = false;
+    bool inboundPumped = false;
     std::set<std::pair<std::string, std::int32_t>> reportedDrops;
     // Encoding buffer of the direct sends (main thread).
     std::string directBytes;

@@ -113,6 +113,7 @@ std::string StateBroadcast(int userId)
 std::unique_ptr<NetworkManager::RoomLink> EnteredLink()
 {
     auto link = std::make_unique<NetworkManager::RoomLink>();
+    link->SetInboundPumped(true);
     messages::GameRoomMessage entered;
     entered.mutable_user_entered()->set_id(9);
     link->OnData(WireRules::Encode(entered));

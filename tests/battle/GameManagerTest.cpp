@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,31 @@ std::string ManagerVariables(std::int32_t networkId) {
 std::string UserEntered(std::int32_t userId) {
     messages::GameRoomMessage message;
     message.mutable_user_entered()->set_id(userId);
+    return WireRules::Encode(message);
+}
+
+// A state pack of user 9's player (9, 1), broadcast to the room.
+std::string PeerStatePack(float x) {
+    ClientProtocolMessage content;
+    UPlayerState* state = content.mutable_u_p_state_pack()->add_dataarray();
+    state->mutable_id()->set_networkid(9);
+    state->mutable_id()->set_localid(1);
+    state->set_state(2);
+    state->mutable_transformdata()->mutable_position()->set_x(x);
+    messages::GameRoomMessage message;
+    message.set_userid(9);
+    message.mutable_broadcast_message()->set_content(WireRules::Encode(content));
+    return WireRules::Encode(message);
+}
+
+// A kill of user 9's player by a player of user 8, broadcast to the room.
+std::string PeerKill() {
+    ClientProtocolMessage content;
+    content.mutable_u_kill_data()->mutable_killerid()->set_networkid(8);
+    content.mutable_u_kill_data()->mutable_victimid()->set_networkid(9);
+    messages::GameRoomMessage message;
+    message.set_userid(9);
+    message.mutable_broadcast_message()->set_content(WireRules::Encode(content));
     return WireRules::Encode(message);
 }
 
@@ -181,11 +207,13 @@ TEST_F(GameManagerTest, SecondCreateThrows) {
         InvalidOperationException);
 }
 
-// With users, state records and a kill waiting, one record is handled per frame, a queue is
-// emptied before a later one is served, and the frame that ends a pass handles none.
-TEST_F(GameManagerTest, PumpHandlesOneRecordPerFrameInQueueOrder) {
+// With a bound of one record a frame: the users on consecutive frames, then the states, the kill
+// only after the last state; the frame that ends the pass handles none, so a user that arrives
+// meanwhile waits for the next pass.
+TEST_F(GameManagerTest, PumpWithABoundOfOneHandlesARecordPerFrameInQueueOrder) {
     Join(listener, 5, false);
     ASSERT_EQ(PlayersManager::Instance()->Players().size(), 1U); // the local player
+    battle->IncomingRecordsPerFrame = 1;
     AddRemoteUser(1);
     AddRemoteUser(2);
     auto& queues = battle->RoomData().IncomingMessages();
@@ -194,38 +222,124 @@ TEST_F(GameManagerTest, PumpHandlesOneRecordPerFrameInQueueOrder) {
     queues.PlayersStateData.push_back(State(ObjectId(9, 1), 1.0F));
     queues.PlayersStateData.push_back(State(ObjectId(9, 2), 2.0F));
     queues.IncomingUsers.push_back(NetworkUser(ObjectId(5, 2), "bot", BugControlType::AI));
+    queues.IncomingUsers.push_back(NetworkUser(ObjectId(5, 3), "bot", BugControlType::AI));
 
     std::vector<std::size_t> players;
     std::vector<std::size_t> feed;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         Frame(0.0);
         players.push_back(PlayersManager::Instance()->Players().size());
         feed.push_back(frontend.feed.size());
+        if (i == 4) {
+            queues.IncomingUsers.push_back(NetworkUser(ObjectId(5, 4), "bot", BugControlType::AI));
+        }
     }
-    // The pass in progress resumes at the first queue: the user, then both states, then the kill.
-    EXPECT_EQ(players, (std::vector<std::size_t>{2, 3, 4, 4, 4, 4}));
-    EXPECT_EQ(feed, (std::vector<std::size_t>{0, 0, 0, 1, 1, 1}));
+    // Both users, both states, the kill; the sixth frame ends the pass; the next pass takes the
+    // late user.
+    EXPECT_EQ(players, (std::vector<std::size_t>{2, 3, 4, 5, 5, 5, 6, 6}));
+    EXPECT_EQ(feed, (std::vector<std::size_t>{0, 0, 0, 0, 1, 1, 1, 1}));
 }
 
-// Older state records of a player still queued behind a newer one are dropped, so the queue
-// cannot grow when states arrive faster than one a frame.
-TEST_F(GameManagerTest, OnlyTheNewestQueuedStateOfAPlayerIsHandled) {
+// A frame handles as many waiting records as the bound allows; the pass then goes on at the same
+// queue, so the records keep their queue and arrival order across frames.
+TEST_F(GameManagerTest, PumpHandlesWaitingRecordsUpToTheBoundEachFrame) {
     Join(listener, 5, false);
     AddRemoteUser(1);
     AddRemoteUser(2);
     Frames(3, 0.0);
+    battle->IncomingRecordsPerFrame = 3;
     auto& queues = battle->RoomData().IncomingMessages();
-    for (float x : {1.0F, 2.0F, 3.0F}) {
+    for (float x : {1.0F, 2.0F, 3.0F, 4.0F}) {
         queues.PlayersStateData.push_back(State(ObjectId(9, 1), x));
     }
-    queues.PlayersStateData.push_back(State(ObjectId(9, 2), 7.0F));
-    Frame(0.0);
-    EXPECT_EQ(queues.PlayersStateData.size(), 1U);
+    queues.KillData.push_back(Kill(ObjectId(9, 2), ObjectId(9, 1)));
     PlayersManager::Player* first = nullptr;
+    Frame(0.0);
     ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), first));
-    EXPECT_FLOAT_EQ(first->Position().x, 3.0F);
+    EXPECT_FLOAT_EQ(first->Position().x, 3.0F); // three states, in arrival order
+    EXPECT_EQ(queues.PlayersStateData.size(), 1U);
+    EXPECT_TRUE(frontend.feed.empty());
+    Frame(0.0);
+    EXPECT_FLOAT_EQ(first->Position().x, 4.0F);
+    EXPECT_TRUE(queues.PlayersStateData.empty());
+    EXPECT_EQ(frontend.feed.size(), 1U); // the kill after the last state, in the same frame
+    EXPECT_TRUE(queues.KillData.empty());
+    // A frame that handles records does not end the pass: the next one looks again.
+    queues.KillData.push_back(Kill(ObjectId(9, 2), ObjectId(9, 1)));
+    Frame(0.0);
+    EXPECT_EQ(frontend.feed.size(), 2U);
+}
+
+// A Dead state waiting behind other states of its player, and followed by newer ones, is handled:
+// states are never merged.
+TEST_F(GameManagerTest, ADeadStateBehindOtherStatesIsHandled) {
+    Join(listener, 5, false);
+    AddRemoteUser(1);
+    Frames(3, 0.0);
+    auto& queues = battle->RoomData().IncomingMessages();
+    const std::int32_t idle = 2;
+    const std::int32_t dead = 5;
+    for (std::int32_t bodyState : {idle, idle, idle, dead, idle, idle}) {
+        PoolObject<PlayerStateData>* state = State(ObjectId(9, 1), 1.0F);
+        state->Original.SetBodyState(bodyState);
+        queues.PlayersStateData.push_back(state);
+    }
     Frame(0.0);
     EXPECT_TRUE(queues.PlayersStateData.empty());
+    PlayersManager::Player* player = nullptr;
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), player));
+    EXPECT_EQ(player->Deaths(), 1);
+    EXPECT_EQ(player->BodyState(), idle);
+}
+
+// A dead Terminator's next state shows it as Training and is applied before the kill that waits
+// behind it, so the killer simulated here is not promoted.
+TEST_F(GameManagerTest, StatesWaitingBeforeAKillAreAppliedFirst) {
+    Join(listener, 5, false);
+    AddRemoteUser(1);
+    Frames(3, 0.0);
+    auto& queues = battle->RoomData().IncomingMessages();
+    PoolObject<PlayerStateData>* terminator = State(ObjectId(9, 1), 1.0F);
+    terminator->Original.SetBodyType(BodyType::Terminator);
+    queues.PlayersStateData.push_back(terminator);
+    Frame(0.0);
+    battle->SetBattleStateForTests(BattleState::Started);
+    EvolutionManager::Clear();
+    queues.KillData.push_back(Kill(ObjectId(5, 1), ObjectId(9, 1)));
+    PoolObject<PlayerStateData>* training = State(ObjectId(9, 1), 1.0F);
+    training->Original.SetBodyType(BodyType::Training);
+    queues.PlayersStateData.push_back(training);
+    Frame(0.0);
+    EXPECT_TRUE(EvolutionManager::Instance()->ForcedTypes().empty());
+    NetworkUser* killer = nullptr;
+    ASSERT_TRUE(battle->RoomData().TryGetPlayer(ObjectId(5, 1), killer));
+    EXPECT_EQ(killer->Kills(), 1);
+}
+
+// Four remote players sending 15 states a second: the state queue stays short after 60 s at 60
+// and at 30 frames a second.
+TEST_F(GameManagerTest, TheStateQueueStaysShortWithFourPlayersAt15Hz) {
+    Join(listener, 5, false);
+    for (std::int32_t local = 1; local <= 4; ++local) {
+        AddRemoteUser(local);
+    }
+    auto& queues = battle->RoomData().IncomingMessages();
+    for (const int fps : {60, 30}) {
+        const double dt = 1.0 / fps;
+        double sent = 0.0;
+        std::size_t deepest = 0;
+        for (int frame = 0; frame < 60 * fps; ++frame) {
+            const double now = (frame + 1) * dt;
+            for (; sent + 1.0 / 15.0 <= now; sent += 1.0 / 15.0) {
+                for (std::int32_t local = 1; local <= 4; ++local) {
+                    queues.PlayersStateData.push_back(State(ObjectId(9, local), static_cast<float>(frame)));
+                }
+            }
+            Frame(dt);
+            deepest = std::max(deepest, queues.PlayersStateData.size());
+        }
+        EXPECT_EQ(deepest, 0U) << fps << " fps";
+    }
 }
 
 // A room whose link drops while loading, then a second room: the first connection leaves no
@@ -400,6 +514,84 @@ TEST_F(GameManagerTest, TheScoreboardSortsByKillsAndKeepsTheRoomOrderOnTies) {
     EXPECT_FALSE(scoreboard.TryGetPlayerScoresData(ObjectId(4, 4), place, row));
     EXPECT_EQ(place, 0);
     scoreboard.Unsubscribe(this);
+}
+
+std::size_t StateHolders() { return NetworkManager::ProtocolPool().CreatedCount<PlayerStateData>(); }
+
+bool QueuesEmpty(NetworkManager::RoomData::MessagesPool& queues) {
+    return queues.PlayersStateData.empty() && queues.KillData.empty() && queues.IncomingUsers.empty();
+}
+
+// A room link that no routine pumps: a minute of a peer's state packs at 20 Hz leaves its queues
+// empty and takes no holder from the pool.
+TEST_F(GameManagerTest, WithoutAPumpAPeersStatePacksLeaveTheQueuesEmpty) {
+    NetworkManager::RoomLink link;
+    link.OnData(UserEntered(5));
+    link.Data().IncomingMessages().IncomingUsers.clear();
+    link.OnData(PeerStatePack(0.0F));
+    const std::size_t before = StateHolders();
+    for (int i = 0; i < 20 * 60; ++i) {
+        link.OnData(PeerStatePack(static_cast<float>(i)));
+    }
+    link.OnData(PeerKill());
+    EXPECT_TRUE(QueuesEmpty(link.Data().IncomingMessages()));
+    EXPECT_EQ(StateHolders(), before);
+}
+
+// While the pump runs, a peer's states through the room reach the players manager; once the room
+// connection is closed, what waited goes back to the pool and nothing new is queued.
+TEST_F(GameManagerTest, TheQueuesAreEmptiedAndStayEmptyOnceTheRoomConnectionCloses) {
+    Join(listener, 5, false);
+    AddRemoteUser(1);
+    ASSERT_TRUE(room.WriteFrame(PeerStatePack(4.0F)));
+    PlayersManager::Player* peer = nullptr;
+    ASSERT_TRUE(nettest::Eventually(
+        [] {
+            PlayersManager::Player* found = nullptr;
+            return PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), found);
+        },
+        [this] { Frame(0.0); }));
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), peer));
+    EXPECT_FLOAT_EQ(peer->Position().x, 4.0F);
+
+    // Records that wait when the round ends.
+    auto& queues = battle->RoomData().IncomingMessages();
+    for (int i = 0; i < 10; ++i) {
+        queues.PlayersStateData.push_back(State(ObjectId(9, 1), 1.0F));
+    }
+    queues.KillData.push_back(Kill(ObjectId(9, 1), ObjectId(5, 1)));
+    const std::size_t holders = StateHolders();
+    battle->CloseRoomConnection();
+    EXPECT_TRUE(QueuesEmpty(queues));
+    for (int i = 0; i < 20 * 60; ++i) {
+        battle->RoomLink().OnData(PeerStatePack(static_cast<float>(i)));
+    }
+    battle->RoomLink().OnData(PeerKill());
+    Frames(3, 0.0);
+    EXPECT_TRUE(QueuesEmpty(queues));
+    EXPECT_EQ(StateHolders(), holders);
+    // The ten holders that waited are free again: taking them makes no new one.
+    std::vector<PoolObject<PlayerStateData>*> taken;
+    for (int i = 0; i < 10; ++i) {
+        taken.push_back(NetworkManager::ProtocolPool().Get<PlayerStateData>());
+    }
+    EXPECT_EQ(StateHolders(), holders);
+    for (PoolObject<PlayerStateData>* holder : taken) {
+        holder->Return();
+    }
+}
+
+// The round's end (Finishing) closes the room connection: the queues are emptied there too.
+TEST_F(GameManagerTest, TheRoundEndEmptiesTheQueues) {
+    Join(listener, 5, false);
+    battle->SetBattleStateForTests(BattleState::Started);
+    auto& queues = battle->RoomData().IncomingMessages();
+    queues.PlayersStateData.push_back(State(ObjectId(9, 1), 1.0F));
+    DropRoom();
+    Frame(0.0);
+    ASSERT_EQ(battle->BattleState(), BattleState::Finishing);
+    EXPECT_FALSE(battle->RoomLink().IsInboundPumped());
+    EXPECT_TRUE(QueuesEmpty(queues));
 }
 
 } // namespace

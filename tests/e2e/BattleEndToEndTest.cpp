@@ -2,10 +2,17 @@
 
 #include <unistd.h>
 
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
+#include <map>
+#include <set>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,25 +26,27 @@
 
 namespace {
 
-std::string Folder(const std::string& name)
+using Clock = std::chrono::steady_clock;
+
+std::string Folder(const std::string& name, int roundSeconds = 25)
 {
     auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "data");
     // A short round with the state broadcasts on.
     std::ofstream(folder / "data" / "GameData.json")
-        << R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":25})";
+        << R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":)" << roundSeconds << "}";
     return folder.string();
 }
 
 // Login with a nickname, then the given timed script lines.
-void WriteScript(const std::string& folder, const std::string& after)
+void WriteScript(const std::string& folder, const std::string& after, const std::string& nickname = "Beetle")
 {
     std::ofstream script(folder + "/input.txt");
     script << "5.0 mouse_move 640 390\n"
               "5.0 mouse_down 0\n"
               "5.1 mouse_up 0\n"
-              "5.2 type Beetle\n"
+              "5.2 type " << nickname << "\n"
               "5.4 key return\n"
               "5.6 click LoginButton\n"
            << after;
@@ -67,6 +76,97 @@ std::string LastForm(const std::vector<nlohmann::json>& trace)
 {
     std::vector<std::string> shown = Values(trace, "form_shown", "form");
     return shown.empty() ? std::string() : shown.back();
+}
+
+// The trace's battle states with the seconds since `origin` at which each was entered, given
+// that the client was started `started` after it.
+std::vector<std::pair<std::string, double>> TimedStates(const std::vector<nlohmann::json>& trace, double started)
+{
+    std::vector<std::pair<std::string, double>> states;
+    for (const auto& e : trace) {
+        if (e.value("event", "") == "battle_state") {
+            states.emplace_back(e.value("state", ""), started + e.value("time", 0.0));
+        }
+    }
+    return states;
+}
+
+const nlohmann::json* FirstEvent(const std::vector<nlohmann::json>& trace, const std::string& event)
+{
+    for (const auto& e : trace) {
+        if (e.value("event", "") == event) {
+            return &e;
+        }
+    }
+    return nullptr;
+}
+
+// The game states that follow the first battle state `after`.
+std::vector<std::string> GameStatesAfter(const std::vector<nlohmann::json>& trace, const std::string& after)
+{
+    std::vector<std::string> states;
+    bool seen = false;
+    for (const auto& e : trace) {
+        const std::string event = e.value("event", "");
+        seen = seen || (event == "battle_state" && e.value("state", "") == after);
+        if (seen && event == "game_state") {
+            states.push_back(e.value("state", ""));
+        }
+    }
+    return states;
+}
+
+// A client run on its own thread: started at once, waited for by Join.
+class ClientRun {
+public:
+    ClientRun(std::string folder_, int lobbyPort, double seconds, Clock::time_point origin)
+        : folder(std::move(folder_)), started(std::chrono::duration<double>(Clock::now() - origin).count()),
+          thread([this, lobbyPort, seconds] { exitCode = RunClient(folder, lobbyPort, seconds); })
+    {
+    }
+    int Join()
+    {
+        thread.join();
+        return exitCode;
+    }
+    std::vector<nlohmann::json> Trace() const { return e2e::ReadTrace(folder + "/trace.jsonl"); }
+
+    std::string folder;
+    double started;
+
+private:
+    int exitCode = -1;
+    std::thread thread;
+};
+
+// What the clients sent to the room, decoded from the server's frame log.
+struct RoomFrame {
+    std::string connection;
+    messages::GameRoomMessage message;
+};
+
+std::vector<RoomFrame> InboundRoomFrames(const e2e::ServerProcess& server)
+{
+    std::vector<RoomFrame> frames;
+    for (const std::string& line : server.FrameLogLines()) {
+        std::istringstream words(line);
+        std::string time;
+        std::string connection;
+        std::string direction;
+        words >> time >> connection >> direction;
+        if (connection.rfind("room:", 0) != 0 || direction != "in") {
+            continue;
+        }
+        std::string bytes;
+        for (std::string hex; words >> hex;) {
+            bytes.push_back(static_cast<char>(std::stoi(hex, nullptr, 16)));
+        }
+        RoomFrame frame{connection, {}};
+        if (bytes.size() >= 2 && WireRules::Decode(bytes.substr(2), frame.message)) {
+            frames.push_back(std::move(frame));
+        }
+    }
+    return frames;
 }
 
 // A raw room client of the stand-in server that joins the room the game will be offered first.
@@ -213,4 +313,205 @@ TEST(BattleEndToEndTest, WithoutAMapTheClientGivesUpAndReturnsToTheLogin)
     EXPECT_EQ(std::find(games.begin(), games.end(), "Battle"), games.end());
     EXPECT_EQ(games.back(), "ReadyToConnect");
     EXPECT_EQ(LastForm(trace), "LoginForm");
+}
+
+// Two players in one room: the first is its manager and makes Map_0 from the room's id, the
+// second makes it from the manager's map record; both pass the round's states together, the
+// manager alone asks once to close the room and broadcasts the clock, the second sees both humans
+// and the manager's bots, and both leave through the battle-over form to the login form.
+TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager)
+{
+    std::string first = Folder("pair-first");
+    std::string second = Folder("pair-second");
+    e2e::ServerProcess server(first);
+    ASSERT_GT(server.Port(), 0) << server.FirstLine();
+    WriteScript(first, "8.0 click BodySlot_Armored\n42.0 click OverExitButton\n");
+    WriteScript(second, "8.0 click BodySlot_Turbo\n41.0 click OverExitButton\n", "Hornet");
+    const Clock::time_point origin = Clock::now();
+    ClientRun manager(first, server.Port(), 47.0, origin);
+    // A little later, so that the first is in the room (and claims it) first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ClientRun other(second, server.Port(), 46.0, origin);
+    EXPECT_EQ(manager.Join(), 0);
+    EXPECT_EQ(other.Join(), 0);
+    const auto managerTrace = manager.Trace();
+    const auto otherTrace = other.Trace();
+
+    const nlohmann::json* managerMap = FirstEvent(managerTrace, "map_loaded");
+    const nlohmann::json* otherMap = FirstEvent(otherTrace, "map_loaded");
+    ASSERT_NE(managerMap, nullptr);
+    ASSERT_NE(otherMap, nullptr);
+    EXPECT_EQ(managerMap->value("map", ""), "Map_0");
+    EXPECT_EQ(managerMap->value("from", ""), "room");
+    EXPECT_EQ(otherMap->value("map", ""), "Map_0");
+    EXPECT_EQ(otherMap->value("from", ""), "record");
+
+    const auto managerStates = TimedStates(managerTrace, manager.started);
+    const auto otherStates = TimedStates(otherTrace, other.started);
+    const std::vector<std::string> round{"Prewarming", "Started", "Finishing", "Finished"};
+    ASSERT_EQ(managerStates.size(), round.size());
+    ASSERT_EQ(otherStates.size(), round.size());
+    for (std::size_t i = 0; i < round.size(); ++i) {
+        EXPECT_EQ(managerStates[i].first, round[i]);
+        EXPECT_EQ(otherStates[i].first, round[i]);
+        if (round[i] != "Finished") { // Finished follows each player's own exit click
+            EXPECT_LT(std::abs(managerStates[i].second - otherStates[i].second), 1.0) << round[i];
+        }
+    }
+    EXPECT_EQ(LastForm(managerTrace), "LoginForm");
+    EXPECT_EQ(LastForm(otherTrace), "LoginForm");
+    for (const auto* trace : {&managerTrace, &otherTrace}) {
+        std::vector<std::string> forms = Values(*trace, "form_shown", "form");
+        EXPECT_NE(std::find(forms.begin(), forms.end(), "BattleOverForm"), forms.end());
+    }
+
+    // One close-room request, from the manager's connection, and its clock broadcast.
+    std::string managerConnection;
+    int closeRequests = 0;
+    int clocks = 0;
+    for (const RoomFrame& frame : InboundRoomFrames(server)) {
+        if (frame.message.has_update_variables_request() && managerConnection.empty()) {
+            managerConnection = frame.connection; // the first claim wins the lock
+        }
+        if (frame.message.has_set_stage_request()) {
+            ++closeRequests;
+            EXPECT_EQ(frame.connection, managerConnection);
+        }
+        ClientProtocolMessage content;
+        if (frame.message.has_broadcast_message() && WireRules::Decode(frame.message.broadcast_message().content(), content)
+            && content.has_u_room_battle_time()) {
+            ++clocks;
+            EXPECT_EQ(frame.connection, managerConnection);
+        }
+    }
+    EXPECT_EQ(closeRequests, 1);
+    EXPECT_GE(clocks, 1);
+
+    // The second player's last table: both humans and one bot for each selectable body no
+    // player held when the round started (the manager's Armored at least).
+    nlohmann::json rows;
+    for (const auto& e : otherTrace) {
+        if (e.value("event", "") == "scoreboard") {
+            rows = e["rows"];
+        }
+    }
+    std::set<std::string> names;
+    std::set<std::string> humanBodies;
+    std::multiset<std::string> botBodies;
+    for (const auto& row : rows) {
+        const std::string name = row.value("name", "");
+        names.insert(name);
+        if (name == "Beetle" || name == "Hornet") {
+            humanBodies.insert(row.value("body", ""));
+        } else {
+            botBodies.insert(row.value("body", ""));
+        }
+    }
+    EXPECT_TRUE(names.count("Beetle") == 1 && names.count("Hornet") == 1) << rows.dump();
+    EXPECT_EQ(humanBodies, (std::set<std::string>{"Armored", "Turbo"})) << rows.dump();
+    std::set<std::string> all(botBodies.begin(), botBodies.end());
+    EXPECT_EQ(all.size(), botBodies.size()) << "one bot per body: " << rows.dump();
+    EXPECT_EQ(all.count("Armored"), 0U) << rows.dump();
+    all.insert(humanBodies.begin(), humanBodies.end());
+    EXPECT_EQ(all, (std::set<std::string>{"Armored", "Infected", "Reaper", "Stalker", "Turbo"})) << rows.dump();
+}
+
+// The play-again button of the battle-over form: the battle ends in Replay and the game looks
+// for a room again.
+TEST(BattleEndToEndTest, PlayAgainSearchesForANewRoom)
+{
+    std::string folder = Folder("replay");
+    e2e::ServerProcess server(folder);
+    ASSERT_GT(server.Port(), 0) << server.FirstLine();
+    WriteScript(folder, "8.0 click BodySlot_Armored\n41.0 click PlayAgainButton\n");
+    EXPECT_EQ(RunClient(folder, server.Port(), 45.0), 0);
+
+    auto trace = e2e::ReadTrace(folder + "/trace.jsonl");
+    // The new search finds a room again: a second battle may begin before the run ends.
+    std::vector<std::string> states = Values(trace, "battle_state", "state");
+    ASSERT_GE(states.size(), 4U);
+    states.resize(4);
+    EXPECT_EQ(states, (std::vector<std::string>{"Prewarming", "Started", "Finishing", "Replay"}));
+    std::vector<std::string> after = GameStatesAfter(trace, "Replay");
+    ASSERT_GE(after.size(), 2U);
+    EXPECT_EQ(after[0], "ReadyToReconnect");
+    EXPECT_NE(std::find(after.begin(), after.end(), "LookingForGameRoom"), after.end());
+}
+
+// A player who never picks a body is sent out 20 s into the round: "you_are_miss_battle", and
+// its OK leads to a new room search.
+TEST(BattleEndToEndTest, APlayerWhoNeverPicksABodyIsSentOutAndSearchesAgain)
+{
+    std::string folder = Folder("afk", 45);
+    e2e::ServerProcess server(folder);
+    ASSERT_GT(server.Port(), 0) << server.FirstLine();
+    std::string clicks;
+    for (int second = 36; second <= 42; ++second) {
+        clicks += std::to_string(second) + ".0 click Ok/OkButton\n";
+    }
+    WriteScript(folder, clicks);
+    EXPECT_EQ(RunClient(folder, server.Port(), 47.0), 0);
+
+    auto trace = e2e::ReadTrace(folder + "/trace.jsonl");
+    const auto states = TimedStates(trace, 0.0);
+    auto find = [&states](const std::string& name) {
+        return std::find_if(states.begin(), states.end(), [&name](const auto& s) { return s.first == name; });
+    };
+    ASSERT_NE(find("Started"), states.end());
+    ASSERT_NE(find("PlayerNotResponse"), states.end());
+    const double idle = find("PlayerNotResponse")->second - find("Started")->second;
+    EXPECT_GT(idle, 20.0);
+    EXPECT_LT(idle, 21.5);
+    EXPECT_EQ(Values(trace, "dialog_shown", "key"), (std::vector<std::string>{"you_are_miss_battle"}));
+    std::vector<std::string> ended = Values(trace, "battle_state", "state");
+    ASSERT_GE(ended.size(), 5U);
+    ended.resize(5);
+    EXPECT_EQ(ended, (std::vector<std::string>{"Prewarming", "Started", "PlayerNotResponse", "Finishing", "Replay"}));
+    std::vector<std::string> after = GameStatesAfter(trace, "Replay");
+    EXPECT_NE(std::find(after.begin(), after.end(), "LookingForGameRoom"), after.end());
+}
+
+// The server stops in the middle of the round: both players end the round (an orderly end of the
+// stream finishes it, a reset forces the exit) and return to the login form.
+TEST(BattleEndToEndTest, TheServerStoppedMidRoundSendsBothPlayersToTheLogin)
+{
+    std::string first = Folder("stop-first");
+    std::string second = Folder("stop-second");
+    e2e::ServerProcess server(first);
+    ASSERT_GT(server.Port(), 0) << server.FirstLine();
+    // The exit buttons of whatever the end shows, pressed until the run ends.
+    std::string after = "8.0 click BodySlot_Armored\n";
+    for (int at = 12; at <= 40; at += 2) {
+        after += std::to_string(at) + ".0 click OverExitButton\n" + std::to_string(at) + ".5 click Ok/OkButton\n";
+    }
+    WriteScript(first, after);
+    WriteScript(second, after, "Hornet");
+    const Clock::time_point origin = Clock::now();
+    ClientRun one(first, server.Port(), 42.0, origin);
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ClientRun two(second, server.Port(), 41.0, origin);
+    // Stopped once both rounds run.
+    auto started = [](const ClientRun& run) {
+        std::vector<std::string> states = Values(run.Trace(), "battle_state", "state");
+        return std::find(states.begin(), states.end(), "Started") != states.end();
+    };
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(30);
+    while (!(started(one) && started(two)) && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    ::kill(server.Pid(), SIGTERM);
+    EXPECT_EQ(one.Join(), 0);
+    EXPECT_EQ(two.Join(), 0);
+
+    for (const ClientRun* run : {&one, &two}) {
+        auto trace = run->Trace();
+        std::vector<std::string> states = Values(trace, "battle_state", "state");
+        ASSERT_GE(states.size(), 3U) << run->folder;
+        EXPECT_EQ(states[0], "Prewarming") << run->folder;
+        EXPECT_EQ(states[1], "Started") << run->folder;
+        EXPECT_TRUE(states[2] == "Finishing" || states[2] == "ForceExit") << states[2];
+        EXPECT_EQ(states.back(), "Finished") << run->folder;
+        EXPECT_EQ(LastForm(trace), "LoginForm") << run->folder;
+    }
 }

@@ -96,6 +96,7 @@ protected:
     {
         links.push_back(std::make_unique<NetworkManager::RoomLink>());
         NetworkManager::RoomLink& link = *links.back();
+        link.SetInboundPumped(true); // the test reads the queues
         link.Connect(room);
         EXPECT_TRUE(StepUntil([&] { return link.State() == LinkState::Connected; }));
         return link;

@@ -211,6 +211,7 @@ protected:
     void Join()
     {
         Open();
+        link->SetInboundPumped(true); // the tests read the queues
         ASSERT_TRUE(room.Write(Hex("00 04 1a 02 08 05")));
         ASSERT_TRUE(StepUntil([this] { return link->State() == LinkState::Connected; }));
         EXPECT_EQ(ToHex(room.Read(6)), "00 04 08 05 10 01");

@@ -56,6 +56,7 @@ protected:
     {
         engine::Log::SetEchoToStderr(false);
         link = std::make_unique<NetworkManager::RoomLink>();
+        link->SetInboundPumped(true); // the test takes the states as the pump does
         messages::GameRoomMessage entered;
         entered.mutable_user_entered()->set_id(9);
         link->OnData(WireRules::Encode(entered));
