@@ -377,6 +377,12 @@ void GameManager::ProcessRound() {
         return;
     }
     NetworkManager::RoomData::BattleTime& clock = roomLink_->Data().Time();
+    if (link == LinkState::Connected && !clock.IsActive() && IsRoomManager()) {
+        // The manager that entered the round before starting the clock left, and this client
+        // took the role: without a start nobody would ever leave the warm-up.
+        clock.SetStartTimeNow();
+        roomLink_->SendRoomBattleTime();
+    }
     if (link != LinkState::Connected || !clock.IsActive()) {
         return;
     }

@@ -436,6 +436,20 @@ TEST_F(GameManagerTest, ALateRoomManagerKeepsTheRunningRound) {
     EXPECT_GT(battle->RoomData().Time().TimeElapsed(), 1.5);
 }
 
+// The manager left before it started the clock, and this client, already in the warm-up, took
+// the role: it starts the round itself instead of waiting for ever.
+TEST_F(GameManagerTest, ARoomManagerWithoutARunningClockInTheWarmUpStartsIt) {
+    Join(listener, 5, false);
+    battle->SetBattleStateForTests(BattleState::Prewarming);
+    Frames(3, 0.0);
+    ASSERT_FALSE(battle->RoomData().Time().IsActive());
+    ASSERT_TRUE(room.WriteFrame(ManagerVariables(5)));
+    ASSERT_TRUE(nettest::Eventually([this] { return battle->RoomData().Manager().IsMe(); }, [this] { Frame(0.0); }));
+    Frame(0.0);
+    EXPECT_TRUE(battle->RoomData().Time().IsActive());
+    EXPECT_EQ(battle->BattleState(), BattleState::Prewarming);
+}
+
 struct KillCase {
     const char* name;
     ObjectId killer;
