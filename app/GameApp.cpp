@@ -137,7 +137,8 @@ int RunGame(const CommandLine& cl) {
             double now = engine::Time::TimeSinceStart();
             for (auto it = pending->begin(); it != pending->end();) {
                 if (now + 1e-9 >= it->seconds) {
-                    if (engine::Screenshot::Save(engine::Scene::Current(), it->file, ScreenshotWidth, ScreenshotHeight)) {
+                    if (engine::Screenshot::Save(engine::Scene::Current(), it->file, ScreenshotWidth,
+                                                 ScreenshotHeight)) {
                         engine::Log::Info("Screenshot written to " + it->file);
                     }
                     it = pending->erase(it);

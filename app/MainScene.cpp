@@ -9,12 +9,12 @@
 #include "core/tools/KestuTools.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
-#include "engine/world/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/world/Camera.h"
 #include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/LanguageManagerAgent.h"
 #include "game/DebugOverlay.h"
@@ -63,7 +63,8 @@ void BuildSplash(engine::SceneObject& root) {
     engine::SceneObject* subtitle = Element(root, "Subtitle", {0.5F, 0.5F}, {0.0F, -20.0F}, {1200.0F, 80.0F});
     // The stored language is read only once the game has started (half-way through the splash):
     // until then the device's default language, then the agent follows the player's.
-    Label(*subtitle, LanguageManager::GetDefaultTranslation(ResourcesManager::GetLanguagesData(), "logo_tagline").c_str(), 44.0F,
+    Label(*subtitle,
+          LanguageManager::GetDefaultTranslation(ResourcesManager::GetLanguagesData(), "logo_tagline").c_str(), 44.0F,
           Accent, false);
     subtitle->AddComponent<LanguageManagerAgent>()->wordId = "logo_tagline";
 

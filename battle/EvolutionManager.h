@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/tables/BodyType.h"
 #include "battle/PlayersManager.h"
 #include "core/SingleInstance.h"
+#include "core/tables/BodyType.h"
 #include "network/ObjectId.h"
 
 #include <memory>
@@ -15,7 +15,9 @@ class BattlePlayer;
 // body at once, and the requests are kept so that the battle can be checked.
 class EvolutionManager : public SingleInstance<EvolutionManager> {
 public:
-    static EvolutionManager& Activate() { return Install(std::make_unique<EvolutionManager>(), "EvolutionManager", " is already active."); }
+    static EvolutionManager& Activate() {
+        return Install(std::make_unique<EvolutionManager>(), "EvolutionManager", " is already active.");
+    }
     static void Clear() {
         if (EvolutionManager* manager = Instance()) {
             manager->forcedTypes_.clear();

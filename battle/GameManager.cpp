@@ -1,15 +1,15 @@
 #include "battle/GameManager.h"
 
 #include "battle/BattleLayers.h"
-#include "core/tables/BodiesDataConfig.h"
 #include "battle/EvolutionManager.h"
-#include "core/tables/MapsDataConfig.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/arena/Map.h"
 #include "core/Exceptions.h"
 #include "core/GameDataView.h"
 #include "core/LoadingProgressManager.h"
 #include "core/ResourcesManager.h"
+#include "core/tables/BodiesDataConfig.h"
+#include "core/tables/MapsDataConfig.h"
 #include "core/tools/KestuPoolManager.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -63,7 +63,9 @@ void RefreshScoreboard() {
     }
 }
 
-void BuildGameManager(engine::SceneObject& root) { root.AddComponent<GameManager>()->PlayersLayer = BattleLayers::PlayersMask; }
+void BuildGameManager(engine::SceneObject& root) {
+    root.AddComponent<GameManager>()->PlayersLayer = BattleLayers::PlayersMask;
+}
 
 } // namespace
 
@@ -158,7 +160,8 @@ ObjectId GameManager::LocalUserId() const {
 }
 
 std::size_t GameManager::RunningRoutines() const {
-    return static_cast<std::size_t>(std::count_if(work.begin(), work.end(), [](const engine::RoutineHandle& h) { return h.IsRunning(); }));
+    return static_cast<std::size_t>(
+        std::count_if(work.begin(), work.end(), [](const engine::RoutineHandle& h) { return h.IsRunning(); }));
 }
 
 void GameManager::Update() {
@@ -231,11 +234,14 @@ void GameManager::EnterState(::BattleState state) {
         if (frontend != nullptr) {
             frontend->ShowBackground();
             engine::Handle<GameManager> self(this);
-            frontend->ShowMessageWithTimer("you_are_miss_battle", [self] {
-                if (GameManager* manager = self.Get()) {
-                    manager->replayBattle = true;
-                }
-            }, 5);
+            frontend->ShowMessageWithTimer(
+                "you_are_miss_battle",
+                [self] {
+                    if (GameManager* manager = self.Get()) {
+                        manager->replayBattle = true;
+                    }
+                },
+                5);
         }
         break;
     }
@@ -244,7 +250,8 @@ void GameManager::EnterState(::BattleState state) {
         int place = 0;
         ScoreBoardData row;
         if (ScoreboardManager* scoreboard = ScoreboardManager::Instance();
-            scoreboard != nullptr && frontend != nullptr && scoreboard->TryGetPlayerScoresData(LocalUserId(), place, row)) {
+            scoreboard != nullptr && frontend != nullptr &&
+            scoreboard->TryGetPlayerScoresData(LocalUserId(), place, row)) {
             frontend->SendBattleEnd(place, row.Kills, row.Deaths);
         }
         CloseRoomConnection();
@@ -321,7 +328,8 @@ void GameManager::ProcessState() {
     case ::BattleState::ForceExit:
     case ::BattleState::Finishing:
         if (LoadingProgress() >= 1.0F) {
-            SwitchState(battleState_ == ::BattleState::Finishing && replayBattle ? ::BattleState::Replay : ::BattleState::Finished);
+            SwitchState(battleState_ == ::BattleState::Finishing && replayBattle ? ::BattleState::Replay
+                                                                                 : ::BattleState::Finished);
         }
         break;
     case ::BattleState::Finished:
@@ -424,8 +432,8 @@ void GameManager::TryCreateMap(std::int32_t mapId, const char* source) {
             object->GetScene().Destroy(object);
         }
         if (!mapCreationFailed) {
-            engine::Log::Error("GameManager: the map " + std::to_string(mapId) + " cannot be made ("
-                               + (row ? "no template " + row->Id : std::string("no row in the maps table")) + ")");
+            engine::Log::Error("GameManager: the map " + std::to_string(mapId) + " cannot be made (" +
+                               (row ? "no template " + row->Id : std::string("no row in the maps table")) + ")");
         }
         mapCreationFailed = true;
         return;
@@ -518,7 +526,8 @@ std::vector<ScoreBoardData> GameManager::GetScoreData() const {
         }
         rows.push_back(std::move(row));
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const ScoreBoardData& a, const ScoreBoardData& b) { return a.Kills > b.Kills; });
+    std::stable_sort(rows.begin(), rows.end(),
+                     [](const ScoreBoardData& a, const ScoreBoardData& b) { return a.Kills > b.Kills; });
     return rows;
 }
 
@@ -570,7 +579,8 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
     }
 }
 
-void GameManager::ProcessVictimState(const PlayersManager::Player& victim, const KillData& kill, const KillLogData& line) {
+void GameManager::ProcessVictimState(const PlayersManager::Player& victim, const KillData& kill,
+                                     const KillLogData& line) {
     switch (victim.BugControlType()) {
     case BugControlType::AI:
         roomLink_->Data().AddPlayerDeathPoint(victim.Id());
@@ -598,7 +608,8 @@ void GameManager::ProcessDamageReceived(PoolObject<DamageReceivedData>* damage) 
         players->TryGetBattlePlayerEnvironment(damage->Original.DamagerId(), damager);
         players->TryGetBattlePlayerEnvironment(damage->Original.ReceiverId(), receiver);
     }
-    if (damager != nullptr && damager->BugControlType() == BugControlType::RemotePlayer && receiver != nullptr && receiver->IsLocal()) {
+    if (damager != nullptr && damager->BugControlType() == BugControlType::RemotePlayer && receiver != nullptr &&
+        receiver->IsLocal()) {
         roomLink_->SendDamageReceivedData(damage->Original);
     }
     damage->Return();
@@ -630,9 +641,13 @@ void GameManager::RegisterAiPlayer(AiPlayer& bot) {
     }
 }
 
-void GameManager::RespawnPlayer(PoolObject<PlayerRespawnData>* respawn) { roomLink_->SendPlayerRespawnMessage(respawn); }
+void GameManager::RespawnPlayer(PoolObject<PlayerRespawnData>* respawn) {
+    roomLink_->SendPlayerRespawnMessage(respawn);
+}
 
-void GameManager::SendBattleMessage(PoolObject<BattleMessageData>* message) { roomLink_->SendBattleMessageData(message); }
+void GameManager::SendBattleMessage(PoolObject<BattleMessageData>* message) {
+    roomLink_->SendBattleMessageData(message);
+}
 
 engine::SceneObject* GameManager::InstantiateBattlePlayer(const engine::Template& player, engine::Vector2 position,
                                                           engine::Quaternion rotation) {
@@ -806,7 +821,8 @@ engine::Routine GameManager::ProcessOutgoingDataWork() {
         accumulator += engine::Time::DeltaTime();
         if (accumulator > interval) {
             roomLink_->SendLocalUsersState();
-            if (PlayersManager* players = PlayersManager::Instance(); players != nullptr && !players->TryRefreshPlayersStateData(outgoingStates_)) {
+            if (PlayersManager* players = PlayersManager::Instance();
+                players != nullptr && !players->TryRefreshPlayersStateData(outgoingStates_)) {
                 roomLink_->UpdatePlayersStatePack(outgoingStates_);
             }
             roomLink_->SendLocalPlayersState();

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/tables/BodyType.h"
 #include "battle/IPlayersManagerExtension.h"
 #include "core/SingleInstance.h"
+#include "core/tables/BodyType.h"
 #include "engine/Math.h"
 #include "network/BugControlType.h"
 #include "network/ObjectId.h"

@@ -12,14 +12,18 @@
 // boards that listen.
 class ScoreboardManager : public SingleInstance<ScoreboardManager> {
 public:
-    static ScoreboardManager& Activate() { return Install(std::make_unique<ScoreboardManager>(), "ScoreboardManager", " already activated"); }
+    static ScoreboardManager& Activate() {
+        return Install(std::make_unique<ScoreboardManager>(), "ScoreboardManager", " already activated");
+    }
     // Does nothing: the last table stays until the first rebuild of the next battle.
     static void Clear() {}
 
     const std::vector<::ScoreBoardData>& ScoreBoardData() const { return *rows_; }
 
     // Adds the listener (keyed by its owner) and calls it at once.
-    void Subscribe(const void* owner, std::function<void()> listener) { stateChanged_.AddAndCall(owner, listener); }
+    void Subscribe(const void* owner, const std::function<void()>& listener) {
+        stateChanged_.AddAndCall(owner, listener);
+    }
     void Unsubscribe(const void* owner) { stateChanged_.Remove(owner); }
 
     // Rebuilds the table from the battle manager, stores it and tells the listeners; the rows go
@@ -29,6 +33,7 @@ public:
     bool TryGetPlayerScoresData(const ObjectId& id, int& place, ::ScoreBoardData& row) const;
 
 private:
-    std::shared_ptr<const std::vector<::ScoreBoardData>> rows_ = std::make_shared<const std::vector<::ScoreBoardData>>();
+    std::shared_ptr<const std::vector<::ScoreBoardData>> rows_ =
+        std::make_shared<const std::vector<::ScoreBoardData>>();
     ListenerList stateChanged_;
 };

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "core/tables/BodyType.h"
 #include "battle/IBattleBots.h"
-#include "core/tables/AiDifficultType.h"
 #include "core/SingleInstance.h"
+#include "core/tables/AiDifficultType.h"
+#include "core/tables/BodyType.h"
 #include "network/ObjectId.h"
 
 #include <memory>

@@ -83,9 +83,7 @@ public:
         }
     }
 
-    void Subscribe(const void* owner, std::function<void()> listener) override {
-        Changed.AddAndCall(owner, listener);
-    }
+    void Subscribe(const void* owner, std::function<void()> listener) override { Changed.AddAndCall(owner, listener); }
     void Unsubscribe(const void* owner) override { Changed.Remove(owner); }
     void SaveImmediately() override {
         SaveData(*dataStorageImpl, GetStoragePath());

@@ -55,7 +55,8 @@ public:
 
 private:
     std::vector<std::pair<const void*, int>>::iterator Find(const void* owner) {
-        return std::find_if(owners_.begin(), owners_.end(), [owner](const auto& entry) { return entry.first == owner; });
+        return std::find_if(owners_.begin(), owners_.end(),
+                            [owner](const auto& entry) { return entry.first == owner; });
     }
 
     engine::Event<> event_;

@@ -70,7 +70,7 @@ void LoadingProgressManager::Update() {
     }
 }
 
-void LoadingProgressManager::Subscribe(const void* owner, std::function<void()> listener) {
+void LoadingProgressManager::Subscribe(const void* owner, const std::function<void()>& listener) {
     stateChanged_.AddAndCall(owner, listener);
 }
 

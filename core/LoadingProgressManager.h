@@ -35,7 +35,7 @@ public:
     bool IsRunning() const { return isRunning_; }
 
     // Adds a listener (keyed by its owner) and calls it at once.
-    void Subscribe(const void* owner, std::function<void()> listener);
+    void Subscribe(const void* owner, const std::function<void()>& listener);
     void Unsubscribe(const void* owner);
 
 private:

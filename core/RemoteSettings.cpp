@@ -65,7 +65,8 @@ void RemoteSettings::LoadFile(const std::filesystem::path& path) {
     std::string error;
     std::optional<std::string> text = StorageFile::ReadAll(path, error);
     if (!text) {
-        engine::Log::Warning("Remote settings " + path.filename().string() + " ignored: cannot be read (" + error + ")");
+        engine::Log::Warning("Remote settings " + path.filename().string() + " ignored: cannot be read (" + error +
+                             ")");
         return;
     }
     nlohmann::json json = nlohmann::json::parse(*text, nullptr, false);

@@ -3,10 +3,9 @@
 #include "core/StorageFile.h"
 #include "engine/Application.h"
 #include "engine/Log.h"
-#include "engine/render/SpriteRegistry.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
-
+#include "engine/render/SpriteRegistry.h"
 
 namespace {
 
@@ -78,7 +77,8 @@ std::filesystem::path ResourcesManager::LanguagesPath() {
 std::string ResourcesManager::GetLanguagesData() {
     std::optional<std::string> text = StorageFile::ReadAll(LanguagesPath());
     if (!text) {
-        engine::Log::Error("The \"languages\" table is missing at " + LanguagesPath().string() + ": every text will be empty");
+        engine::Log::Error("The \"languages\" table is missing at " + LanguagesPath().string() +
+                           ": every text will be empty");
         return {};
     }
     return *text;

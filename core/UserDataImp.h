@@ -34,7 +34,9 @@ public:
     const ::MobileSettings* MobileSettings() const override { return mobileSettings.get(); }
     ::MobileSettings* MobileSettings() { return mobileSettings.get(); }
     void SetMobileSettings(std::unique_ptr<::MobileSettings> value) { mobileSettings = std::move(value); }
-    const ::KeyboardAndMouseSettings* KeyboardAndMouseSettings() const override { return keyboardAndMouseSettings.get(); }
+    const ::KeyboardAndMouseSettings* KeyboardAndMouseSettings() const override {
+        return keyboardAndMouseSettings.get();
+    }
     ::KeyboardAndMouseSettings* KeyboardAndMouseSettings() { return keyboardAndMouseSettings.get(); }
     void SetKeyboardAndMouseSettings(std::unique_ptr<::KeyboardAndMouseSettings> value) {
         keyboardAndMouseSettings = std::move(value);
@@ -74,6 +76,7 @@ private:
     RealtimeGameTimer gameTimer;
     ::PlayerControlsType playerControlsType = ::PlayerControlsType::None;
     std::unique_ptr<::MobileSettings> mobileSettings = std::make_unique<::MobileSettings>();
-    std::unique_ptr<::KeyboardAndMouseSettings> keyboardAndMouseSettings = std::make_unique<::KeyboardAndMouseSettings>();
+    std::unique_ptr<::KeyboardAndMouseSettings> keyboardAndMouseSettings =
+        std::make_unique<::KeyboardAndMouseSettings>();
     std::unique_ptr<::GamePadSettings> gamePadSettings;
 };

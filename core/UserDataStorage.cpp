@@ -20,9 +20,7 @@ void UserDataStorage::AddAvailableBodies() {
     });
 }
 
-void UserDataStorage::UpdateGameTimer() {
-    CurrentRecord().GameTimer().Update();
-}
+void UserDataStorage::UpdateGameTimer() { CurrentRecord().GameTimer().Update(); }
 
 std::filesystem::path UserDataStorage::GetStoragePath() const {
     return engine::Application::PersistentDataPath() / FileName;

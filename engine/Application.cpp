@@ -4,12 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
-#include <sys/file.h>
-#include <unistd.h>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <optional>
+#include <sys/file.h>
+#include <unistd.h>
 #include <vector>
 
 #ifndef BUGARENA_BUNDLE_ID

@@ -42,7 +42,8 @@ public:
           generation_(target != nullptr ? target->HandleGeneration() : 0) {}
 
     // From a pointer (e.g. an interface) whose lifetime is that of `owner`.
-    Handle(T* ptr, const HandleTarget& owner) : ptr_(ptr), slot_(owner.HandleSlot()), generation_(owner.HandleGeneration()) {}
+    Handle(T* ptr, const HandleTarget& owner)
+        : ptr_(ptr), slot_(owner.HandleSlot()), generation_(owner.HandleGeneration()) {}
 
     // Converts between related handle types (derived to base).
     template <class U, std::enable_if_t<std::is_convertible_v<U*, T*> && !std::is_same_v<U, T>, int> = 0>

@@ -39,9 +39,15 @@ bool Input::GetKey(KeyCode key) { return Contains(State().held, key); }
 bool Input::GetKeyDown(KeyCode key) { return Contains(State().down, key); }
 bool Input::GetKeyUp(KeyCode key) { return Contains(State().up, key); }
 
-bool Input::GetMouseButton(int button) { return ValidButton(button) && State().mouseHeld[static_cast<std::size_t>(button)]; }
-bool Input::GetMouseButtonDown(int button) { return ValidButton(button) && State().mouseDown[static_cast<std::size_t>(button)]; }
-bool Input::GetMouseButtonUp(int button) { return ValidButton(button) && State().mouseUp[static_cast<std::size_t>(button)]; }
+bool Input::GetMouseButton(int button) {
+    return ValidButton(button) && State().mouseHeld[static_cast<std::size_t>(button)];
+}
+bool Input::GetMouseButtonDown(int button) {
+    return ValidButton(button) && State().mouseDown[static_cast<std::size_t>(button)];
+}
+bool Input::GetMouseButtonUp(int button) {
+    return ValidButton(button) && State().mouseUp[static_cast<std::size_t>(button)];
+}
 Vector2 Input::MousePosition() { return State().mouse; }
 
 int Input::TouchCount() { return static_cast<int>(State().touches.size()); }
@@ -146,12 +152,23 @@ void Input::Reset() {
 
 KeyCode Input::KeyFromName(std::string_view name) {
     static const std::pair<std::string_view, KeyCode> named[] = {
-        {"space", KeyCode::Space},        {"escape", KeyCode::Escape},       {"return", KeyCode::Return},
-        {"enter", KeyCode::Return},       {"backspace", KeyCode::Backspace}, {"tab", KeyCode::Tab},
-        {"delete", KeyCode::Delete},      {"left", KeyCode::Left},           {"right", KeyCode::Right},
-        {"up", KeyCode::Up},              {"down", KeyCode::Down},           {"home", KeyCode::Home},
-        {"end", KeyCode::End},            {"lshift", KeyCode::LeftShift},    {"rshift", KeyCode::RightShift},
-        {"lctrl", KeyCode::LeftControl},  {"lalt", KeyCode::LeftAlt},
+        {"space", KeyCode::Space},
+        {"escape", KeyCode::Escape},
+        {"return", KeyCode::Return},
+        {"enter", KeyCode::Return},
+        {"backspace", KeyCode::Backspace},
+        {"tab", KeyCode::Tab},
+        {"delete", KeyCode::Delete},
+        {"left", KeyCode::Left},
+        {"right", KeyCode::Right},
+        {"up", KeyCode::Up},
+        {"down", KeyCode::Down},
+        {"home", KeyCode::Home},
+        {"end", KeyCode::End},
+        {"lshift", KeyCode::LeftShift},
+        {"rshift", KeyCode::RightShift},
+        {"lctrl", KeyCode::LeftControl},
+        {"lalt", KeyCode::LeftAlt},
     };
     for (const auto& [keyName, code] : named) {
         if (keyName == name) {

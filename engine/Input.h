@@ -39,8 +39,8 @@ enum class TouchPhase { Began, Moved, Stationary, Ended };
 
 struct Touch {
     int fingerId = 0;
-    Vector2 position;       // screen pixels, origin at the top left
-    Vector2 deltaPosition;  // movement since the last frame
+    Vector2 position;      // screen pixels, origin at the top left
+    Vector2 deltaPosition; // movement since the last frame
     TouchPhase phase = TouchPhase::Began;
 };
 

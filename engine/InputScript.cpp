@@ -92,8 +92,8 @@ KeyCode Key(const InputScript::Event& e) {
 
 const std::map<std::string, std::size_t>& BuiltIns() {
     static const std::map<std::string, std::size_t> builtIns = {
-        {"key_down", 1}, {"key_up", 1}, {"key", 1}, {"mouse_move", 2}, {"mouse_down", 1}, {"mouse_up", 1},
-        {"touch_begin", 3}, {"touch_move", 3}, {"touch_end", 1}, {"accel", 3}, {"quit", 0},
+        {"key_down", 1},    {"key_up", 1},     {"key", 1},       {"mouse_move", 2}, {"mouse_down", 1}, {"mouse_up", 1},
+        {"touch_begin", 3}, {"touch_move", 3}, {"touch_end", 1}, {"accel", 3},      {"quit", 0},
     };
     return builtIns;
 }
@@ -142,7 +142,8 @@ InputScript InputScript::Parse(const std::string& text) {
             Refuse(number, "time out of range: " + timeText);
         }
         if (e.time < last) {
-            throw std::invalid_argument("input script line " + std::to_string(number) + ": events must be in time order");
+            throw std::invalid_argument("input script line " + std::to_string(number) +
+                                        ": events must be in time order");
         }
         last = e.time;
         if (!(words >> e.command)) {

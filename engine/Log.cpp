@@ -3,9 +3,9 @@
 #include "engine/RegularFile.h"
 
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <unistd.h>
-#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -27,9 +27,12 @@ LogState& State() {
 
 const char* Prefix(LogLevel level) {
     switch (level) {
-    case LogLevel::Warning: return "[warning] ";
-    case LogLevel::Error: return "[error] ";
-    case LogLevel::Info: break;
+    case LogLevel::Warning:
+        return "[warning] ";
+    case LogLevel::Error:
+        return "[error] ";
+    case LogLevel::Info:
+        break;
     }
     return "";
 }

@@ -49,7 +49,8 @@ bool IsRegular(int fd, std::string& error) {
 
 } // namespace
 
-std::optional<std::string> RegularFile::Read(const std::filesystem::path& path, std::size_t maxBytes, std::string& error) {
+std::optional<std::string> RegularFile::Read(const std::filesystem::path& path, std::size_t maxBytes,
+                                             std::string& error) {
     // Non-blocking, so that opening a FIFO returns at once instead of waiting for a writer.
     Descriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (fd.Get() < 0) {

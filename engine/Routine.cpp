@@ -359,9 +359,15 @@ void RoutineScheduler::Step() {
         }
         bool ready = false;
         switch (state.wait) {
-        case WaitKind::NextFrame: ready = true; break;
-        case WaitKind::ScaledTime: ready = Time::TimeSinceStart() >= state.until; break;
-        case WaitKind::RealTime: ready = Time::RealtimeSinceStartup() >= state.until; break;
+        case WaitKind::NextFrame:
+            ready = true;
+            break;
+        case WaitKind::ScaledTime:
+            ready = Time::TimeSinceStart() >= state.until;
+            break;
+        case WaitKind::RealTime:
+            ready = Time::RealtimeSinceStartup() >= state.until;
+            break;
         case WaitKind::Condition:
             // A condition that throws ends its routine.
             if (!Guard("Routine condition", [&] { ready = !state.condition || state.condition(); })) {
@@ -370,7 +376,8 @@ void RoutineScheduler::Step() {
             }
             break;
         case WaitKind::EndOfFrame:
-        case WaitKind::None: break;
+        case WaitKind::None:
+            break;
         }
         if (ready) {
             Resume(state);
@@ -401,7 +408,8 @@ void RoutineScheduler::StepEndOfFrame() {
 
 void RoutineScheduler::Compact() {
     const RoutineTable& table = Table();
-    std::erase_if(order_, [&table](const Entry& entry) { return table.states[entry.slot].generation != entry.generation; });
+    std::erase_if(order_,
+                  [&table](const Entry& entry) { return table.states[entry.slot].generation != entry.generation; });
 }
 
 } // namespace engine

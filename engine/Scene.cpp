@@ -215,7 +215,8 @@ void Scene::Frame() {
 }
 
 void Scene::RunDestroys() {
-    for (int round = 0; round < MaxDestroyRounds && (!pendingObjects_.empty() || !pendingComponents_.empty()); ++round) {
+    for (int round = 0; round < MaxDestroyRounds && (!pendingObjects_.empty() || !pendingComponents_.empty());
+         ++round) {
         auto components = std::move(pendingComponents_);
         pendingComponents_.clear();
         for (auto& handle : components) {

@@ -41,7 +41,8 @@ SceneObject* Template::Instantiate(SceneObject* parent, Vector3 position, Quater
     return root;
 }
 
-const Template& TemplateRegistry::Register(const std::string& folder, const std::string& name, Template::Builder builder) {
+const Template& TemplateRegistry::Register(const std::string& folder, const std::string& name,
+                                           Template::Builder builder) {
     auto& templates = Templates();
     for (auto& t : templates) {
         if (t->Folder() == folder && t->Name() == name) {

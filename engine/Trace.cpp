@@ -29,9 +29,12 @@ TraceState& State() {
 
 const char* LevelName(LogLevel level) {
     switch (level) {
-    case LogLevel::Warning: return "warning";
-    case LogLevel::Error: return "error";
-    case LogLevel::Info: break;
+    case LogLevel::Warning:
+        return "warning";
+    case LogLevel::Error:
+        return "error";
+    case LogLevel::Info:
+        break;
     }
     return "info";
 }

@@ -14,8 +14,7 @@
 namespace {
 
 template <class Message>
-void Check(std::string_view bytes)
-{
+void Check(std::string_view bytes) {
     Message message;
     if (!WireRules::Decode(bytes, message)) {
         if (message.ByteSizeLong() != 0) {
@@ -53,8 +52,7 @@ void Check(std::string_view bytes)
 
 } // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;
     }

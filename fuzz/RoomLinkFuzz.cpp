@@ -20,8 +20,7 @@
 namespace {
 
 // The link's user-entered message for id 5, so that later frames pass the first gate.
-std::string UserEntered()
-{
+std::string UserEntered() {
     messages::GameRoomMessage message;
     message.mutable_user_entered()->set_id(5);
     return WireRules::Encode(message);
@@ -29,8 +28,7 @@ std::string UserEntered()
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***)
-{
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
     engine::Log::SetEchoToStderr(false);
     engine::Scene::ResetCurrent();
     engine::Scene::Current().CreateObject("Network")->AddComponent<NetworkManager>();
@@ -39,8 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
-{
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 1) {
         return 0;
     }
@@ -58,9 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const bool hadId = link->Data().LocalUserId().has_value();
         const std::size_t usersBefore = link->Data().IncomingMessages().IncomingUsers.size();
         link->OnData(body);
-        if (!decodes
-            && (link->State() != stateBefore || link->Data().LocalUserId().has_value() != hadId
-                || link->Data().IncomingMessages().IncomingUsers.size() != usersBefore)) {
+        if (!decodes && (link->State() != stateBefore || link->Data().LocalUserId().has_value() != hadId ||
+                         link->Data().IncomingMessages().IncomingUsers.size() != usersBefore)) {
             std::abort();
         }
     }

@@ -1,10 +1,10 @@
 #include "game/Game.h"
 
 #include "battle/EvolutionManager.h"
-#include "battle/camera/CameraSettings.h"
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
+#include "battle/camera/CameraSettings.h"
 #include "bots/AiManager.h"
 #include "core/Exceptions.h"
 #include "core/LoadingProgressManager.h"
@@ -33,7 +33,6 @@
 #include "game/UpdateManager.h"
 #include "weapons/ArmoryManager.h"
 
-
 namespace {
 
 // The real lobby link behind Game's narrow view of it.
@@ -56,25 +55,33 @@ std::function<std::unique_ptr<ILobbyLink>()>& LobbyLinkFactory() {
 
 const char* LinkStateName(ILobbyLink::LinkState state) {
     switch (state) {
-    case ILobbyLink::LinkState::None: return "None";
-    case ILobbyLink::LinkState::Connecting: return "Connecting";
-    case ILobbyLink::LinkState::Connected: return "Connected";
-    case ILobbyLink::LinkState::Error: return "Error";
+    case ILobbyLink::LinkState::None:
+        return "None";
+    case ILobbyLink::LinkState::Connecting:
+        return "Connecting";
+    case ILobbyLink::LinkState::Connected:
+        return "Connected";
+    case ILobbyLink::LinkState::Error:
+        return "Error";
     }
     return "";
 }
 
 const char* RoomLinkStateName(GameManager::LinkState state) {
     switch (state) {
-    case GameManager::LinkState::None: return "None";
-    case GameManager::LinkState::Connecting: return "Connecting";
-    case GameManager::LinkState::Connected: return "Connected";
-    case GameManager::LinkState::Disconnected: return "Disconnected";
-    case GameManager::LinkState::Error: return "Error";
+    case GameManager::LinkState::None:
+        return "None";
+    case GameManager::LinkState::Connecting:
+        return "Connecting";
+    case GameManager::LinkState::Connected:
+        return "Connected";
+    case GameManager::LinkState::Disconnected:
+        return "Disconnected";
+    case GameManager::LinkState::Error:
+        return "Error";
     }
     return "";
 }
-
 
 } // namespace
 
@@ -153,7 +160,9 @@ void Game::Initialize() {
     gameManager_->Armory = [] { return static_cast<IBattleArmory*>(ArmoryManager::Instance()); };
     gameManager_->Bots = [] { return static_cast<IBattleBots*>(AiManager::Instance()); };
     gameManager_->Frontend = [] { return static_cast<IBattleFrontend*>(BattleFrontend::Instance()); };
-    gameManager_->GameInBattle = [] { return Game::Instance() != nullptr && Game::Instance()->GameState() == GameState::Battle; };
+    gameManager_->GameInBattle = [] {
+        return Game::Instance() != nullptr && Game::Instance()->GameState() == GameState::Battle;
+    };
     PlayersManager::Activate(gameManager_.Get());
     EvolutionManager::Activate();
     AiManager::Activate();
@@ -180,7 +189,7 @@ void Game::RequestRooms() {
     }
 }
 
-void Game::Subscribe(const void* owner, std::function<void()> listener) {
+void Game::Subscribe(const void* owner, const std::function<void()>& listener) {
     stateChanged_.AddAndCall(owner, listener);
 }
 

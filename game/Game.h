@@ -53,7 +53,7 @@ public:
     // Asks for a room search; taken once by the login screen's step. A press that arrives while a
     // search is already under way (the login form still fading out) is dropped.
     void RequestRooms();
-    void Subscribe(const void* owner, std::function<void()> listener);
+    void Subscribe(const void* owner, const std::function<void()>& listener);
     void Unsubscribe(const void* owner);
     ::GameState GameState() const { return gameState_; }
     ILobbyLink& ServerLink() const { return *serverLink_; }

@@ -16,16 +16,26 @@ enum class GameState {
 
 inline const char* GameStateName(GameState state) {
     switch (state) {
-    case GameState::None: return "None";
-    case GameState::NoConnection: return "NoConnection";
-    case GameState::ConnectSocial: return "ConnectSocial";
-    case GameState::Update: return "Update";
-    case GameState::ReadyToConnect: return "ReadyToConnect";
-    case GameState::ReadyToReconnect: return "ReadyToReconnect";
-    case GameState::ShowRooms: return "ShowRooms";
-    case GameState::LookingForGameRoom: return "LookingForGameRoom";
-    case GameState::Battle: return "Battle";
-    case GameState::BattleFinished: return "BattleFinished";
+    case GameState::None:
+        return "None";
+    case GameState::NoConnection:
+        return "NoConnection";
+    case GameState::ConnectSocial:
+        return "ConnectSocial";
+    case GameState::Update:
+        return "Update";
+    case GameState::ReadyToConnect:
+        return "ReadyToConnect";
+    case GameState::ReadyToReconnect:
+        return "ReadyToReconnect";
+    case GameState::ShowRooms:
+        return "ShowRooms";
+    case GameState::LookingForGameRoom:
+        return "LookingForGameRoom";
+    case GameState::Battle:
+        return "Battle";
+    case GameState::BattleFinished:
+        return "BattleFinished";
     }
     return "";
 }

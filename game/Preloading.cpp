@@ -26,11 +26,14 @@ void Preloading::OnEnable() {
     if (!canvasGroup_) {
         canvasGroup_ = GetSceneObject().AddComponent<engine::CanvasGroup>();
     }
-    Fader::Show(*canvasGroup_, [self] {
-        if (Preloading* splash = self.Get()) {
-            KestuTools::RunRoutine(splash->Loading());
-        }
-    }, 2.0F, FadeType::Simple);
+    Fader::Show(
+        *canvasGroup_,
+        [self] {
+            if (Preloading* splash = self.Get()) {
+                KestuTools::RunRoutine(splash->Loading());
+            }
+        },
+        2.0F, FadeType::Simple);
 }
 
 engine::Routine Preloading::Loading() {
@@ -56,10 +59,13 @@ engine::Routine Preloading::Loading() {
         }
     }
     if (Preloading* splash = self.Get(); splash != nullptr && splash->canvasGroup_) {
-        Fader::Hide(*splash->canvasGroup_, [] {
-            if (Game* game = Game::Instance()) {
-                game->Run();
-            }
-        }, 2.0F, FadeType::Simple, true);
+        Fader::Hide(
+            *splash->canvasGroup_,
+            [] {
+                if (Game* game = Game::Instance()) {
+                    game->Run();
+                }
+            },
+            2.0F, FadeType::Simple, true);
     }
 }

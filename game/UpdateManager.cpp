@@ -91,7 +91,7 @@ void UpdateManager::CreateConfig() {
     engine::Log::Info("data saved at:" + path.string());
 }
 
-void UpdateManager::Subscribe(const void* owner, std::function<void()> listener) {
+void UpdateManager::Subscribe(const void* owner, const std::function<void()>& listener) {
     StateChanged.AddAndCall(owner, listener);
 }
 

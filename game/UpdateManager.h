@@ -36,7 +36,7 @@ public:
     // Writes "GameData.json" from the defaults and the current tables; write failures throw.
     static void CreateConfig();
 
-    void Subscribe(const void* owner, std::function<void()> listener);
+    void Subscribe(const void* owner, const std::function<void()>& listener);
     void Unsubscribe(const void* owner);
 
     UpdateType UpdateState() const { return updateState; }

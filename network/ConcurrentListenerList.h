@@ -31,8 +31,7 @@ public:
     ConcurrentListenerList& operator=(const ConcurrentListenerList&) = delete;
 
     // Adds a callback and returns its id for Remove.
-    int Add(Callback callback)
-    {
+    int Add(Callback callback) {
         auto node = std::make_shared<Node>();
         node->callback = std::move(callback);
         std::lock_guard lock(mutex);
@@ -43,8 +42,7 @@ public:
         return lastId;
     }
 
-    void Remove(int id)
-    {
+    void Remove(int id) {
         std::unique_lock lock(mutex);
         auto next = std::make_shared<Entries>();
         next->reserve(entries->size());
@@ -59,8 +57,7 @@ public:
         WaitForOtherCalls(lock);
     }
 
-    void Clear()
-    {
+    void Clear() {
         std::unique_lock lock(mutex);
         for (const auto& node : *entries) {
             node->removed.store(true);
@@ -69,16 +66,14 @@ public:
         WaitForOtherCalls(lock);
     }
 
-    std::size_t Count() const
-    {
+    std::size_t Count() const {
         std::lock_guard lock(mutex);
         return entries->size();
     }
 
     // Calls every callback in the order they were added. Callbacks added during the call are not
     // called this time; callbacks removed during the call are skipped.
-    void Invoke(Args... args) const
-    {
+    void Invoke(Args... args) const {
         Call call;
         {
             std::lock_guard lock(mutex);
@@ -123,8 +118,7 @@ private:
 
     // Waits until every call on another thread that began before now has ended, unless this
     // thread is itself inside a call of this list.
-    void WaitForOtherCalls(std::unique_lock<std::mutex>& lock)
-    {
+    void WaitForOtherCalls(std::unique_lock<std::mutex>& lock) {
         const auto self = std::this_thread::get_id();
         for (const Call* call = calls; call != nullptr; call = call->next) {
             if (call->thread == self) {

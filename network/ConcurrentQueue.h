@@ -11,8 +11,7 @@ template <class T>
 class ConcurrentQueue {
 public:
     // Appends a value and wakes one waiting taker; returns the queue's new length.
-    std::size_t Push(T value)
-    {
+    std::size_t Push(T value) {
         std::size_t size;
         {
             std::lock_guard lock(mutex);
@@ -24,8 +23,7 @@ public:
     }
 
     // Takes the oldest value if there is one.
-    bool TryPop(T& out)
-    {
+    bool TryPop(T& out) {
         std::lock_guard lock(mutex);
         if (items.empty()) {
             return false;
@@ -38,8 +36,7 @@ public:
     // Waits until a value is there or `interrupted()` is true (checked under the queue's lock and
     // after every Notify). Returns false when interrupted with nothing taken.
     template <class Predicate>
-    bool WaitPop(T& out, Predicate interrupted)
-    {
+    bool WaitPop(T& out, Predicate interrupted) {
         std::unique_lock lock(mutex);
         ready.wait(lock, [&] { return !items.empty() || interrupted(); });
         if (items.empty() || interrupted()) {
@@ -51,23 +48,20 @@ public:
     }
 
     // Wakes every waiting taker so that it checks its predicate again.
-    void Notify()
-    {
+    void Notify() {
         { std::lock_guard lock(mutex); }
         ready.notify_all();
     }
 
     // Drops every value; returns how many there were.
-    std::size_t Clear()
-    {
+    std::size_t Clear() {
         std::lock_guard lock(mutex);
         std::size_t count = items.size();
         items.clear();
         return count;
     }
 
-    std::size_t Size() const
-    {
+    std::size_t Size() const {
         std::lock_guard lock(mutex);
         return items.size();
     }

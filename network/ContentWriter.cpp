@@ -12,8 +12,7 @@ constexpr char StatePackKey = 0x22;
 constexpr char UsersPackKey = 0x2a;
 constexpr char DataArrayKey = 0x0a;
 
-void AppendVarint(std::string& out, std::uint64_t value)
-{
+void AppendVarint(std::string& out, std::uint64_t value) {
     while (value >= 0x80) {
         out.push_back(static_cast<char>((value & 0x7F) | 0x80));
         value >>= 7;
@@ -21,8 +20,7 @@ void AppendVarint(std::string& out, std::uint64_t value)
     out.push_back(static_cast<char>(value));
 }
 
-std::size_t VarintSize(std::uint64_t value)
-{
+std::size_t VarintSize(std::uint64_t value) {
     std::size_t size = 1;
     while (value >= 0x80) {
         value >>= 7;
@@ -32,8 +30,7 @@ std::size_t VarintSize(std::uint64_t value)
 }
 
 template <class Item, class GetMessage>
-std::string WritePack(char packKey, const std::vector<Item>& items, GetMessage message)
-{
+std::string WritePack(char packKey, const std::vector<Item>& items, GetMessage message) {
     std::size_t body = 0;
     std::vector<std::size_t> sizes;
     sizes.reserve(items.size());
@@ -59,16 +56,11 @@ std::string WritePack(char packKey, const std::vector<Item>& items, GetMessage m
 
 } // namespace
 
-std::string ContentWriter::PlayersStatePack(const std::vector<const PlayerStateData*>& states)
-{
-    return WritePack(StatePackKey, states, [](const PlayerStateData* state) -> const UPlayerState& {
-        return state->UData();
-    });
+std::string ContentWriter::PlayersStatePack(const std::vector<const PlayerStateData*>& states) {
+    return WritePack(StatePackKey, states,
+                     [](const PlayerStateData* state) -> const UPlayerState& { return state->UData(); });
 }
 
-std::string ContentWriter::NetworkUsersPack(const std::vector<const NetworkUser*>& users)
-{
-    return WritePack(UsersPackKey, users, [](const NetworkUser* user) -> const UNetworkUser& {
-        return user->UData();
-    });
+std::string ContentWriter::NetworkUsersPack(const std::vector<const NetworkUser*>& users) {
+    return WritePack(UsersPackKey, users, [](const NetworkUser* user) -> const UNetworkUser& { return user->UData(); });
 }

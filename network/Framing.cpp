@@ -2,8 +2,7 @@
 
 namespace framing {
 
-bool AppendFrame(std::string& out, std::string_view body)
-{
+bool AppendFrame(std::string& out, std::string_view body) {
     if (body.size() > MaxFrameSize) {
         return false;
     }
@@ -14,16 +13,14 @@ bool AppendFrame(std::string& out, std::string_view body)
     return true;
 }
 
-std::string OversizeText(std::size_t size, std::size_t maxSize)
-{
-    return "Frame of " + std::to_string(size) + " bytes exceeds the frame limit of " + std::to_string(maxSize)
-        + " bytes";
+std::string OversizeText(std::size_t size, std::size_t maxSize) {
+    return "Frame of " + std::to_string(size) + " bytes exceeds the frame limit of " + std::to_string(maxSize) +
+           " bytes";
 }
 
 FrameReader::FrameReader(std::size_t maxFrameSize_) : maxFrameSize(maxFrameSize_) {}
 
-bool FrameReader::Feed(std::string_view bytes)
-{
+bool FrameReader::Feed(std::string_view bytes) {
     if (failed) {
         return false;
     }
@@ -36,8 +33,7 @@ bool FrameReader::Feed(std::string_view bytes)
     return CheckHeader();
 }
 
-bool FrameReader::CheckHeader()
-{
+bool FrameReader::CheckHeader() {
     if (buffer.size() - offset < HeaderSize) {
         return true;
     }
@@ -52,14 +48,12 @@ bool FrameReader::CheckHeader()
     return true;
 }
 
-std::size_t FrameReader::LengthAt(std::size_t position) const
-{
-    return (static_cast<std::size_t>(static_cast<unsigned char>(buffer[position])) << 8)
-        | static_cast<unsigned char>(buffer[position + 1]);
+std::size_t FrameReader::LengthAt(std::size_t position) const {
+    return (static_cast<std::size_t>(static_cast<unsigned char>(buffer[position])) << 8) |
+           static_cast<unsigned char>(buffer[position + 1]);
 }
 
-std::size_t FrameReader::Wanted() const
-{
+std::size_t FrameReader::Wanted() const {
     std::size_t held = buffer.size() - offset;
     if (failed) {
         return 0;
@@ -71,8 +65,7 @@ std::size_t FrameReader::Wanted() const
     return held < whole ? whole - held : 0;
 }
 
-bool FrameReader::Next(std::string& body)
-{
+bool FrameReader::Next(std::string& body) {
     if (failed || buffer.size() - offset < HeaderSize) {
         return false;
     }

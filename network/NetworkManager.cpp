@@ -28,8 +28,7 @@ std::optional<LobbyEndpoint> commandLineEndpoint;
 
 // Reads one whole number of the settings file into `field`. A value that is not a finite number
 // from `low` to `high` keeps the default, with one log line; a fraction is cut to its whole part.
-void ReadNumber(const nlohmann::json& json, const char* key, int& field, long long low, long long high)
-{
+void ReadNumber(const nlohmann::json& json, const char* key, int& field, long long low, long long high) {
     auto it = json.find(key);
     if (it == json.end()) {
         return;
@@ -46,9 +45,9 @@ void ReadNumber(const nlohmann::json& json, const char* key, int& field, long lo
     }
     ok = ok && value >= static_cast<long double>(low) && value <= static_cast<long double>(high);
     if (!ok) {
-        engine::Log::Warning(std::string(NetworkManager::SettingsFileName) + ": " + key + " of " + it->dump()
-                             + " is not a number from " + std::to_string(low) + " to " + std::to_string(high)
-                             + "; the default " + std::to_string(field) + " is used");
+        engine::Log::Warning(std::string(NetworkManager::SettingsFileName) + ": " + key + " of " + it->dump() +
+                             " is not a number from " + std::to_string(low) + " to " + std::to_string(high) +
+                             "; the default " + std::to_string(field) + " is used");
         return;
     }
     field = static_cast<int>(value);
@@ -56,8 +55,7 @@ void ReadNumber(const nlohmann::json& json, const char* key, int& field, long lo
 
 } // namespace
 
-NetworkManager::NetworkManager()
-{
+NetworkManager::NetworkManager() {
     LoadSettingsFile();
     if (commandLineEndpoint) {
         HostName = commandLineEndpoint->host;
@@ -65,27 +63,24 @@ NetworkManager::NetworkManager()
     }
 }
 
-NetworkManager::~NetworkManager()
-{
+NetworkManager::~NetworkManager() {
     engine::Application::RemoveQuitHook(quitHook);
     for (const auto& connection : activeConnections) {
         connection->Stop();
     }
 }
 
-void NetworkManager::Awake()
-{
-    quitHook = engine::Application::AddQuitHook(engine::Application::QuitOrder::Network, [this] { StopAllConnections(); });
+void NetworkManager::Awake() {
+    quitHook =
+        engine::Application::AddQuitHook(engine::Application::QuitOrder::Network, [this] { StopAllConnections(); });
 }
 
-void NetworkManager::OnDestroy()
-{
+void NetworkManager::OnDestroy() {
     engine::Application::RemoveQuitHook(quitHook);
     quitHook = 0;
 }
 
-NetworkManager* NetworkManager::Instance()
-{
+NetworkManager* NetworkManager::Instance() {
     if (NetworkManager* cached = cachedInstance.Get()) {
         return cached;
     }
@@ -94,18 +89,13 @@ NetworkManager* NetworkManager::Instance()
     return found;
 }
 
-void NetworkManager::SetLobbyEndpoint(std::string host, int port)
-{
+void NetworkManager::SetLobbyEndpoint(std::string host, int port) {
     commandLineEndpoint = LobbyEndpoint{std::move(host), port};
 }
 
-void NetworkManager::ClearLobbyEndpoint()
-{
-    commandLineEndpoint.reset();
-}
+void NetworkManager::ClearLobbyEndpoint() { commandLineEndpoint.reset(); }
 
-PoolManager& NetworkManager::ProtocolPool()
-{
+PoolManager& NetworkManager::ProtocolPool() {
     static PoolManager pool;
     return pool;
 }
@@ -115,8 +105,7 @@ namespace {
 constexpr std::size_t MaxSettingsFileBytes = 64 * 1024;
 } // namespace
 
-void NetworkManager::LoadSettingsFile()
-{
+void NetworkManager::LoadSettingsFile() {
     std::filesystem::path path = engine::Application::PersistentDataPath() / SettingsFileName;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
@@ -125,7 +114,8 @@ void NetworkManager::LoadSettingsFile()
     std::string reason;
     std::optional<std::string> text = engine::RegularFile::Read(path, MaxSettingsFileBytes, reason);
     if (!text) {
-        engine::Log::Error("Network settings file " + path.string() + " cannot be read (" + reason + "); defaults are used");
+        engine::Log::Error("Network settings file " + path.string() + " cannot be read (" + reason +
+                           "); defaults are used");
         return;
     }
     try {
@@ -143,27 +133,21 @@ void NetworkManager::LoadSettingsFile()
     }
 }
 
-std::shared_ptr<network::Connection> NetworkManager::GetTCPConnection(const std::string& host, int port)
-{
+std::shared_ptr<network::Connection> NetworkManager::GetTCPConnection(const std::string& host, int port) {
     auto connection = std::make_shared<TCPConnection>(host, port, this, static_cast<float>(ConnectionTimeoutSeconds));
     activeConnections.push_back(connection);
     return connection;
 }
 
-std::shared_ptr<network::Connection> NetworkManager::GetUDPConnection(const std::string& host, int port)
-{
+std::shared_ptr<network::Connection> NetworkManager::GetUDPConnection(const std::string& host, int port) {
     auto connection = std::make_shared<UDPConnection>(host, port, this, static_cast<float>(ConnectionTimeoutSeconds));
     activeConnections.push_back(connection);
     return connection;
 }
 
-std::pair<std::string, int> NetworkManager::GetAvailableServerLink() const
-{
-    return {HostName, PortNumber};
-}
+std::pair<std::string, int> NetworkManager::GetAvailableServerLink() const { return {HostName, PortNumber}; }
 
-void NetworkManager::ThrowConnection(const std::shared_ptr<Connection>& connection)
-{
+void NetworkManager::ThrowConnection(const std::shared_ptr<Connection>& connection) {
     if (!connection) {
         return;
     }
@@ -173,15 +157,13 @@ void NetworkManager::ThrowConnection(const std::shared_ptr<Connection>& connecti
     StartRoutine(RemoveThrownConnections());
 }
 
-engine::Routine NetworkManager::RemoveThrownConnections()
-{
+engine::Routine NetworkManager::RemoveThrownConnections() {
     co_await engine::WaitForSeconds{static_cast<double>(ThrownSocketsRemoveTimeout)};
     // Forgets every thrown connection, also those thrown after the one that started this wait.
     deactivatedConnections.clear();
 }
 
-void NetworkManager::StopAllConnections()
-{
+void NetworkManager::StopAllConnections() {
     for (const auto& connection : activeConnections) {
         connection->Stop();
     }

@@ -33,8 +33,7 @@ public:
     std::int32_t GetHashCode() const;
 
     friend bool operator==(const ObjectId& a, const ObjectId& b) { return a.Equals(b); }
-    friend bool operator==(const ObjectId& a, const UObjectId& b)
-    {
+    friend bool operator==(const ObjectId& a, const UObjectId& b) {
         return a.networkId == b.networkid() && a.localId == b.localid();
     }
 
@@ -46,8 +45,7 @@ private:
 
 template <>
 struct std::hash<ObjectId> {
-    std::size_t operator()(const ObjectId& id) const noexcept
-    {
+    std::size_t operator()(const ObjectId& id) const noexcept {
         return static_cast<std::size_t>(static_cast<std::uint32_t>(id.GetHashCode()));
     }
 };

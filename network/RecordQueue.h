@@ -12,8 +12,7 @@
 template <class T>
 class RecordQueue {
 public:
-    void push_back(PoolObject<T>* holder)
-    {
+    void push_back(PoolObject<T>* holder) {
         if (count == ring.size()) {
             Grow();
         }
@@ -21,14 +20,12 @@ public:
         ++count;
     }
     PoolObject<T>* front() const { return (*this)[0]; }
-    void pop_front()
-    {
+    void pop_front() {
         head = (head + 1) % ring.size();
         --count;
     }
     // Takes the oldest holder, or nullptr when the queue is empty.
-    PoolObject<T>* TryPop()
-    {
+    PoolObject<T>* TryPop() {
         if (count == 0) {
             return nullptr;
         }
@@ -38,13 +35,11 @@ public:
     }
     bool empty() const { return count == 0; }
     std::size_t size() const { return count; }
-    PoolObject<T>* operator[](std::size_t index) const
-    {
+    PoolObject<T>* operator[](std::size_t index) const {
         return static_cast<PoolObject<T>*>(ring[(head + index) % ring.size()]);
     }
     // Files every holder back into its pool (needs the complete record type).
-    void ReturnAll()
-    {
+    void ReturnAll() {
         while (PoolObject<T>* holder = TryPop()) {
             holder->Return();
         }
@@ -52,8 +47,7 @@ public:
     }
 
 private:
-    void Grow()
-    {
+    void Grow() {
         std::vector<void*> larger(ring.empty() ? 16 : ring.size() * 2);
         for (std::size_t i = 0; i < count; ++i) {
             larger[i] = ring[(head + i) % ring.size()];

@@ -8,9 +8,10 @@
 namespace network {
 
 RoomData::RoomData()
-    : manager(std::make_unique<RoomManager>()), time(std::make_unique<BattleTime>()),
-      map(std::make_unique<BattleMap>()), incomingMessages(std::make_unique<MessagesPool>())
-{
+    : manager(std::make_unique<RoomManager>()),
+      time(std::make_unique<BattleTime>()),
+      map(std::make_unique<BattleMap>()),
+      incomingMessages(std::make_unique<MessagesPool>()) {
     if (const NetworkManager* network = NetworkManager::Instance()) {
         absentTimeout = network->DisconnectedPlayersTimeout;
     }
@@ -18,8 +19,8 @@ RoomData::RoomData()
 
 RoomData::~RoomData() = default;
 
-NetworkUser& RoomData::RegisterLocalPlayer(std::int32_t userId, const std::string& nickname, BugControlType controlType)
-{
+NetworkUser& RoomData::RegisterLocalPlayer(std::int32_t userId, const std::string& nickname,
+                                           BugControlType controlType) {
     // An id already in the table (a stale or foreign entry) is skipped, so that every own user
     // gets a free id and the counter never sticks.
     ObjectId id(userId, playerNumber);
@@ -35,8 +36,7 @@ NetworkUser& RoomData::RegisterLocalPlayer(std::int32_t userId, const std::strin
     return user;
 }
 
-bool RoomData::TryRegisterRemotePlayer(const UNetworkUser& data, NetworkUser*& user)
-{
+bool RoomData::TryRegisterRemotePlayer(const UNetworkUser& data, NetworkUser*& user) {
     if (NetworkUser* known = Find(ObjectId(data.id()))) {
         user = known;
         return true;
@@ -45,14 +45,12 @@ bool RoomData::TryRegisterRemotePlayer(const UNetworkUser& data, NetworkUser*& u
     return false;
 }
 
-bool RoomData::TryGetPlayer(const ObjectId& id, NetworkUser*& user) const
-{
+bool RoomData::TryGetPlayer(const ObjectId& id, NetworkUser*& user) const {
     user = Find(id);
     return user != nullptr;
 }
 
-void RoomData::UnregisterPlayer(const ObjectId& id)
-{
+void RoomData::UnregisterPlayer(const ObjectId& id) {
     auto it = networkPlayers.find(id);
     if (it == networkPlayers.end()) {
         return;
@@ -62,22 +60,19 @@ void RoomData::UnregisterPlayer(const ObjectId& id)
     std::erase_if(order, [user](const std::unique_ptr<NetworkUser>& entry) { return entry.get() == user; });
 }
 
-void RoomData::AddPlayerKillPoint(const ObjectId& id)
-{
+void RoomData::AddPlayerKillPoint(const ObjectId& id) {
     if (NetworkUser* user = Find(id)) {
         user->SetKills(user->Kills() + 1);
     }
 }
 
-void RoomData::AddPlayerDeathPoint(const ObjectId& id)
-{
+void RoomData::AddPlayerDeathPoint(const ObjectId& id) {
     if (NetworkUser* user = Find(id)) {
         user->SetDeaths(user->Deaths() + 1);
     }
 }
 
-std::vector<NetworkUser*> RoomData::GetPlayers(std::optional<bool> onlyLocal) const
-{
+std::vector<NetworkUser*> RoomData::GetPlayers(std::optional<bool> onlyLocal) const {
     std::vector<NetworkUser*> result;
     result.reserve(order.size());
     for (const auto& user : order) {
@@ -88,8 +83,7 @@ std::vector<NetworkUser*> RoomData::GetPlayers(std::optional<bool> onlyLocal) co
     return result;
 }
 
-std::vector<ObjectId> RoomData::GetLocalPlayersIds() const
-{
+std::vector<ObjectId> RoomData::GetLocalPlayersIds() const {
     std::vector<ObjectId> result;
     for (const auto& user : order) {
         if (user->IsLocal()) {
@@ -99,8 +93,7 @@ std::vector<ObjectId> RoomData::GetLocalPlayersIds() const
     return result;
 }
 
-std::vector<ObjectId>& RoomData::GetAbsentPlayers()
-{
+std::vector<ObjectId>& RoomData::GetAbsentPlayers() {
     for (const auto& user : order) {
         if (!user->IsLocal() && user->CheckAbsent(absentTimeout)) {
             absentPlayers.push_back(user->PlayerId());
@@ -109,8 +102,7 @@ std::vector<ObjectId>& RoomData::GetAbsentPlayers()
     return absentPlayers;
 }
 
-UNetworkUsersPack RoomData::UsersPack() const
-{
+UNetworkUsersPack RoomData::UsersPack() const {
     UNetworkUsersPack pack;
     for (const auto& user : order) {
         if (user->IsLocal()) {
@@ -120,24 +112,18 @@ UNetworkUsersPack RoomData::UsersPack() const
     return pack;
 }
 
-bool RoomData::HasLocalUsers() const
-{
+bool RoomData::HasLocalUsers() const {
     return std::any_of(order.begin(), order.end(), [](const auto& user) { return user->IsLocal(); });
 }
 
-const NetworkUser* RoomData::LocalPlayer() const
-{
-    return localUserId.has_value() ? Find(*localUserId) : nullptr;
-}
+const NetworkUser* RoomData::LocalPlayer() const { return localUserId.has_value() ? Find(*localUserId) : nullptr; }
 
-NetworkUser* RoomData::Find(const ObjectId& id) const
-{
+NetworkUser* RoomData::Find(const ObjectId& id) const {
     auto it = networkPlayers.find(id);
     return it == networkPlayers.end() ? nullptr : it->second;
 }
 
-NetworkUser& RoomData::Insert(std::unique_ptr<NetworkUser> user)
-{
+NetworkUser& RoomData::Insert(std::unique_ptr<NetworkUser> user) {
     NetworkUser* raw = user.get();
     order.push_back(std::move(user));
     networkPlayers.emplace(raw->PlayerId(), raw);
@@ -147,8 +133,7 @@ NetworkUser& RoomData::Insert(std::unique_ptr<NetworkUser> user)
 // BattleTime
 
 RoomData::BattleTime::BattleTime()
-    : BattleTime(0.0, DefaultRoundTimeSeconds, DefaultWarmingTimeSeconds, DefaultCloseRoomTimeSeconds)
-{
+    : BattleTime(0.0, DefaultRoundTimeSeconds, DefaultWarmingTimeSeconds, DefaultCloseRoomTimeSeconds) {
     if (const IGameData* settings = GameDataView::Current()) {
         SetRoundTime(settings->DefaultRoundTimeSeconds());
         SetWarmingTime(settings->DefaultWarmingTimeSeconds());
@@ -157,52 +142,42 @@ RoomData::BattleTime::BattleTime()
 }
 
 RoomData::BattleTime::BattleTime(double startTime, std::int32_t roundTimeValue, std::int32_t warmingTimeValue,
-                                 std::int32_t closeTimeoutValue)
-{
+                                 std::int32_t closeTimeoutValue) {
     SetTimeElapsed(startTime);
     SetRoundTime(roundTimeValue);
     SetWarmingTime(warmingTimeValue);
     SetCloseTimeout(closeTimeoutValue);
 }
 
-void RoomData::BattleTime::SetTimeElapsed(double value)
-{
+void RoomData::BattleTime::SetTimeElapsed(double value) {
     timeElapsed = value + 0.0;
     uData.set_roundstarttime(timeElapsed);
 }
 
-void RoomData::BattleTime::SetWarmingTime(std::int32_t value)
-{
+void RoomData::BattleTime::SetWarmingTime(std::int32_t value) {
     warmingTime = value;
     uData.set_warmingtime(value);
 }
 
-void RoomData::BattleTime::SetRoundTime(std::int32_t value)
-{
+void RoomData::BattleTime::SetRoundTime(std::int32_t value) {
     roundTime = value;
     uData.set_roundtime(value);
 }
 
-void RoomData::BattleTime::SetCloseTimeout(std::int32_t value)
-{
+void RoomData::BattleTime::SetCloseTimeout(std::int32_t value) {
     closeTimeout = value;
     uData.set_closetime(value);
 }
 
-double RoomData::BattleTime::CurrentTime()
-{
-    return engine::Time::RealtimeSinceStartup();
-}
+double RoomData::BattleTime::CurrentTime() { return engine::Time::RealtimeSinceStartup(); }
 
-void RoomData::BattleTime::SetStartTimeNow()
-{
+void RoomData::BattleTime::SetStartTimeNow() {
     roundStartTime = CurrentTime();
     SetTimeElapsed(0.0);
     isActive = true;
 }
 
-void RoomData::BattleTime::SetTime(const URoomBattleTime& data)
-{
+void RoomData::BattleTime::SetTime(const URoomBattleTime& data) {
     SetTimeElapsed(data.roundstarttime());
     SetWarmingTime(data.warmingtime());
     SetRoundTime(data.roundtime());
@@ -211,20 +186,15 @@ void RoomData::BattleTime::SetTime(const URoomBattleTime& data)
     roundStartTime = CurrentTime() - timeElapsed;
 }
 
-void RoomData::BattleTime::UpdateTime()
-{
+void RoomData::BattleTime::UpdateTime() {
     if (isActive) {
         SetTimeElapsed(CurrentTime() - roundStartTime);
     }
 }
 
-double RoomData::BattleTime::Warming() const
-{
-    return roundStartTime + warmingTime - CurrentTime();
-}
+double RoomData::BattleTime::Warming() const { return roundStartTime + warmingTime - CurrentTime(); }
 
-double RoomData::BattleTime::Battle() const
-{
+double RoomData::BattleTime::Battle() const {
     const double now = CurrentTime();
     const double warmEnd = roundStartTime + warmingTime;
     if (now < warmEnd) {
@@ -235,13 +205,9 @@ double RoomData::BattleTime::Battle() const
 
 // BattleMap
 
-RoomData::BattleMap::BattleMap(std::int32_t value)
-{
-    SetId(value);
-}
+RoomData::BattleMap::BattleMap(std::int32_t value) { SetId(value); }
 
-void RoomData::BattleMap::SetId(std::int32_t value)
-{
+void RoomData::BattleMap::SetId(std::int32_t value) {
     id = value;
     uData.set_mapid(value);
 }
@@ -250,8 +216,7 @@ void RoomData::BattleMap::SetId(std::int32_t value)
 
 RoomData::MessagesPool::~MessagesPool() { Clear(); }
 
-void RoomData::MessagesPool::Clear()
-{
+void RoomData::MessagesPool::Clear() {
     // The shot queues are left alone: their record types are not known to this folder (and
     // nothing fills them yet).
     PlayersStateData.ReturnAll();

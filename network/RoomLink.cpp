@@ -16,8 +16,7 @@ namespace network {
 
 namespace {
 
-std::string LocalNickname()
-{
+std::string LocalNickname() {
     return UserDataStorage::IsActive() ? UserDataStorage::Instance().Nickname() : std::string();
 }
 
@@ -32,8 +31,7 @@ struct RoomLink::Inbound {
 
     Inbound() : block(std::make_unique<char[]>(BlockSize)), arena(Options(block.get())) {}
 
-    static google::protobuf::ArenaOptions Options(char* initial)
-    {
+    static google::protobuf::ArenaOptions Options(char* initial) {
         google::protobuf::ArenaOptions options;
         options.initial_block = initial;
         options.initial_block_size = BlockSize;
@@ -41,8 +39,7 @@ struct RoomLink::Inbound {
     }
 
     template <class Message>
-    Message& New()
-    {
+    Message& New() {
         return *google::protobuf::Arena::CreateMessage<Message>(&arena);
     }
 
@@ -50,8 +47,7 @@ struct RoomLink::Inbound {
     google::protobuf::Arena arena;
 };
 
-RoomLink::RoomLink() : data(std::make_unique<RoomData>()), inbound(std::make_unique<Inbound>())
-{
+RoomLink::RoomLink() : data(std::make_unique<RoomData>()), inbound(std::make_unique<Inbound>()) {
     float claimTime = 4.0F;
     if (const NetworkManager* network = NetworkManager::Instance()) {
         claimTime = static_cast<float>(network->RoomManagerClaimTime);
@@ -64,8 +60,7 @@ RoomLink::RoomLink() : data(std::make_unique<RoomData>()), inbound(std::make_uni
     uCommandData.set_command(messages::SyncRequest);
 }
 
-RoomLink::~RoomLink()
-{
+RoomLink::~RoomLink() {
     {
         std::lock_guard lock(outgoingData.mutex);
         stopSendThread = true;
@@ -79,8 +74,7 @@ RoomLink::~RoomLink()
 
 // ---- connection ----
 
-void RoomLink::Connect(const ServerLink::GameRoomProperties& roomProperties)
-{
+void RoomLink::Connect(const ServerLink::GameRoomProperties& roomProperties) {
     data = std::make_unique<RoomData>();
     broadcastUserId = 0;
     disconnected = false;
@@ -115,16 +109,14 @@ void RoomLink::Connect(const ServerLink::GameRoomProperties& roomProperties)
     }
 }
 
-void RoomLink::SetInboundPumped(bool pumped)
-{
+void RoomLink::SetInboundPumped(bool pumped) {
     inboundPumped = pumped;
     if (!pumped) {
         data->IncomingMessages().Clear();
     }
 }
 
-void RoomLink::Disconnect()
-{
+void RoomLink::Disconnect() {
     if (disconnected) {
         return;
     }
@@ -135,8 +127,8 @@ void RoomLink::Disconnect()
         SendDisconnectEvent(departure);
     }
     if (!WaitForBroadcasts(DisconnectFlushSeconds)) {
-        engine::Log::Warning("Room link: departures still queued after "
-                             + std::to_string(DisconnectFlushSeconds) + " s; closing anyway");
+        engine::Log::Warning("Room link: departures still queued after " + std::to_string(DisconnectFlushSeconds) +
+                             " s; closing anyway");
     }
     std::shared_ptr<Connection> socket = CurrentSocket();
     if (socket && !thrown) {
@@ -149,8 +141,7 @@ void RoomLink::Disconnect()
     }
 }
 
-void RoomLink::DetachCurrent(bool throwAway)
-{
+void RoomLink::DetachCurrent(bool throwAway) {
     std::shared_ptr<Connection> socket;
     {
         std::lock_guard lock(socketMutex);
@@ -175,14 +166,12 @@ void RoomLink::DetachCurrent(bool throwAway)
     }
 }
 
-std::shared_ptr<Connection> RoomLink::CurrentSocket()
-{
+std::shared_ptr<Connection> RoomLink::CurrentSocket() {
     std::lock_guard lock(socketMutex);
     return socketTCP;
 }
 
-void RoomLink::OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected)
-{
+void RoomLink::OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected) {
     std::shared_ptr<Connection> current = connection.lock();
     if (!current || generation.load() != expected) {
         return;
@@ -204,8 +193,7 @@ void RoomLink::OnConnectionState(const std::weak_ptr<Connection>& connection, un
 
 // ---- broadcast thread ----
 
-void RoomLink::SendData()
-{
+void RoomLink::SendData() {
     messages::GameRoomMessage envelope;
     envelope.mutable_broadcast_message();
     std::string frame;
@@ -234,19 +222,16 @@ void RoomLink::SendData()
     }
 }
 
-bool RoomLink::WaitForBroadcasts(double seconds)
-{
+bool RoomLink::WaitForBroadcasts(double seconds) {
     std::unique_lock lock(outgoingData.mutex);
     if (!clientSendThread.joinable()) {
         return outgoingData.items.empty();
     }
-    return outgoingData.changed.wait_for(lock, std::chrono::duration<double>(seconds), [this] {
-        return outgoingData.items.empty() && !outgoingData.busy;
-    });
+    return outgoingData.changed.wait_for(lock, std::chrono::duration<double>(seconds),
+                                         [this] { return outgoingData.items.empty() && !outgoingData.busy; });
 }
 
-void RoomLink::BroadcastContent(std::string content)
-{
+void RoomLink::BroadcastContent(std::string content) {
     {
         std::lock_guard lock(outgoingData.mutex);
         outgoingData.items.push_back(std::move(content));
@@ -256,86 +241,72 @@ void RoomLink::BroadcastContent(std::string content)
 
 // ---- sends ----
 
-PoolObject<ClientProtocolMessage>* RoomLink::TakeContent()
-{
+PoolObject<ClientProtocolMessage>* RoomLink::TakeContent() {
     PoolObject<ClientProtocolMessage>* holder = pool.Get<ClientProtocolMessage>();
     holder->Original.clear_Content();
     return holder;
 }
 
-void RoomLink::BroadcastTCPMessage(PoolObject<ClientProtocolMessage>* holder)
-{
+void RoomLink::BroadcastTCPMessage(PoolObject<ClientProtocolMessage>* holder) {
     BroadcastContent(WireRules::Encode(holder->Original));
     holder->Return();
 }
 
-void RoomLink::SendCreateArmoryObject(const UArmoryObjectData& shot)
-{
+void RoomLink::SendCreateArmoryObject(const UArmoryObjectData& shot) {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_armory_object_data() = shot;
     BroadcastTCPMessage(holder);
 }
 
-void RoomLink::SendDestroyArmoryObject(const UArmoryObjectState& end)
-{
+void RoomLink::SendDestroyArmoryObject(const UArmoryObjectState& end) {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_armory_object_state() = end;
     BroadcastTCPMessage(holder);
 }
 
-void RoomLink::SendKillData(const KillData& kill)
-{
+void RoomLink::SendKillData(const KillData& kill) {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_kill_data() = kill.UData();
     BroadcastTCPMessage(holder);
 }
 
-void RoomLink::SendDamageReceivedData(const DamageReceivedData& damage)
-{
+void RoomLink::SendDamageReceivedData(const DamageReceivedData& damage) {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_damage_received_data() = damage.UData();
     BroadcastTCPMessage(holder);
 }
 
-void RoomLink::SendPlayerRespawnMessage(PoolObject<PlayerRespawnData>* respawn)
-{
+void RoomLink::SendPlayerRespawnMessage(PoolObject<PlayerRespawnData>* respawn) {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_player_respawn_data() = respawn->Original.UData();
     BroadcastTCPMessage(holder);
     respawn->Return();
 }
 
-void RoomLink::SendBattleMessageData(PoolObject<BattleMessageData>* message)
-{
+void RoomLink::SendBattleMessageData(PoolObject<BattleMessageData>* message) {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_battle_message() = message->Original.UData();
     BroadcastTCPMessage(holder);
     message->Return();
 }
 
-void RoomLink::SendDisconnectEvent(PoolObject<UserDisconnectData>* departure)
-{
+void RoomLink::SendDisconnectEvent(PoolObject<UserDisconnectData>* departure) {
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_p_disconnect() = departure->Original.UData();
     BroadcastTCPMessage(holder);
     departure->Return();
 }
 
-void RoomLink::SendRoomBattleTime()
-{
+void RoomLink::SendRoomBattleTime() {
     data->Time().UpdateTime();
     PoolObject<ClientProtocolMessage>* holder = TakeContent();
     *holder->Original.mutable_u_room_battle_time() = data->Time().UData();
     BroadcastTCPMessage(holder);
 }
 
-void RoomLink::SendLocalPlayersState()
-{
-    BroadcastContent(ContentWriter::PlayersStatePack(uPlayersStatePack));
-}
+void RoomLink::SendLocalPlayersState() { BroadcastContent(ContentWriter::PlayersStatePack(uPlayersStatePack)); }
 
-void RoomLink::SendLocalUsersState()
-{
+void RoomLink::SendLocalUsersState() {
     std::vector<NetworkUser*> own = data->GetPlayers(true);
     if (own.empty()) {
         return;
@@ -343,31 +314,27 @@ void RoomLink::SendLocalUsersState()
     BroadcastContent(ContentWriter::NetworkUsersPack(std::vector<const NetworkUser*>(own.begin(), own.end())));
 }
 
-void RoomLink::UpdatePlayersStatePack(const std::vector<PoolObject<PlayerStateData>*>& states)
-{
+void RoomLink::UpdatePlayersStatePack(const std::vector<PoolObject<PlayerStateData>*>& states) {
     uPlayersStatePack.clear();
     for (const PoolObject<PlayerStateData>* holder : states) {
         uPlayersStatePack.push_back(&holder->Original);
     }
 }
 
-void RoomLink::SendDirect(const messages::GameRoomMessage& message)
-{
+void RoomLink::SendDirect(const messages::GameRoomMessage& message) {
     if (std::shared_ptr<Connection> socket = CurrentSocket()) {
         WireRules::EncodeTo(message, directBytes);
         socket->Send(directBytes);
     }
 }
 
-void RoomLink::SendSyncRequest()
-{
+void RoomLink::SendSyncRequest() {
     uCommandData.set_userid(OwnNetworkId());
     uCommandData.set_command(messages::SyncRequest);
     SendDirect(uCommandData);
 }
 
-void RoomLink::SendRoomClaim()
-{
+void RoomLink::SendRoomClaim() {
     const std::optional<ObjectId>& player = data->Manager().LocalPlayerId();
     if (!player.has_value()) {
         return;
@@ -378,8 +345,7 @@ void RoomLink::SendRoomClaim()
     SendDirect(uManagerClaimData);
 }
 
-void RoomLink::SendCloseRoomForConnections()
-{
+void RoomLink::SendCloseRoomForConnections() {
     if (!data->Manager().IsMe()) {
         return;
     }
@@ -390,16 +356,14 @@ void RoomLink::SendCloseRoomForConnections()
 
 // ---- users ----
 
-ObjectId RoomLink::RegisterAIPlayer()
-{
+ObjectId RoomLink::RegisterAIPlayer() {
     NetworkUser& bot =
         data->RegisterLocalPlayer(OwnNetworkId(), std::string(NamesDataConfig::GetRandomName()), BugControlType::AI);
     data->IncomingMessages().IncomingUsers.push_back(bot);
     return bot.PlayerId();
 }
 
-void RoomLink::UnregisterPlayer(const ObjectId& id)
-{
+void RoomLink::UnregisterPlayer(const ObjectId& id) {
     NetworkUser* user = nullptr;
     if (!data->TryGetPlayer(id, user)) {
         return;
@@ -414,16 +378,14 @@ void RoomLink::UnregisterPlayer(const ObjectId& id)
     data->IncomingMessages().OutgoingUsers.push_back(removed);
 }
 
-std::int32_t RoomLink::OwnNetworkId() const
-{
+std::int32_t RoomLink::OwnNetworkId() const {
     const std::optional<ObjectId>& own = data->LocalUserId();
     return own.has_value() ? own->NetworkId() : 0;
 }
 
 // ---- received room messages ----
 
-void RoomLink::OnData(const std::string& bytes)
-{
+void RoomLink::OnData(const std::string& bytes) {
     struct EmptyAtEnd {
         google::protobuf::Arena& arena;
         ~EmptyAtEnd() { arena.Reset(); }
@@ -467,15 +429,13 @@ void RoomLink::OnData(const std::string& bytes)
     }
 }
 
-void RoomLink::OnOverLimit()
-{
+void RoomLink::OnOverLimit() {
     if (data->LocalUserId().has_value()) {
         SendSyncRequest();
     }
 }
 
-void RoomLink::OnUserEntered(const messages::UserEntered& entered)
-{
+void RoomLink::OnUserEntered(const messages::UserEntered& entered) {
     NetworkUser& player = data->RegisterLocalPlayer(entered.id(), LocalNickname(), BugControlType::LocalPlayer);
     broadcastUserId = player.PlayerId().NetworkId();
     data->IncomingMessages().IncomingUsers.push_back(player);
@@ -483,8 +443,7 @@ void RoomLink::OnUserEntered(const messages::UserEntered& entered)
     state = LinkState::Connected;
 }
 
-void RoomLink::OnRoomVariables(const messages::GameRoomVariables& variables)
-{
+void RoomLink::OnRoomVariables(const messages::GameRoomVariables& variables) {
     const std::map<std::string, std::string> values = WireRules::Variables(variables);
     auto it = values.find(ManagerIdKey);
     if (it == values.end()) {
@@ -498,8 +457,7 @@ void RoomLink::OnRoomVariables(const messages::GameRoomVariables& variables)
     data->Manager().SetManagerId(manager);
 }
 
-void RoomLink::OnCommand(messages::RoomCommand command, std::int32_t)
-{
+void RoomLink::OnCommand(messages::RoomCommand command, std::int32_t) {
     if (command != messages::SyncRequest) {
         return;
     }
@@ -514,19 +472,16 @@ void RoomLink::OnCommand(messages::RoomCommand command, std::int32_t)
 
 // ---- in-battle dispatch ----
 
-bool RoomLink::Owns(std::int32_t sender, const UObjectId& id) const
-{
+bool RoomLink::Owns(std::int32_t sender, const UObjectId& id) const {
     return id.networkid() == sender && sender != OwnNetworkId();
 }
 
-bool RoomLink::IsManagerOrUnknown(std::int32_t sender) const
-{
+bool RoomLink::IsManagerOrUnknown(std::int32_t sender) const {
     const RoomData::RoomManager& manager = data->Manager();
     return !manager.IsKnown() || manager.ManagerId().NetworkId() == sender;
 }
 
-void RoomLink::Reject(const char* kind, std::int32_t sender)
-{
+void RoomLink::Reject(const char* kind, std::int32_t sender) {
     if (!reportedDrops.emplace(kind, sender).second) {
         return;
     }
@@ -537,8 +492,7 @@ void RoomLink::Reject(const char* kind, std::int32_t sender)
     engine::Log::Warning(line);
 }
 
-void RoomLink::Dispatch(const std::string& content, std::int32_t sender)
-{
+void RoomLink::Dispatch(const std::string& content, std::int32_t sender) {
     auto& message = inbound->New<ClientProtocolMessage>();
     if (!WireRules::Decode(content, message)) {
         Reject("a content that does not decode", sender);

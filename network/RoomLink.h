@@ -81,13 +81,11 @@ public:
     void SendDestroyArmoryObject(const UArmoryObjectState& end);
     // Shot records give their message; the caller keeps the record.
     template <class Record>
-    void SendCreateArmoryObject(const Record& shot)
-    {
+    void SendCreateArmoryObject(const Record& shot) {
         SendCreateArmoryObject(shot.UData());
     }
     template <class Record>
-    void SendDestroyArmoryObject(const Record& end)
-    {
+    void SendDestroyArmoryObject(const Record& end) {
         SendDestroyArmoryObject(end.UData());
     }
     // The caller keeps and returns these records.

@@ -10,13 +10,9 @@ namespace network {
 
 ServerLink::ServerLink() = default;
 
-ServerLink::~ServerLink()
-{
-    DetachCurrent();
-}
+ServerLink::~ServerLink() { DetachCurrent(); }
 
-void ServerLink::DetachCurrent()
-{
+void ServerLink::DetachCurrent() {
     if (!socket) {
         return;
     }
@@ -31,8 +27,7 @@ void ServerLink::DetachCurrent()
     socket.reset();
 }
 
-void ServerLink::Connect()
-{
+void ServerLink::Connect() {
     DetachCurrent();
     state = LinkState::Connecting;
     NetworkManager* manager = NetworkManager::Instance();
@@ -50,8 +45,7 @@ void ServerLink::Connect()
     socket->Connect();
 }
 
-void ServerLink::OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected)
-{
+void ServerLink::OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected) {
     std::shared_ptr<Connection> current = connection.lock();
     if (!current || generation.load() != expected) {
         return;
@@ -61,8 +55,8 @@ void ServerLink::OnConnectionState(const std::weak_ptr<Connection>& connection, 
     case Connection::State::Error:
         engine::Log::Info("Server link error");
         // The reason, once: a later time-out replaces the connection's text without a report.
-        engine::Log::Warning("Server link to " + current->Host() + ":" + std::to_string(current->Port())
-                             + " failed: " + current->SocketMessage());
+        engine::Log::Warning("Server link to " + current->Host() + ":" + std::to_string(current->Port()) +
+                             " failed: " + current->SocketMessage());
         state = LinkState::Error;
         break;
     case Connection::State::Disconnected:
@@ -78,16 +72,15 @@ void ServerLink::OnConnectionState(const std::weak_ptr<Connection>& connection, 
     }
 }
 
-void ServerLink::RequestGameRoom()
-{
+void ServerLink::RequestGameRoom() {
     if (!socket) {
         return;
     }
-    socket->Send(WireRules::Encode(BuildRoomRequest(engine::Application::Identifier(), engine::Application::Version())));
+    socket->Send(
+        WireRules::Encode(BuildRoomRequest(engine::Application::Identifier(), engine::Application::Version())));
 }
 
-messages::Packet ServerLink::BuildRoomRequest(const std::string& bundleId, const std::string& version)
-{
+messages::Packet ServerLink::BuildRoomRequest(const std::string& bundleId, const std::string& version) {
     messages::Packet packet;
     messages::RequestGameRoom* request = packet.mutable_request_game_room();
     messages::GameRoomProps* props = request->mutable_props();
@@ -98,12 +91,11 @@ messages::Packet ServerLink::BuildRoomRequest(const std::string& bundleId, const
     return packet;
 }
 
-void ServerLink::OnData(const std::string& bytes)
-{
+void ServerLink::OnData(const std::string& bytes) {
     messages::Packet packet;
     if (!WireRules::Decode(bytes, packet)) {
-        engine::Log::Warning("Server link: a lobby frame of " + std::to_string(bytes.size())
-                             + " bytes did not decode and was dropped");
+        engine::Log::Warning("Server link: a lobby frame of " + std::to_string(bytes.size()) +
+                             " bytes did not decode and was dropped");
         return;
     }
     switch (packet.packet_content_case()) {
@@ -123,13 +115,11 @@ void ServerLink::OnData(const std::string& bytes)
     }
 }
 
-bool ServerLink::IsRoomsListAvailable() const
-{
+bool ServerLink::IsRoomsListAvailable() const {
     return roomsData.has_value() && roomsData->ExpireTime > engine::Time::RealtimeSinceStartup();
 }
 
-ServerLink::GameRoomProperties ServerLink::GetRoom(int index) const
-{
+ServerLink::GameRoomProperties ServerLink::GetRoom(int index) const {
     GameRoomProperties room;
     if (!roomsData || index < 0 || index >= roomsData->RoomsList.rooms_size()) {
         return room;

@@ -14,8 +14,7 @@ public:
     int ErrorCode() const { return errorCode; }
 
 private:
-    static std::string TextOf(int code)
-    {
+    static std::string TextOf(int code) {
         if (code == AlreadyConnected) {
             return "A connect request was made on an already connected socket.";
         }

@@ -30,13 +30,9 @@ namespace {
 
 const char* const TimedOutText = "The server did not respond. Connection was timed out";
 
-std::string SocketErrorText(int error)
-{
-    return std::string("Socket exception: ") + std::strerror(error);
-}
+std::string SocketErrorText(int error) { return std::string("Socket exception: ") + std::strerror(error); }
 
-void SetNonBlocking(int fd)
-{
+void SetNonBlocking(int fd) {
     int flags = fcntl(fd, F_GETFL, 0);
     fcntl(fd, F_SETFL, flags | O_NONBLOCK);
 }
@@ -44,8 +40,7 @@ void SetNonBlocking(int fd)
 } // namespace
 
 struct TCPConnection::TcpCore final : Connection::Core {
-    TcpCore(std::string host_, int port_, float timeOut_) : Core(std::move(host_), port_, timeOut_)
-    {
+    TcpCore(std::string host_, int port_, float timeOut_) : Core(std::move(host_), port_, timeOut_) {
         int fds[2];
         if (pipe(fds) == 0) {
             wakeRead = fds[0];
@@ -55,8 +50,7 @@ struct TCPConnection::TcpCore final : Connection::Core {
         }
     }
 
-    ~TcpCore() override
-    {
+    ~TcpCore() override {
         if (socket >= 0) {
             close(socket);
         }
@@ -68,16 +62,13 @@ struct TCPConnection::TcpCore final : Connection::Core {
         }
     }
 
-    void WakeForStop() override
-    {
+    void WakeForStop() override {
         if (wakeWrite >= 0) {
             char byte = 1;
             // The pipe stays readable once written: every later poll returns at once.
             [[maybe_unused]] ssize_t written = write(wakeWrite, &byte, 1);
         }
-        {
-            std::lock_guard lock(socketMutex);
-        }
+        { std::lock_guard lock(socketMutex); }
         socketReady.notify_all();
         outMessages.Notify();
     }
@@ -100,8 +91,7 @@ struct TCPConnection::TcpCore final : Connection::Core {
     // Main-thread routine steps.
     bool ReceiveStep();
     bool WaitStep();
-    void StopNow()
-    {
+    void StopNow() {
         if (MarkStopped()) {
             WakeForStop();
         }
@@ -117,7 +107,7 @@ struct TCPConnection::TcpCore final : Connection::Core {
     double messageLastReceivedTime = 0.0; // reading thread only
     // On the machine's monotonic clock, not the game clock: a fixed-step run's manual clock can
     // race ahead of the wall time the server answers in.
-    std::chrono::steady_clock::time_point connectStartTime; // main thread only
+    std::chrono::steady_clock::time_point connectStartTime;             // main thread only
     std::optional<std::chrono::steady_clock::time_point> flushDeadline; // writing thread only
 
     std::mutex socketMutex;
@@ -129,22 +119,14 @@ struct TCPConnection::TcpCore final : Connection::Core {
 };
 
 TCPConnection::TCPConnection(std::string host, int port, NetworkManager* context_, float timeOut)
-    : TCPConnection(std::make_shared<TcpCore>(std::move(host), port, timeOut), context_)
-{
-}
+    : TCPConnection(std::make_shared<TcpCore>(std::move(host), port, timeOut), context_) {}
 
 TCPConnection::TCPConnection(std::shared_ptr<TcpCore> tcpCore, NetworkManager* context_)
-    : Connection(tcpCore, context_), tcp(std::move(tcpCore))
-{
-}
+    : Connection(tcpCore, context_), tcp(std::move(tcpCore)) {}
 
-TCPConnection::~TCPConnection()
-{
-    StopAndJoin();
-}
+TCPConnection::~TCPConnection() { StopAndJoin(); }
 
-void TCPConnection::StopAndJoin()
-{
+void TCPConnection::StopAndJoin() {
     Stop();
     for (std::thread* thread : {&clientReceiveThread, &clientSendThread}) {
         if (!thread->joinable()) {
@@ -160,8 +142,7 @@ void TCPConnection::StopAndJoin()
     }
 }
 
-void TCPConnection::Connect()
-{
+void TCPConnection::Connect() {
     Connection::Connect();
     if (clientReceiveThread.joinable() || clientSendThread.joinable()) {
         throw SocketException(SocketException::AlreadyConnected);
@@ -176,8 +157,7 @@ void TCPConnection::Connect()
     }
 }
 
-void TCPConnection::Send(std::string_view bytes)
-{
+void TCPConnection::Send(std::string_view bytes) {
     if (IsStopped() || tcp->ended.load()) {
         return;
     }
@@ -189,64 +169,37 @@ void TCPConnection::Send(std::string_view bytes)
     tcp->outMessages.Push(std::move(frame));
 }
 
-bool TCPConnection::ReceiveDataStep()
-{
-    return tcp->ReceiveStep();
-}
+bool TCPConnection::ReceiveDataStep() { return tcp->ReceiveStep(); }
 
-bool TCPConnection::WaitForConnectionStep()
-{
-    return tcp->WaitStep();
-}
+bool TCPConnection::WaitForConnectionStep() { return tcp->WaitStep(); }
 
-bool TCPConnection::IsOverLimitedFlag()
-{
-    return tcp->isOverLimitedFlag.exchange(false);
-}
+bool TCPConnection::IsOverLimitedFlag() { return tcp->isOverLimitedFlag.exchange(false); }
 
-void TCPConnection::SetOverLimitedFlag()
-{
-    tcp->isOverLimitedFlag.store(true);
-}
+void TCPConnection::SetOverLimitedFlag() { tcp->isOverLimitedFlag.store(true); }
 
-double TCPConnection::CurrentTime()
-{
-    return engine::Time::RealtimeSinceStartup();
-}
+double TCPConnection::CurrentTime() { return engine::Time::RealtimeSinceStartup(); }
 
-std::size_t TCPConnection::PendingReceived() const
-{
-    return tcp->incMessages.Size();
-}
+std::size_t TCPConnection::PendingReceived() const { return tcp->incMessages.Size(); }
 
-std::size_t TCPConnection::PendingSend() const
-{
-    return tcp->outMessages.Size();
-}
+std::size_t TCPConnection::PendingSend() const { return tcp->outMessages.Size(); }
 
-std::size_t TCPConnection::ReceivedBytes() const
-{
-    return tcp->receivedBytes.load();
-}
+std::size_t TCPConnection::ReceivedBytes() const { return tcp->receivedBytes.load(); }
 
 // ---- main-thread routines ----
 
-engine::Routine TCPConnection::ReceiveData(std::shared_ptr<TcpCore> shared)
-{
+engine::Routine TCPConnection::ReceiveData(std::shared_ptr<TcpCore> shared) {
     while (shared->ReceiveStep()) {
         co_await engine::NextFrame{};
     }
 }
 
-engine::Routine TCPConnection::WaitForConnection(std::shared_ptr<TcpCore> shared)
-{
+engine::Routine TCPConnection::WaitForConnection(std::shared_ptr<TcpCore> shared) {
     while (shared->WaitStep()) {
         co_await engine::NextFrame{};
     }
 }
 
-bool TCPConnection::TcpCore::ReceiveStep()
-{
+bool TCPConnection::TcpCore::ReceiveStep() {
     if (isStopped.load()) {
         // Nothing received is delivered after the stop.
         std::string body;
@@ -271,8 +224,7 @@ bool TCPConnection::TcpCore::ReceiveStep()
     return true;
 }
 
-bool TCPConnection::TcpCore::WaitStep()
-{
+bool TCPConnection::TcpCore::WaitStep() {
     // A stopped connection has nothing left to watch (its owner may already have dropped it).
     if (isStopped.load() || socketState.load() == State::Connected) {
         return false;
@@ -288,8 +240,7 @@ bool TCPConnection::TcpCore::WaitStep()
 
 // ---- reading thread ----
 
-void TCPConnection::TcpCore::ListenForData()
-{
+void TCPConnection::TcpCore::ListenForData() {
     int fd = OpenSocket();
     if (fd < 0) {
         return;
@@ -308,8 +259,7 @@ void TCPConnection::TcpCore::ListenForData()
     ReadFrames(fd);
 }
 
-int TCPConnection::TcpCore::OpenSocket()
-{
+int TCPConnection::TcpCore::OpenSocket() {
     addrinfo hints{};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = SOCK_STREAM;
@@ -372,8 +322,7 @@ int TCPConnection::TcpCore::OpenSocket()
     return result;
 }
 
-void TCPConnection::TcpCore::ReadFrames(int fd)
-{
+void TCPConnection::TcpCore::ReadFrames(int fd) {
     framing::FrameReader reader;
     char buffer[64 * 1024];
     pollfd waits[2] = {{fd, POLLIN, 0}, {wakeRead, POLLIN, 0}};
@@ -430,13 +379,12 @@ void TCPConnection::TcpCore::ReadFrames(int fd)
     }
 }
 
-void TCPConnection::TcpCore::QueueBody(std::string body)
-{
+void TCPConnection::TcpCore::QueueBody(std::string body) {
     double now = CurrentTime();
     std::size_t bytes = (incBytes += body.size());
     std::size_t size = incMessages.Push(std::move(body));
-    bool backlog = size > static_cast<std::size_t>(messagesOverLimitCount)
-        && now - messageLastReceivedTime > messagesOverLimitTime;
+    bool backlog = size > static_cast<std::size_t>(messagesOverLimitCount) &&
+                   now - messageLastReceivedTime > messagesOverLimitTime;
     bool overCap = size > MaxQueuedMessages || bytes > MaxQueuedBytes;
     if (backlog || overCap) {
         std::string dropped;
@@ -447,8 +395,8 @@ void TCPConnection::TcpCore::QueueBody(std::string body)
         }
         isOverLimitedFlag = true;
         if (overCap) {
-            engine::Log::Warning("Receive queue of " + host + ":" + std::to_string(port) + " over its cap: "
-                                 + std::to_string(count) + " messages discarded");
+            engine::Log::Warning("Receive queue of " + host + ":" + std::to_string(port) +
+                                 " over its cap: " + std::to_string(count) + " messages discarded");
         }
     }
     messageLastReceivedTime = now;
@@ -456,8 +404,7 @@ void TCPConnection::TcpCore::QueueBody(std::string body)
 
 // ---- writing thread ----
 
-void TCPConnection::TcpCore::SendData()
-{
+void TCPConnection::TcpCore::SendData() {
     int fd = -1;
     {
         std::unique_lock lock(socketMutex);
@@ -479,8 +426,7 @@ void TCPConnection::TcpCore::SendData()
     FinishAfterStop();
 }
 
-bool TCPConnection::TcpCore::WriteFrame(int fd, const std::string& frame)
-{
+bool TCPConnection::TcpCore::WriteFrame(int fd, const std::string& frame) {
     std::size_t done = 0;
     while (done < frame.size()) {
         ssize_t sent = send(fd, frame.data() + done, frame.size() - done, MSG_NOSIGNAL);
@@ -496,13 +442,14 @@ bool TCPConnection::TcpCore::WriteFrame(int fd, const std::string& frame)
         }
         // The socket's buffer is full: sleep until it drains, or until the stop's flush bound.
         if (isStopped.load() && !flushDeadline) {
-            flushDeadline = std::chrono::steady_clock::now()
-                + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                    std::chrono::duration<double>(StopFlushSeconds));
+            flushDeadline =
+                std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                       std::chrono::duration<double>(StopFlushSeconds));
         }
         int timeout = -1;
         if (flushDeadline) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*flushDeadline - std::chrono::steady_clock::now());
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*flushDeadline -
+                                                                              std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 errno = ETIMEDOUT;
                 return false;
@@ -516,8 +463,7 @@ bool TCPConnection::TcpCore::WriteFrame(int fd, const std::string& frame)
     return true;
 }
 
-void TCPConnection::TcpCore::FinishAfterStop()
-{
+void TCPConnection::TcpCore::FinishAfterStop() {
     int fd = -1;
     {
         std::lock_guard lock(socketMutex);

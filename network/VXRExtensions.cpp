@@ -1,13 +1,11 @@
 #include "network/VXRExtensions.h"
 
-void VXRExtensions::SetToUData(UVector2& data, engine::Vector2 vector)
-{
+void VXRExtensions::SetToUData(UVector2& data, engine::Vector2 vector) {
     data.set_x(NoNegativeZero(vector.x));
     data.set_y(NoNegativeZero(vector.y));
 }
 
-network::ServerLink::GameRoomProperties VXRExtensions::ConvertLocal(const messages::GameRoomProps& data)
-{
+network::ServerLink::GameRoomProperties VXRExtensions::ConvertLocal(const messages::GameRoomProps& data) {
     network::ServerLink::GameRoomProperties room;
     room.Address = data.address();
     room.Options = data.options();
@@ -20,13 +18,10 @@ network::ServerLink::GameRoomProperties VXRExtensions::ConvertLocal(const messag
     return room;
 }
 
-network::RoomData::BattleMap VXRExtensions::ConvertLocal(const URoomMap& data)
-{
+network::RoomData::BattleMap VXRExtensions::ConvertLocal(const URoomMap& data) {
     return network::RoomData::BattleMap(data.mapid());
 }
 
-network::RoomData::BattleTime VXRExtensions::ConvertLocal(const URoomBattleTime& data)
-{
-    return network::RoomData::BattleTime(data.roundstarttime(), data.roundtime(), data.warmingtime(),
-                                         data.closetime());
+network::RoomData::BattleTime VXRExtensions::ConvertLocal(const URoomBattleTime& data) {
+    return network::RoomData::BattleTime(data.roundstarttime(), data.roundtime(), data.warmingtime(), data.closetime());
 }

@@ -6,18 +6,16 @@
 
 namespace server {
 
-bool FrameLog::Open(const std::string& path, Clock clock_)
-{
-    std::lock_guard lock(mutex);
-    clock = std::move(clock_);
-    file.open(path, std::ios::out | std::ios::trunc);
-    return file.is_open();
+bool FrameLog::Open(const std::string& path, Clock clock) {
+    std::lock_guard lock(mutex_);
+    clock_ = std::move(clock);
+    file_.open(path, std::ios::out | std::ios::trunc);
+    return file_.is_open();
 }
 
-void FrameLog::Write(std::string_view connection, bool inbound, std::string_view body)
-{
-    std::lock_guard lock(mutex);
-    if (!file.is_open()) {
+void FrameLog::Write(std::string_view connection, bool inbound, std::string_view body) {
+    std::lock_guard lock(mutex_);
+    if (!file_.is_open()) {
         return;
     }
     std::string frame;
@@ -26,7 +24,7 @@ void FrameLog::Write(std::string_view connection, bool inbound, std::string_view
         return;
     }
     char time[32];
-    std::snprintf(time, sizeof(time), "%.6f", clock ? clock() : 0.0);
+    std::snprintf(time, sizeof(time), "%.6f", clock_ ? clock_() : 0.0);
     static const char* const digits = "0123456789abcdef";
     std::string hex;
     hex.reserve(frame.size() * 3);
@@ -36,8 +34,8 @@ void FrameLog::Write(std::string_view connection, bool inbound, std::string_view
         hex.push_back(digits[byte >> 4]);
         hex.push_back(digits[byte & 0x0F]);
     }
-    file << time << ' ' << connection << (inbound ? " in" : " out") << hex << '\n';
-    file.flush();
+    file_ << time << ' ' << connection << (inbound ? " in" : " out") << hex << '\n';
+    file_.flush();
 }
 
 } // namespace server

@@ -37,6 +37,7 @@ public:
     // Without a clock the server reads the monotonic system clock; without a printer it writes
     // each line to stdout.
     GameServer(asio::io_context& io, Options options, Clock clock = {}, Print print = {});
+    // NOLINTNEXTLINE(bugprone-exception-escape): Stop only closes sockets with error codes and clears lists
     ~GameServer();
     GameServer(const GameServer&) = delete;
     GameServer& operator=(const GameServer&) = delete;
@@ -47,8 +48,8 @@ public:
     // Closes every endpoint and connection.
     void Stop();
 
-    int LobbyPort() const { return lobbyPort; }
-    std::size_t RoomCount() const { return rooms.size(); }
+    int LobbyPort() const { return lobbyPort_; }
+    std::size_t RoomCount() const { return rooms_.size(); }
 
 private:
     void AcceptLobby();
@@ -60,18 +61,18 @@ private:
     messages::Packet RoomList(const messages::RequestGameRoom& request);
     void RemoveRoom(const Room& room);
 
-    asio::io_context& io;
-    Options options;
-    Clock clock;
-    Print print;
-    FrameLog frameLog;
-    asio::ip::tcp::acceptor lobby;
-    asio::steady_timer acceptRetry;
-    int lobbyPort = 0;
-    int nextLobbyId = 1;
-    bool stopped = false;
-    std::list<std::shared_ptr<Session>> lobbyClients;
-    std::list<std::shared_ptr<Room>> rooms;
+    asio::io_context& io_;
+    Options options_;
+    Clock clock_;
+    Print print_;
+    FrameLog frameLog_;
+    asio::ip::tcp::acceptor lobby_;
+    asio::steady_timer acceptRetry_;
+    int lobbyPort_ = 0;
+    int nextLobbyId_ = 1;
+    bool stopped_ = false;
+    std::list<std::shared_ptr<Session>> lobbyClients_;
+    std::list<std::shared_ptr<Room>> rooms_;
 };
 
 } // namespace server

@@ -11,123 +11,110 @@
 
 namespace server {
 
-Room::Room(asio::io_context& io_, std::string host_, int firstUserId, const messages::GameRoomProps& props_,
-           FrameLog* log_, Clock clock_, Print print_, double unjoinedSeconds_, ClosedHandler onClosed_)
-    : acceptor(io_),
-      unjoinedTimer(io_),
-      acceptRetry(io_),
-      unjoinedSeconds(unjoinedSeconds_),
-      host(std::move(host_)),
-      nextUserId(firstUserId),
-      props(props_),
-      createdAt(clock_()),
-      log(log_),
-      clock(std::move(clock_)),
-      print(std::move(print_)),
-      onClosed(std::move(onClosed_))
-{
-}
+Room::Room(asio::io_context& io, std::string host, int firstUserId, const messages::GameRoomProps& props, FrameLog* log,
+           Clock clock, Print print, double unjoinedSeconds, ClosedHandler onClosed)
+    : acceptor_(io),
+      unjoinedTimer_(io),
+      acceptRetry_(io),
+      unjoinedSeconds_(unjoinedSeconds),
+      host_(std::move(host)),
+      nextUserId_(firstUserId),
+      props_(props),
+      createdAt_(clock()),
+      log_(log),
+      clock_(std::move(clock)),
+      print_(std::move(print)),
+      onClosed_(std::move(onClosed)) {}
 
-bool Room::Open(std::string& error)
-{
+bool Room::Open(std::string& error) {
     asio::error_code code;
-    asio::ip::tcp::endpoint endpoint(asio::ip::make_address(host, code), 0);
+    asio::ip::tcp::endpoint endpoint(asio::ip::make_address(host_, code), 0);
     if (code) {
         error = code.message();
         return false;
     }
-    acceptor.open(endpoint.protocol(), code);
+    acceptor_.open(endpoint.protocol(), code);
     if (!code) {
-        acceptor.bind(endpoint, code);
+        acceptor_.bind(endpoint, code);
     }
     if (!code) {
-        acceptor.listen(asio::socket_base::max_listen_connections, code);
+        acceptor_.listen(asio::socket_base::max_listen_connections, code);
     }
     if (code) {
         error = code.message();
         return false;
     }
-    port = acceptor.local_endpoint().port();
-    print("room listening on " + host + ":" + std::to_string(port));
+    port_ = acceptor_.local_endpoint().port();
+    print_("room listening on " + host_ + ":" + std::to_string(port_));
     Accept();
     WaitForFirstClient();
     return true;
 }
 
-void Room::WaitForFirstClient()
-{
-    unjoinedTimer.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-        std::chrono::duration<double>(unjoinedSeconds)));
+void Room::WaitForFirstClient() {
+    unjoinedTimer_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(unjoinedSeconds_)));
     std::weak_ptr<Room> weak = weak_from_this();
-    unjoinedTimer.async_wait([weak](const asio::error_code& error) {
+    unjoinedTimer_.async_wait([weak](const asio::error_code& error) {
         auto room = weak.lock();
-        if (error || !room || room->closed || !room->clients.empty()) {
+        if (error || !room || room->closed_ || !room->clients_.empty()) {
             return;
         }
         room->CloseItself();
     });
 }
 
-void Room::Offered()
-{
-    if (!closed && clients.empty()) {
+void Room::Offered() {
+    if (!closed_ && clients_.empty()) {
         WaitForFirstClient();
     }
 }
 
-void Room::CloseItself()
-{
+void Room::CloseItself() {
     auto self = shared_from_this();
     Close();
-    if (onClosed) {
-        onClosed(*this);
+    if (onClosed_) {
+        onClosed_(*this);
     }
 }
 
-void Room::Close()
-{
-    if (closed) {
+void Room::Close() {
+    if (closed_) {
         return;
     }
-    closed = true;
+    closed_ = true;
     asio::error_code ignored;
-    acceptor.close(ignored);
-    unjoinedTimer.cancel();
-    acceptRetry.cancel();
-    auto open = std::move(clients);
-    clients.clear();
+    acceptor_.close(ignored);
+    unjoinedTimer_.cancel();
+    acceptRetry_.cancel();
+    auto open = std::move(clients_);
+    clients_.clear();
     for (auto& [id, session] : open) {
         session->Close();
     }
-    print("room closed " + host + ":" + std::to_string(port));
+    print_("room closed " + host_ + ":" + std::to_string(port_));
 }
 
-messages::GameRoomProps Room::Props() const
-{
-    messages::GameRoomProps result = props;
-    result.set_address(host);
-    result.set_port(port);
-    result.set_stage(stage);
-    result.set_active_players(static_cast<int>(clients.size()));
-    result.set_timefromstart(static_cast<float>(clock() - createdAt));
+messages::GameRoomProps Room::Props() const {
+    messages::GameRoomProps result = props_;
+    result.set_address(host_);
+    result.set_port(port_);
+    result.set_stage(stage_);
+    result.set_active_players(static_cast<int>(clients_.size()));
+    result.set_timefromstart(static_cast<float>(clock_() - createdAt_));
     return result;
 }
 
-bool Room::Fits(const messages::RequestGameRoom& request) const
-{
-    if (closed || request.props().bundle_id() != props.bundle_id() || request.props().version() != props.version()) {
+bool Room::Fits(const messages::RequestGameRoom& request) const {
+    if (closed_ || request.props().bundle_id() != props_.bundle_id() || request.props().version() != props_.version()) {
         return false;
     }
-    return MeetsConditions(request.conditions(), stage, static_cast<int>(clients.size()));
+    return MeetsConditions(request.conditions(), stage_, static_cast<int>(clients_.size()));
 }
 
-bool Room::NewRoomFits(const messages::RequestGameRoom& request)
-{
-    return MeetsConditions(request.conditions(), 0, 0);
-}
+bool Room::NewRoomFits(const messages::RequestGameRoom& request) { return MeetsConditions(request.conditions(), 0, 0); }
 
-bool Room::MeetsConditions(const messages::GameRoomConditions& conditions, int stage, int players)
-{
+bool Room::MeetsConditions(const messages::GameRoomConditions& conditions, int stage, int players) {
     if (conditions.has_stage_min() && stage < conditions.stage_min()) {
         return false;
     }
@@ -143,20 +130,19 @@ bool Room::MeetsConditions(const messages::GameRoomConditions& conditions, int s
     return true;
 }
 
-void Room::Accept()
-{
+void Room::Accept() {
     auto self = shared_from_this();
-    acceptor.async_accept([self](const asio::error_code& error, asio::ip::tcp::socket socket) {
-        if (self->closed) {
+    acceptor_.async_accept([self](const asio::error_code& error, asio::ip::tcp::socket socket) {
+        if (self->closed_) {
             return;
         }
         if (error) {
             // Out of descriptors or the like: try again after a pause instead of spinning.
-            self->print("room:" + std::to_string(self->port) + ": accept failed (" + error.message()
-                        + "), trying again shortly");
-            self->acceptRetry.expires_after(std::chrono::milliseconds(100));
-            self->acceptRetry.async_wait([self](const asio::error_code& waited) {
-                if (!waited && !self->closed) {
+            self->print_("room:" + std::to_string(self->port_) + ": accept failed (" + error.message() +
+                         "), trying again shortly");
+            self->acceptRetry_.expires_after(std::chrono::milliseconds(100));
+            self->acceptRetry_.async_wait([self](const asio::error_code& waited) {
+                if (!waited && !self->closed_) {
                     self->Accept();
                 }
             });
@@ -167,23 +153,22 @@ void Room::Accept()
     });
 }
 
-void Room::Join(asio::ip::tcp::socket socket)
-{
-    if (nextUserId > std::numeric_limits<int>::max()) {
-        print("room:" + std::to_string(port) + ": no user ids left, connection refused");
+void Room::Join(asio::ip::tcp::socket socket) {
+    if (nextUserId_ > std::numeric_limits<int>::max()) {
+        print_("room:" + std::to_string(port_) + ": no user ids left, connection refused");
         asio::error_code ignored;
         socket.close(ignored);
         return;
     }
-    int id = static_cast<int>(nextUserId++);
+    int id = static_cast<int>(nextUserId_++);
     auto session = std::make_shared<Session>(std::move(socket),
-                                             "room:" + std::to_string(port) + "#" + std::to_string(id), log, print);
+                                             "room:" + std::to_string(port_) + "#" + std::to_string(id), log_, print_);
     session->UserId = id;
-    clients[id] = session;
-    unjoinedTimer.cancel();
+    clients_[id] = session;
+    unjoinedTimer_.cancel();
     std::weak_ptr<Room> weak = weak_from_this();
     session->Start(
-        [weak](Session& sender, std::string body) {
+        [weak](Session& sender, const std::string& body) {
             if (auto room = weak.lock()) {
                 room->OnFrame(sender, body);
             }
@@ -198,14 +183,13 @@ void Room::Join(asio::ip::tcp::socket socket)
     messages::GameRoomMessage entered;
     entered.mutable_user_entered()->set_id(id);
     session->Send(WireRules::Encode(entered));
-    session->Send(WireRules::Encode(VariablesMessage(variables)));
+    session->Send(WireRules::Encode(VariablesMessage(variables_)));
 }
 
-void Room::OnFrame(Session& sender, const std::string& body)
-{
+void Room::OnFrame(Session& sender, const std::string& body) {
     messages::GameRoomMessage message;
     if (!WireRules::Decode(body, message)) {
-        print(sender.Label() + ": malformed frame, connection closed");
+        print_(sender.Label() + ": malformed frame, connection closed");
         sender.Close();
         return;
     }
@@ -215,8 +199,8 @@ void Room::OnFrame(Session& sender, const std::string& body)
         RelayToOthers(sender, message);
         break;
     case messages::GameRoomMessage::kDirectMessage: {
-        auto addressee = clients.find(message.direct_message().user_id());
-        if (addressee != clients.end()) {
+        auto addressee = clients_.find(message.direct_message().user_id());
+        if (addressee != clients_.end()) {
             message.set_userid(sender.UserId);
             addressee->second->Send(WireRules::Encode(message));
         }
@@ -226,21 +210,20 @@ void Room::OnFrame(Session& sender, const std::string& body)
         UpdateVariables(sender, message.update_variables_request());
         break;
     case messages::GameRoomMessage::kSetStageRequest:
-        stage = message.set_stage_request().stage();
+        stage_ = message.set_stage_request().stage();
         break;
     default:
         break;
     }
 }
 
-void Room::RelayToOthers(const Session& sender, messages::GameRoomMessage& message)
-{
+void Room::RelayToOthers(const Session& sender, messages::GameRoomMessage& message) {
     message.set_userid(sender.UserId);
     std::string bytes = WireRules::Encode(message);
     // Copy first: a failing send closes its session, which leaves the map.
     std::vector<std::shared_ptr<Session>> targets;
-    targets.reserve(clients.size());
-    for (const auto& [id, session] : clients) {
+    targets.reserve(clients_.size());
+    for (const auto& [id, session] : clients_) {
         if (id != sender.UserId) {
             targets.push_back(session);
         }
@@ -250,20 +233,21 @@ void Room::RelayToOthers(const Session& sender, messages::GameRoomMessage& messa
     }
 }
 
-void Room::UpdateVariables(const Session& sender, const messages::UpdateRoomVariables& update)
-{
-    double now = clock();
-    std::map<std::string, Variable> updated = variables;
+void Room::UpdateVariables(const Session& sender, const messages::UpdateRoomVariables& update) {
+    double now = clock_();
+    std::map<std::string, Variable> updated = variables_;
     bool changed = false;
     for (const auto& request : update.requests()) {
         float lock = request.lock_timeout();
         if (!std::isfinite(lock)) {
-            print(sender.Label() + ": room variables refused: lock time-out of \"" + request.key() + "\" is not finite");
+            print_(sender.Label() + ": room variables refused: lock time-out of \"" + request.key() +
+                   "\" is not finite");
             return;
         }
         auto [it, created] = updated.try_emplace(request.key());
         Variable& variable = it->second;
-        bool granted = created || variable.holder == 0 || now >= variable.lockedUntil || variable.holder == sender.UserId;
+        bool granted =
+            created || variable.holder == 0 || now >= variable.lockedUntil || variable.holder == sender.UserId;
         if (!granted) {
             continue;
         }
@@ -276,18 +260,18 @@ void Room::UpdateVariables(const Session& sender, const messages::UpdateRoomVari
     }
     std::size_t bytes = VariablesMessage(updated).ByteSizeLong();
     if (updated.size() > MaxVariables || bytes > MaxVariablesBytes) {
-        print(sender.Label() + ": room variables refused: " + std::to_string(updated.size()) + " variables of "
-              + std::to_string(bytes) + " bytes pass the bound of " + std::to_string(MaxVariables) + " and "
-              + std::to_string(MaxVariablesBytes));
+        print_(sender.Label() + ": room variables refused: " + std::to_string(updated.size()) + " variables of " +
+               std::to_string(bytes) + " bytes pass the bound of " + std::to_string(MaxVariables) + " and " +
+               std::to_string(MaxVariablesBytes));
         return;
     }
-    variables = std::move(updated);
+    variables_ = std::move(updated);
     if (!changed) {
         return;
     }
-    std::string encoded = WireRules::Encode(VariablesMessage(variables));
+    std::string encoded = WireRules::Encode(VariablesMessage(variables_));
     std::vector<std::shared_ptr<Session>> targets;
-    for (const auto& [id, session] : clients) {
+    for (const auto& [id, session] : clients_) {
         targets.push_back(session);
     }
     for (const auto& target : targets) {
@@ -295,8 +279,7 @@ void Room::UpdateVariables(const Session& sender, const messages::UpdateRoomVari
     }
 }
 
-messages::GameRoomMessage Room::VariablesMessage(const std::map<std::string, Variable>& values)
-{
+messages::GameRoomMessage Room::VariablesMessage(const std::map<std::string, Variable>& values) {
     messages::GameRoomMessage message;
     messages::GameRoomVariables* list = message.mutable_room_variables();
     for (const auto& [key, variable] : values) {
@@ -307,13 +290,12 @@ messages::GameRoomMessage Room::VariablesMessage(const std::map<std::string, Var
     return message;
 }
 
-void Room::OnLeave(Session& session)
-{
-    if (closed) {
+void Room::OnLeave(Session& session) {
+    if (closed_) {
         return;
     }
-    clients.erase(session.UserId);
-    if (clients.empty()) {
+    clients_.erase(session.UserId);
+    if (clients_.empty()) {
         CloseItself();
     }
 }

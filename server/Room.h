@@ -40,9 +40,9 @@ public:
     // Closes the endpoint and every client.
     void Close();
 
-    int Port() const { return port; }
-    int Stage() const { return stage; }
-    std::size_t ClientCount() const { return clients.size(); }
+    int Port() const { return port_; }
+    int Stage() const { return stage_; }
+    std::size_t ClientCount() const { return clients_.size(); }
     // The room's description as the lobby lists it.
     messages::GameRoomProps Props() const;
     // Whether the room fits a request's application and conditions.
@@ -70,24 +70,24 @@ private:
     void UpdateVariables(const Session& sender, const messages::UpdateRoomVariables& update);
     static messages::GameRoomMessage VariablesMessage(const std::map<std::string, Variable>& values);
 
-    asio::ip::tcp::acceptor acceptor;
-    asio::steady_timer unjoinedTimer;
-    asio::steady_timer acceptRetry;
-    double unjoinedSeconds;
-    std::string host;
-    int port = 0;
+    asio::ip::tcp::acceptor acceptor_;
+    asio::steady_timer unjoinedTimer_;
+    asio::steady_timer acceptRetry_;
+    double unjoinedSeconds_;
+    std::string host_;
+    int port_ = 0;
     // Wide so that the id after the largest one is known to be out of range.
-    std::int64_t nextUserId;
-    messages::GameRoomProps props;
-    int stage = 0;
-    double createdAt;
-    FrameLog* log;
-    Clock clock;
-    Print print;
-    ClosedHandler onClosed;
-    bool closed = false;
-    std::map<int, std::shared_ptr<Session>> clients;
-    std::map<std::string, Variable> variables;
+    std::int64_t nextUserId_;
+    messages::GameRoomProps props_;
+    int stage_ = 0;
+    double createdAt_;
+    FrameLog* log_;
+    Clock clock_;
+    Print print_;
+    ClosedHandler onClosed_;
+    bool closed_ = false;
+    std::map<int, std::shared_ptr<Session>> clients_;
+    std::map<std::string, Variable> variables_;
 };
 
 } // namespace server

@@ -40,8 +40,8 @@ public:
     // queued writes and runs the close handler once. Every completion handler checks IsOpen first.
     void Close();
 
-    const std::string& Label() const { return label; }
-    bool IsOpen() const { return open; }
+    const std::string& Label() const { return label_; }
+    bool IsOpen() const { return open_; }
 
     // Room user id (0 on the lobby).
     int UserId = 0;
@@ -52,18 +52,18 @@ private:
     bool TakeFrames();
     void WriteNext();
 
-    asio::ip::tcp::socket socket;
-    std::string label;
-    FrameLog* log;
-    Print print;
-    FrameHandler onFrame;
-    CloseHandler onClose;
+    asio::ip::tcp::socket socket_;
+    std::string label_;
+    FrameLog* log_;
+    Print print_;
+    FrameHandler onFrame_;
+    CloseHandler onClose_;
     // The reader grows only with bytes that arrived, so a header alone reserves nothing.
-    framing::FrameReader reader;
-    std::deque<std::string> writes;
-    std::size_t pendingBytes = 0;
-    bool writing = false;
-    bool open = true;
+    framing::FrameReader reader_;
+    std::deque<std::string> writes_;
+    std::size_t pendingBytes_ = 0;
+    bool writing_ = false;
+    bool open_ = true;
 };
 
 } // namespace server

@@ -10,18 +10,16 @@
 
 namespace {
 
-const char* const usage = "usage: bugarena-server [--help] [--host ADDRESS] [--lobby-port PORT] [--frames-log FILE] "
+const char* const Usage = "usage: bugarena-server [--help] [--host ADDRESS] [--lobby-port PORT] [--frames-log FILE] "
                           "[--first-user-id N]\n";
 
 // Prints what was wrong and the usage, and ends the process with the bad-usage status.
-[[noreturn]] void Refuse(const std::string& what)
-{
-    std::cerr << "bugarena-server: " << what << "\n" << usage;
+[[noreturn]] void Refuse(const std::string& what) {
+    std::cerr << "bugarena-server: " << what << "\n" << Usage;
     std::exit(2);
 }
 
-int ParseInt(const std::string& flag, const std::string& text, long low, long high)
-{
+int ParseInt(const std::string& flag, const std::string& text, long low, long high) {
     std::size_t used = 0;
     long value = 0;
     try {
@@ -30,8 +28,8 @@ int ParseInt(const std::string& flag, const std::string& text, long low, long hi
         used = 0;
     }
     if (text.empty() || used != text.size() || value < low || value > high) {
-        Refuse(flag + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '"
-               + text + "'");
+        Refuse(flag + " takes a whole number from " + std::to_string(low) + " to " + std::to_string(high) + ", not '" +
+               text + "'");
     }
     return static_cast<int>(value);
 }
@@ -39,8 +37,7 @@ int ParseInt(const std::string& flag, const std::string& text, long low, long hi
 } // namespace
 
 // NOLINTNEXTLINE(bugprone-exception-escape): an escaping exception ends the server with terminate's report
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     server::GameServer::Options options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -51,7 +48,7 @@ int main(int argc, char** argv)
             return argv[++i];
         };
         if (arg == "--help" || arg == "-h") {
-            std::cout << usage;
+            std::cout << Usage;
             return 0;
         }
         if (arg == "--host") {

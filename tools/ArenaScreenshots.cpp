@@ -29,9 +29,12 @@ constexpr int Height = 720;
 
 engine::Color PointColor(NavigationPointType type) {
     switch (type) {
-    case NavigationPointType::HealthSpawnPoint: return engine::Color::Rgb(0, 255, 255);
-    case NavigationPointType::SpawnPoint: return engine::Color::Rgb(255, 0, 255);
-    case NavigationPointType::SimplePoint: return engine::Color::Rgb(255, 235, 0);
+    case NavigationPointType::HealthSpawnPoint:
+        return engine::Color::Rgb(0, 255, 255);
+    case NavigationPointType::SpawnPoint:
+        return engine::Color::Rgb(255, 0, 255);
+    case NavigationPointType::SimplePoint:
+        return engine::Color::Rgb(255, 235, 0);
     }
     return engine::Color::White();
 }
@@ -41,11 +44,15 @@ void AddDebugDrawing(engine::Scene& scene, const Map& map, const MapWaypoints& w
     engine::PhysicsDebugDraw::Collect(scene.Physics(), shapes);
     for (const engine::DebugShape& s : shapes) {
         switch (s.kind) {
-        case engine::DebugShape::Kind::Circle: engine::WorldGizmos::Circle(s.center, s.radius, s.color); break;
+        case engine::DebugShape::Kind::Circle:
+            engine::WorldGizmos::Circle(s.center, s.radius, s.color);
+            break;
         case engine::DebugShape::Kind::Polygon:
             engine::WorldGizmos::Polygon(s.points.data(), static_cast<int>(s.points.size()), s.color);
             break;
-        case engine::DebugShape::Kind::Line: engine::WorldGizmos::Line(s.points[0], s.points[1], s.color); break;
+        case engine::DebugShape::Kind::Line:
+            engine::WorldGizmos::Line(s.points[0], s.points[1], s.color);
+            break;
         }
     }
     for (engine::Vector2 p : map.SpawnPoints()) {

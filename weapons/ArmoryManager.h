@@ -9,7 +9,9 @@
 // network outlet while a round runs; no shot reaches it yet.
 class ArmoryManager : public SingleInstance<ArmoryManager>, public IBattleArmory {
 public:
-    static ArmoryManager& Activate() { return Install(std::make_unique<ArmoryManager>(), "ArmoryManager", " is already active."); }
+    static ArmoryManager& Activate() {
+        return Install(std::make_unique<ArmoryManager>(), "ArmoryManager", " is already active.");
+    }
     // Per-frame tick of the armory registry.
     void Update() {}
 

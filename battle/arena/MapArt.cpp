@@ -25,7 +25,9 @@ Color Rgba(int r, int g, int b, float a = 1.0F) {
     return c;
 }
 
-Color Shade(Color c, float k) { return {std::clamp(c.r * k, 0.0F, 1.0F), std::clamp(c.g * k, 0.0F, 1.0F), std::clamp(c.b * k, 0.0F, 1.0F), c.a}; }
+Color Shade(Color c, float k) {
+    return {std::clamp(c.r * k, 0.0F, 1.0F), std::clamp(c.g * k, 0.0F, 1.0F), std::clamp(c.b * k, 0.0F, 1.0F), c.a};
+}
 
 // Local shape units to the pixels of a painter that covers [min, max] with `pad` pixels around.
 struct Frame {
@@ -226,9 +228,11 @@ void PaintTwig(SpritePainter& painter, const Frame& frame, const std::vector<Vec
     for (int i = 0; i < 7; ++i) {
         float o = off(rng);
         float t0 = 0.08F + 0.3F * std::abs(off(rng));
-        Line(painter, frame, a + (b - a) * t0 + across * o, b - (b - a) * t0 + across * o, 1.3F, Rgba(74, 50, 28, 0.7F));
+        Line(painter, frame, a + (b - a) * t0 + across * o, b - (b - a) * t0 + across * o, 1.3F,
+             Rgba(74, 50, 28, 0.7F));
     }
-    Line(painter, frame, a + along * 0.3F + across * 0.16F, b - along * 0.3F + across * 0.16F, 2.4F, Rgba(156, 116, 72, 0.8F));
+    Line(painter, frame, a + along * 0.3F + across * 0.16F, b - along * 0.3F + across * 0.16F, 2.4F,
+         Rgba(156, 116, 72, 0.8F));
     // Knots.
     for (float t : {0.3F, 0.64F}) {
         Vector2 k = frame.ToPixels(a + (b - a) * t);
@@ -414,8 +418,8 @@ MapSprite MapArt::Trail(Vector2 size, int index) {
         float alpha = 0.45F + 0.5F * static_cast<float>(i) / static_cast<float>(std::max(1, count - 1));
         float arm = band * 0.28F;
         float cy = h * 0.5F;
-        for (auto [thickness, color] : {std::pair{11.0F, Rgba(80, 220, 255, alpha * 0.35F)},
-                                        std::pair{5.0F, Rgba(220, 252, 255, alpha)}}) {
+        for (auto [thickness, color] :
+             {std::pair{11.0F, Rgba(80, 220, 255, alpha * 0.35F)}, std::pair{5.0F, Rgba(220, 252, 255, alpha)}}) {
             painter.StrokeLine(x - arm, cy - arm, x, cy, thickness, color);
             painter.StrokeLine(x - arm, cy + arm, x, cy, thickness, color);
         }

@@ -68,7 +68,11 @@ engine::SpriteRenderer* Plain(SceneObject& object, Vector2 size, Color color, co
 
 void Loop(SceneObject& object, Vector2 half, float width, Color color, const char* layer, int order) {
     auto* line = object.AddComponent<engine::LineRenderer>();
-    line->SetPositions({{-half.x, -half.y, 0}, {half.x, -half.y, 0}, {half.x, half.y, 0}, {-half.x, half.y, 0}, {-half.x, -half.y, 0}});
+    line->SetPositions({{-half.x, -half.y, 0},
+                        {half.x, -half.y, 0},
+                        {half.x, half.y, 0},
+                        {-half.x, half.y, 0},
+                        {-half.x, -half.y, 0}});
     line->SetWidth(width);
     line->SetColor(color);
     line->SetSortingLayerName(layer);
@@ -102,20 +106,22 @@ void BuildFloor(SceneObject& root, const MapLayout& layout, MapArt& art) {
     SceneObject* floor = Child(root, "Floor", {});
     Tiled(*Child(*floor, "Ground", {}), art.Ground(), layout.size, GroundOrder);
     // Outside the magnet area the ground turns rough and dark, with a soft darkening at its inner edge.
-    Bands(*floor, "Rough", magnet, half, [&](SceneObject& band, Vector2 size) { Tiled(band, art.Rough(), size, RoughOrder); });
+    Bands(*floor, "Rough", magnet, half,
+          [&](SceneObject& band, Vector2 size) { Tiled(band, art.Rough(), size, RoughOrder); });
     Bands(*floor, "Dusk", magnet - Vector2(0.6F, 0.6F), magnet, [](SceneObject& band, Vector2 size) {
         Plain(band, size, Color{0.05F, 0.06F, 0.03F, 0.22F}, BattleSortingLayers::Floor, RoughOrder);
     });
     SceneObject* boundary = Child(*floor, "Boundary", {});
     Loop(*boundary, magnet, 0.5F, Color{0.95F, 0.78F, 0.35F, 0.07F}, BattleSortingLayers::Floor, BoundaryOrder);
-    Loop(*Child(*floor, "BoundaryLine", {}), magnet, 0.09F, Color{0.98F, 0.84F, 0.45F, 0.4F}, BattleSortingLayers::Floor,
-         BoundaryOrder);
+    Loop(*Child(*floor, "BoundaryLine", {}), magnet, 0.09F, Color{0.98F, 0.84F, 0.45F, 0.4F},
+         BattleSortingLayers::Floor, BoundaryOrder);
 }
 
 void BuildWalls(SceneObject& root, const MapLayout& layout) {
     Vector2 half = layout.HalfSize();
     SceneObject* walls = Child(root, "Walls", {}, BattleLayers::Obstacles);
-    walls->AddComponent<engine::EdgeCollider2D>()->SetPoints({{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}}, true);
+    walls->AddComponent<engine::EdgeCollider2D>()->SetPoints(
+        {{-half.x, -half.y}, {half.x, -half.y}, {half.x, half.y}, {-half.x, half.y}}, true);
     // A raised rim of dark bark beyond the floor's edge, lit along its lip.
     constexpr float Rim = 4.0F;
     Bands(*walls, "Rim", half, half + Vector2(Rim, Rim), [](SceneObject& band, Vector2 size) {
@@ -142,7 +148,8 @@ void BuildObstacles(SceneObject& root, const MapLayout& layout, MapArt& art) {
     SceneObject* obstacles = Child(root, "Obstacles", {});
     int index = 0;
     for (const MapObstacle& o : layout.obstacles) {
-        SceneObject* object = Child(*obstacles, o.kind + "_" + std::to_string(index), o.position, BattleLayers::Obstacles);
+        SceneObject* object =
+            Child(*obstacles, o.kind + "_" + std::to_string(index), o.position, BattleLayers::Obstacles);
         if (o.shape == MapObstacle::Shape::Circle) {
             object->AddComponent<engine::CircleCollider2D>()->SetRadius(o.radius);
         } else {

@@ -13,10 +13,13 @@ float StoredTideDistance() {
     }
     const IUserData& user = UserDataStorage::Instance();
     switch (user.PlayerControlsType()) {
-    case PlayerControlsType::VirtualJoystick: return user.MobileSettingsOrDefault().CameraTideDistance();
-    case PlayerControlsType::KeyboardAndMouse: return user.KeyboardAndMouseSettingsOrDefault().CameraTideDistance();
+    case PlayerControlsType::VirtualJoystick:
+        return user.MobileSettingsOrDefault().CameraTideDistance();
+    case PlayerControlsType::KeyboardAndMouse:
+        return user.KeyboardAndMouseSettingsOrDefault().CameraTideDistance();
     case PlayerControlsType::Gamepad:
-    case PlayerControlsType::None: return 0.0F;
+    case PlayerControlsType::None:
+        return 0.0F;
     }
     return 0.0F;
 }

@@ -42,6 +42,7 @@ void CameraSettings::LateUpdate() {
         return;
     }
     float factor = std::min(engine::Time::DeltaTime() * defaultSpeed, 1.0F);
-    engine::Vector3 at = engine::Vector3::Lerp(rig->GetTransform().Position(), link->GetCurrentTarget().Position(), factor);
+    engine::Vector3 at =
+        engine::Vector3::Lerp(rig->GetTransform().Position(), link->GetCurrentTarget().Position(), factor);
     SetCameraPosition(at);
 }

@@ -121,7 +121,8 @@ bool PlayerModifiers::SetMortalDamage(float damage) {
     basicStats.Set(CharacteristicType::PLAYER_CurrentArmour, static_cast<float>(ClampToMax(rest, MaxArmour())));
     // Armour that covers the hit still lets health lose all of it; only an armour that runs out
     // lowers the loss to the overflow.
-    const float health = rest < 0 ? static_cast<float>(rest + CurrentHealth()) : CurrentHealth() - scaled;
+    const float health =
+        rest < 0 ? static_cast<float>(rest + CurrentHealth()) : static_cast<float>(CurrentHealth()) - scaled;
     const float high = static_cast<float>(std::max(0, MaxHealth()));
     basicStats.Set(CharacteristicType::PLAYER_CurrentHealths,
                    static_cast<float>(Truncate(std::clamp(health, 0.0F, high))));

@@ -135,7 +135,8 @@ void Map0PhysicsStep(benchmark::State& state) {
         forces += p->forces;
     }
     auto iterations = static_cast<double>(state.iterations());
-    state.counters["allocs_per_step"] = benchmark::Counter(static_cast<double>(gAllocations.load() - before) / iterations);
+    state.counters["allocs_per_step"] =
+        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / iterations);
     state.counters["pulls_per_step"] = benchmark::Counter(static_cast<double>(forces) / iterations);
     state.counters["contacts"] = static_cast<double>(engine::Scene::Current().Physics().Box2D().GetContactCount());
     engine::Scene::ResetCurrent();

@@ -34,7 +34,9 @@ namespace {
 
 class Host : public engine::Component {};
 
-class Dragged : public engine::Component, public engine::IBeginDragHandler, public engine::IDragHandler,
+class Dragged : public engine::Component,
+                public engine::IBeginDragHandler,
+                public engine::IDragHandler,
                 public engine::IEndDragHandler {
 public:
     void OnBeginDrag(engine::PointerEventData& /*e*/) override {}
@@ -219,9 +221,9 @@ void UiFrame(benchmark::State& state) {
         engine::SceneObject* panel = harness.Element(canvas, "Panel", {960.0F, 540.0F}, {1920.0F, 1080.0F});
         panel->AddComponent<engine::CanvasGroup>()->SetAlpha(0.9F);
         for (int b = 0; b < 20; ++b) {
-            engine::SceneObject* button = harness.Element(panel, "Button", {100.0F + 80.0F * static_cast<float>(b),
-                                                                            100.0F + 90.0F * static_cast<float>(p)},
-                                                          {60.0F, 60.0F});
+            engine::SceneObject* button = harness.Element(
+                panel, "Button", {100.0F + 80.0F * static_cast<float>(b), 100.0F + 90.0F * static_cast<float>(p)},
+                {60.0F, 60.0F});
             auto* widget = button->AddComponent<engine::Button>();
             widget->SetTargetGraphic(button->GetComponent<engine::Image>());
         }

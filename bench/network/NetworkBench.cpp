@@ -32,8 +32,7 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // The players of user 1: its human player and four bots.
-ClientProtocolMessage FivePlayerPack()
-{
+ClientProtocolMessage FivePlayerPack() {
     ClientProtocolMessage message;
     auto* pack = message.mutable_u_p_state_pack();
     for (int i = 0; i < 5; ++i) {
@@ -56,8 +55,7 @@ ClientProtocolMessage FivePlayerPack()
     return message;
 }
 
-void BM_EncodeStatePack(benchmark::State& state)
-{
+void BM_EncodeStatePack(benchmark::State& state) {
     ClientProtocolMessage message = FivePlayerPack();
     std::string out;
     for (auto _ : state) {
@@ -68,8 +66,7 @@ void BM_EncodeStatePack(benchmark::State& state)
 }
 BENCHMARK(BM_EncodeStatePack);
 
-void BM_EncodeStatePackPlainProtobuf(benchmark::State& state)
-{
+void BM_EncodeStatePackPlainProtobuf(benchmark::State& state) {
     ClientProtocolMessage message = FivePlayerPack();
     std::string out;
     for (auto _ : state) {
@@ -79,8 +76,7 @@ void BM_EncodeStatePackPlainProtobuf(benchmark::State& state)
 }
 BENCHMARK(BM_EncodeStatePackPlainProtobuf);
 
-void BM_DecodeStatePack(benchmark::State& state)
-{
+void BM_DecodeStatePack(benchmark::State& state) {
     std::string bytes = WireRules::Encode(FivePlayerPack());
     ClientProtocolMessage message;
     for (auto _ : state) {
@@ -90,8 +86,7 @@ void BM_DecodeStatePack(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeStatePack);
 
-void BM_DecodeStatePackPlainProtobuf(benchmark::State& state)
-{
+void BM_DecodeStatePackPlainProtobuf(benchmark::State& state) {
     std::string bytes = WireRules::Encode(FivePlayerPack());
     ClientProtocolMessage message;
     for (auto _ : state) {
@@ -101,8 +96,7 @@ void BM_DecodeStatePackPlainProtobuf(benchmark::State& state)
 }
 BENCHMARK(BM_DecodeStatePackPlainProtobuf);
 
-std::string StateBroadcast(int userId)
-{
+std::string StateBroadcast(int userId) {
     messages::GameRoomMessage message;
     message.set_userid(userId);
     message.mutable_broadcast_message()->set_content(WireRules::Encode(FivePlayerPack()));
@@ -110,8 +104,7 @@ std::string StateBroadcast(int userId)
 }
 
 // A room link that has entered as user 9, as a battle sees it.
-std::unique_ptr<NetworkManager::RoomLink> EnteredLink()
-{
+std::unique_ptr<NetworkManager::RoomLink> EnteredLink() {
     auto link = std::make_unique<NetworkManager::RoomLink>();
     link->SetInboundPumped(true);
     messages::GameRoomMessage entered;
@@ -122,8 +115,7 @@ std::unique_ptr<NetworkManager::RoomLink> EnteredLink()
 }
 
 // What the players manager does with the records of one frame: takes them and files them back.
-std::size_t ReturnStates(NetworkManager::RoomLink& link)
-{
+std::size_t ReturnStates(NetworkManager::RoomLink& link) {
     std::size_t count = 0;
     auto& queue = link.Data().IncomingMessages().PlayersStateData;
     while (PoolObject<PlayerStateData>* record = queue.TryPop()) {
@@ -134,8 +126,7 @@ std::size_t ReturnStates(NetworkManager::RoomLink& link)
 }
 
 // One state broadcast of five players, from the frame body to the records on the link's queue.
-void BM_RoomLinkReceivesStatePack(benchmark::State& state)
-{
+void BM_RoomLinkReceivesStatePack(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
     auto link = EnteredLink();
     const std::string frame = StateBroadcast(1);
@@ -150,8 +141,7 @@ void BM_RoomLinkReceivesStatePack(benchmark::State& state)
 BENCHMARK(BM_RoomLinkReceivesStatePack);
 
 // The same through a connection's delivery to its listener, as the receive routine does it.
-void BM_ConnectionDeliversStatePackToLink(benchmark::State& state)
-{
+void BM_ConnectionDeliversStatePackToLink(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
     auto link = EnteredLink();
     NetworkManager::Connection connection("127.0.0.1", 0, nullptr, 7.0F);
@@ -175,16 +165,14 @@ struct ServerThread {
     std::unique_ptr<server::GameServer> gameServer;
     std::thread thread;
 
-    ServerThread()
-    {
-        gameServer = std::make_unique<server::GameServer>(io, server::GameServer::Options{}, nullptr,
-                                                          [](const std::string&) {});
+    ServerThread() {
+        gameServer =
+            std::make_unique<server::GameServer>(io, server::GameServer::Options{}, nullptr, [](const std::string&) {});
         std::string error;
         gameServer->Start(error);
         thread = std::thread([this] { io.run(); });
     }
-    ~ServerThread()
-    {
+    ~ServerThread() {
         asio::post(io, [this] {
             gameServer->Stop();
             io.stop();
@@ -200,17 +188,14 @@ struct Client {
     std::unique_ptr<NetworkManager::TCPConnection> connection;
     std::vector<std::string> inbox;
 
-    Client(int port)
-        : connection(std::make_unique<NetworkManager::TCPConnection>("127.0.0.1", port, nullptr, 7.0F))
-    {
+    Client(int port) : connection(std::make_unique<NetworkManager::TCPConnection>("127.0.0.1", port, nullptr, 7.0F)) {
         connection->OnReceivedData.Add([this](const std::string& body) { inbox.push_back(body); });
         connection->Connect();
     }
     ~Client() { connection->OnReceivedData.Clear(); }
 
     // Steps until `count` bodies are in the inbox (spins: this is the measurement).
-    bool Await(std::size_t count)
-    {
+    bool Await(std::size_t count) {
         auto deadline = Clock::now() + std::chrono::seconds(5);
         while (inbox.size() < count) {
             connection->ReceiveDataStep();
@@ -222,8 +207,7 @@ struct Client {
     }
 };
 
-int RequestRoomPort(int lobbyPort)
-{
+int RequestRoomPort(int lobbyPort) {
     Client lobby(lobbyPort);
     messages::Packet packet;
     packet.mutable_request_game_room()->mutable_props()->set_bundle_id("bench");
@@ -244,8 +228,7 @@ struct EchoServer {
     int port = 0;
     std::thread thread;
 
-    EchoServer()
-    {
+    EchoServer() {
         listener = ::socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -270,8 +253,7 @@ struct EchoServer {
             ::close(client);
         });
     }
-    ~EchoServer()
-    {
+    ~EchoServer() {
         ::shutdown(listener, SHUT_RDWR);
         ::close(listener);
         thread.join();
@@ -279,8 +261,7 @@ struct EchoServer {
 };
 
 // Cutting a stream of state packs into frames, fed in reads of the given size.
-void BM_FrameReaderCutsStream(benchmark::State& state)
-{
+void BM_FrameReaderCutsStream(benchmark::State& state) {
     std::string body = StateBroadcast(1);
     std::string stream;
     for (int i = 0; i < 256; ++i) {
@@ -302,8 +283,7 @@ void BM_FrameReaderCutsStream(benchmark::State& state)
 BENCHMARK(BM_FrameReaderCutsStream)->Arg(7)->Arg(1460)->Arg(65536);
 
 // One state broadcast from A to B through the server's relay, per iteration.
-void BM_RelayOneWayThroughServer(benchmark::State& state)
-{
+void BM_RelayOneWayThroughServer(benchmark::State& state) {
     engine::Log::SetEchoToStderr(false);
     ServerThread serverThread;
     int roomPort = RequestRoomPort(serverThread.LobbyPort());
@@ -326,8 +306,7 @@ void BM_RelayOneWayThroughServer(benchmark::State& state)
 BENCHMARK(BM_RelayOneWayThroughServer)->UseRealTime();
 
 // The same frame to a plain echo and back, per iteration.
-void BM_PlainEchoRoundTrip(benchmark::State& state)
-{
+void BM_PlainEchoRoundTrip(benchmark::State& state) {
     EchoServer echo;
     Client a(echo.port);
     std::string frame = StateBroadcast(1);
@@ -344,8 +323,7 @@ void BM_PlainEchoRoundTrip(benchmark::State& state)
 BENCHMARK(BM_PlainEchoRoundTrip)->UseRealTime();
 
 // CPU of a connected, idle client over 10 s, stepped like a 60 Hz frame loop.
-void BM_IdleConnectedClientCpu(benchmark::State& state)
-{
+void BM_IdleConnectedClientCpu(benchmark::State& state) {
     ServerThread serverThread;
     int roomPort = RequestRoomPort(serverThread.LobbyPort());
     Client a(roomPort);
@@ -363,8 +341,11 @@ void BM_IdleConnectedClientCpu(benchmark::State& state)
         }
         rusage after{};
         getrusage(RUSAGE_SELF, &after);
-        auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6; };
-        double cpu = seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
+        auto seconds = [](const timeval& t) {
+            return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
+        };
+        double cpu =
+            seconds(after.ru_utime) - seconds(before.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_stime);
         double wall = std::chrono::duration<double>(Clock::now() - start).count();
         // The server thread shares the process but is idle too; the figure bounds the client's share.
         state.counters["cpu_percent_of_one_core"] = 100.0 * cpu / wall;
@@ -373,8 +354,7 @@ void BM_IdleConnectedClientCpu(benchmark::State& state)
 BENCHMARK(BM_IdleConnectedClientCpu)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 // Broadcast frames per second for 20 rooms of 5 raw clients: one sender per room, four receivers.
-void BM_ServerRelayThroughput(benchmark::State& state)
-{
+void BM_ServerRelayThroughput(benchmark::State& state) {
     constexpr int Rooms = 20;
     constexpr int PerRoom = 5;
     constexpr int Batch = 200;
@@ -451,6 +431,8 @@ void BM_ServerRelayThroughput(benchmark::State& state)
         std::vector<std::size_t> left(receivers.size(), batch.size());
         std::size_t open = receivers.size();
         std::vector<pollfd> waits;
+        waits.reserve(receivers.size());
+
         for (int s : receivers) {
             waits.push_back({s, POLLIN, 0});
         }
@@ -479,7 +461,8 @@ void BM_ServerRelayThroughput(benchmark::State& state)
         writer.join();
         relayed += static_cast<std::int64_t>(Rooms) * Batch;
     }
-    state.counters["broadcasts_per_second"] = benchmark::Counter(static_cast<double>(relayed), benchmark::Counter::kIsRate);
+    state.counters["broadcasts_per_second"] =
+        benchmark::Counter(static_cast<double>(relayed), benchmark::Counter::kIsRate);
     state.counters["deliveries_per_second"] =
         benchmark::Counter(static_cast<double>(relayed * (PerRoom - 1)), benchmark::Counter::kIsRate);
     for (int s : senders) {

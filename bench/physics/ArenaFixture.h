@@ -27,7 +27,8 @@ public:
             } else if (i % 4 == 1) {
                 o->AddComponent<engine::PolygonCollider2D>()->SetPoints({{-1, -1}, {1.5F, -1}, {1, 1}, {-1.2F, 0.8F}});
             } else {
-                o->AddComponent<engine::PolygonCollider2D>()->SetPoints({{-1.5F, -1.5F}, {1.5F, -1.5F}, {1.5F, 0}, {0, 0}, {0, 1.5F}, {-1.5F, 1.5F}});
+                o->AddComponent<engine::PolygonCollider2D>()->SetPoints(
+                    {{-1.5F, -1.5F}, {1.5F, -1.5F}, {1.5F, 0}, {0, 0}, {0, 1.5F}, {-1.5F, 1.5F}});
             }
         }
         engine::SceneObject* zone = scene.CreateObject("zone");
@@ -36,7 +37,8 @@ public:
         zoneCollider->SetTrigger(true);
         for (int i = 0; i < 10; ++i) {
             engine::SceneObject* bug = scene.CreateObject("bug");
-            bug->GetTransform().SetPosition(engine::Vector2(-22.0F + static_cast<float>(i) * 4.8F, 13.0F - static_cast<float>(i % 3) * 1.5F));
+            bug->GetTransform().SetPosition(
+                engine::Vector2(-22.0F + static_cast<float>(i) * 4.8F, 13.0F - static_cast<float>(i % 3) * 1.5F));
             auto* rb = bug->AddComponent<engine::Rigidbody2D>();
             rb->SetFixedRotation(true);
             bug->AddComponent<engine::CircleCollider2D>()->SetRadius(1.0F);

@@ -73,7 +73,9 @@ const engine::Sprite* RockSprite() {
     return sprite;
 }
 
-float Spread(int i, int modulo, float span) { return (static_cast<float>((i * 7919) % modulo) / static_cast<float>(modulo) - 0.5F) * span; }
+float Spread(int i, int modulo, float span) {
+    return (static_cast<float>((i * 7919) % modulo) / static_cast<float>(modulo) - 0.5F) * span;
+}
 
 // Ground, `bugs` rotated bugs with life bars, rocks, a laser and name labels, seen by a camera at
 // the origin (32 x 18 units at 16:9).

@@ -23,8 +23,7 @@ using nettest::RawSocket;
 
 namespace {
 
-std::size_t OpenFds(pid_t pid)
-{
+std::size_t OpenFds(pid_t pid) {
     std::size_t count = 0;
     std::error_code error;
     for (std::filesystem::directory_iterator it("/proc/" + std::to_string(pid) + "/fd", error), end;
@@ -34,8 +33,7 @@ std::size_t OpenFds(pid_t pid)
     return count;
 }
 
-std::size_t ResidentKiB(pid_t pid)
-{
+std::size_t ResidentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0) {
@@ -46,8 +44,7 @@ std::size_t ResidentKiB(pid_t pid)
 }
 
 // The first room offered for `bundle`, or 0.
-int RequestRoom(RawSocket& lobby, const std::string& bundle)
-{
+int RequestRoom(RawSocket& lobby, const std::string& bundle) {
     messages::Packet packet;
     auto* request = packet.mutable_request_game_room();
     request->mutable_props()->set_bundle_id(bundle);
@@ -55,16 +52,15 @@ int RequestRoom(RawSocket& lobby, const std::string& bundle)
     request->mutable_conditions()->set_stage_max(0);
     std::string body;
     messages::Packet reply;
-    if (!lobby.WriteFrame(WireRules::Encode(packet)) || !lobby.ReadFrame(body, 5000) || !WireRules::Decode(body, reply)
-        || reply.game_room_list().rooms_size() == 0) {
+    if (!lobby.WriteFrame(WireRules::Encode(packet)) || !lobby.ReadFrame(body, 5000) ||
+        !WireRules::Decode(body, reply) || reply.game_room_list().rooms_size() == 0) {
         return 0;
     }
     return reply.game_room_list().rooms(0).port();
 }
 
 // Joins and reads the greeting (user_entered and room_variables).
-bool Join(RawSocket& client, int port)
-{
+bool Join(RawSocket& client, int port) {
     client = RawSocket::ConnectTo(port);
     std::string body;
     return client.IsOpen() && client.ReadFrame(body, 5000) && client.ReadFrame(body, 5000);
@@ -77,8 +73,7 @@ struct Cycle {
 };
 
 // One round of each kind; false when the server stopped answering.
-bool RunCycle(int lobbyPort, int round, Cycle& total)
-{
+bool RunCycle(int lobbyPort, int round, Cycle& total) {
     RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
     if (!lobby.IsOpen()) {
         return false;
@@ -129,8 +124,7 @@ bool RunCycle(int lobbyPort, int round, Cycle& total)
 
 } // namespace
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     double seconds = 10.0;
     double sample = 1.0;
     for (int i = 1; i < argc; ++i) {

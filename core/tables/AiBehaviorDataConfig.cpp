@@ -43,10 +43,10 @@ AiSettings MakeRow(const BodyTuning& t) {
     s.TotalPointsForUseAbilityDecision = 3.0F;
     s.PointsForLowHealth = 1.0F;
     s.PointsForLowSpeed = 1.0F;
-    s.RotationSpeeds = std::make_shared<AiSettings::WeightMap>(
-        AiSettings::WeightMap{{10, 3.0F}, {20, 2.9F}, {30, 2.8F}, {40, 2.7F}});
-    s.AimReactionTime = std::make_shared<AiSettings::WeightMap>(
-        AiSettings::WeightMap{{10, 0.6F}, {20, 0.7F}, {30, 0.8F}, {40, 0.9F}});
+    s.RotationSpeeds =
+        std::make_shared<AiSettings::WeightMap>(AiSettings::WeightMap{{10, 3.0F}, {20, 2.9F}, {30, 2.8F}, {40, 2.7F}});
+    s.AimReactionTime =
+        std::make_shared<AiSettings::WeightMap>(AiSettings::WeightMap{{10, 0.6F}, {20, 0.7F}, {30, 0.8F}, {40, 0.9F}});
     s.PointsForStandingInAttackArea = t.standingInAttackArea;
     s.PointsForLastShot = t.lastShot;
     s.PointsForOutOfSight = t.outOfSight;
@@ -91,12 +91,9 @@ std::shared_ptr<AiBehaviorDataConfig::Table> AiBehaviorDataConfig::CreateBuiltIn
     using B = BodyType;
     // Inserted in the order Training, Turbo, Armored, Stalker, Infected, Terminator, Reaper.
     const BodyTuning rows[] = {
-        {B::Training, 1, 2, 1, 1, 1, 1, 1, 1, 2, 0, 0, 2},
-        {B::Turbo, 2, 3, 0, 2, 4, 3, 1, 0, 0, 2, 0, 2},
-        {B::Armored, 2, 3, 0, 2, 3, 3, 1, 5, 2, 0, 0, 2},
-        {B::Stalker, 2, 3, 0, 2, 3, 6, 3, 5, 2, 0, 0, 2},
-        {B::Infected, 2, 3, 0, 0, 3, 3, 1, 0, 0, 0, 0, 2},
-        {B::Terminator, 2, 3, 0, 2, 1, 1, 1, 1, 2, 0, 0, 2},
+        {B::Training, 1, 2, 1, 1, 1, 1, 1, 1, 2, 0, 0, 2}, {B::Turbo, 2, 3, 0, 2, 4, 3, 1, 0, 0, 2, 0, 2},
+        {B::Armored, 2, 3, 0, 2, 3, 3, 1, 5, 2, 0, 0, 2},  {B::Stalker, 2, 3, 0, 2, 3, 6, 3, 5, 2, 0, 0, 2},
+        {B::Infected, 2, 3, 0, 0, 3, 3, 1, 0, 0, 0, 0, 2}, {B::Terminator, 2, 3, 0, 2, 1, 1, 1, 1, 2, 0, 0, 2},
         {B::Reaper, 2, 3, 1, 2, 3, 3, 1, 0, 0, 0, 2, 7},
     };
     auto table = std::make_shared<Table>();

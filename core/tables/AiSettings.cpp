@@ -26,12 +26,29 @@ bool WeightsUsable(const std::shared_ptr<AiSettings::WeightMap>& map, const char
 } // namespace
 
 bool AiSettings::IsUsable(std::string& reason) const {
-    for (float value : {PointsForLowHealth, PointsForLowSpeed, PointsForStandingInAttackArea, PointsForLastShot,
-                        PointsForOutOfSight, PointsForStandingInSmoke, PointsForCriticalHpLevel, PointsForCrossfire,
-                        PointsForAbilityIsNotReady, PointsForImmortality, PointsForExplosionDanger,
-                        PointsForEnemyCriticalHpLevel, PointsForTargetInstantDeath, TotalPointsForUseAbilityDecision,
-                        SafeArea, DecisionArea, MinRespawnPendingTime, MaxRespawnPendingTime, CheckTargetIntervalTime,
-                        RefreshTargetPositionIntervalTime, MinimalAimSemiShootAngle, StrafeRange, RetreatRange}) {
+    for (float value : {PointsForLowHealth,
+                        PointsForLowSpeed,
+                        PointsForStandingInAttackArea,
+                        PointsForLastShot,
+                        PointsForOutOfSight,
+                        PointsForStandingInSmoke,
+                        PointsForCriticalHpLevel,
+                        PointsForCrossfire,
+                        PointsForAbilityIsNotReady,
+                        PointsForImmortality,
+                        PointsForExplosionDanger,
+                        PointsForEnemyCriticalHpLevel,
+                        PointsForTargetInstantDeath,
+                        TotalPointsForUseAbilityDecision,
+                        SafeArea,
+                        DecisionArea,
+                        MinRespawnPendingTime,
+                        MaxRespawnPendingTime,
+                        CheckTargetIntervalTime,
+                        RefreshTargetPositionIntervalTime,
+                        MinimalAimSemiShootAngle,
+                        StrafeRange,
+                        RetreatRange}) {
         if (!std::isfinite(value)) {
             reason = "non-finite number";
             return false;

@@ -84,7 +84,16 @@ std::shared_ptr<BodiesDataConfig::Table> BodiesDataConfig::CreateBuiltIn() {
         {B::Turbo, "body_Turbo", "icnTurbo", 0.5F, 0.7F, 1.0F, {1, 8}, true, 300.0F, 5.0F},
         {B::Stalker, "body_Stalker", "icnStalker", 0.66F, 0.8F, 0.6F, {3, 9}, true, 400.0F, 3.0F},
         {B::Reaper, "body_Reaper", "icnReaper", 0.66F, 1.0F, 0.8F, {5, 10}, true, 400.0F, 4.0F},
-        {B::Terminator, "body_Terminator", "icnTerminator", 1.0F, 1.0F, 1.0F, {11, 6, 7, 8, 9, 10}, false, 300.0F, 2.0F},
+        {B::Terminator,
+         "body_Terminator",
+         "icnTerminator",
+         1.0F,
+         1.0F,
+         1.0F,
+         {11, 6, 7, 8, 9, 10},
+         false,
+         300.0F,
+         2.0F},
     };
     auto table = std::make_shared<Table>();
     for (const BuiltInBody& b : rows) {

@@ -37,8 +37,9 @@ std::shared_ptr<EvolutionDataConfig::Table> EvolutionDataConfig::CreateBuiltIn()
     auto table = std::make_shared<Table>();
     auto first = std::make_shared<EvolutionNode>();
     first->targetPoints = 50;
-    first->availableUpgrades = {BodyOption(BodyType::Turbo), BodyOption(BodyType::Infected), BodyOption(BodyType::Reaper),
-                                BodyOption(BodyType::Stalker), BodyOption(BodyType::Armored)};
+    first->availableUpgrades = {BodyOption(BodyType::Turbo), BodyOption(BodyType::Infected),
+                                BodyOption(BodyType::Reaper), BodyOption(BodyType::Stalker),
+                                BodyOption(BodyType::Armored)};
     auto second = std::make_shared<EvolutionNode>();
     second->targetPoints = 100;
     second->availableUpgrades = {BodyOption(BodyType::Terminator)};

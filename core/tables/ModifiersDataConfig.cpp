@@ -52,11 +52,11 @@ std::shared_ptr<ModifiersDataConfig::Table> ModifiersDataConfig::CreateBuiltIn()
     table->Set(8, Row(S::ABILITY_SMOKESCREEN_IncreaseTime, false, "icnSmokeScreenIncTime", C::ABILITY_Time, 0.2F));
     table->Set(9, Row(S::ABILITY_SUICIDE_IncreaseDamage, false, "icnSuicideIncDamage", C::ABILITY_Power, 0.2F));
     table->Set(10, Row(S::ABILITY_SUICIDE_IncreaseRange, false, "icnSuicideIncRange", C::ABILITY_Time, 0.2F));
-    table->Set(11, Row(S::ABILITY_INVISIBILITY_DecreaseCeaseRate, false, "icnInvisibilityDecCeaseRate", C::ABILITY_Power,
-                       1.0F));
+    table->Set(11, Row(S::ABILITY_INVISIBILITY_DecreaseCeaseRate, false, "icnInvisibilityDecCeaseRate",
+                       C::ABILITY_Power, 1.0F));
     table->Set(12, Row(S::ABILITY_INVISIBILITY_IncreaseTime, false, "icnInvisibilityIncTime", C::ABILITY_Time, 0.2F));
-    table->Set(13, Row(S::ABILITY_INVULNERABILITY_IncreaseTime, false, "icnInvulnerabilityIncTime", C::ABILITY_Power,
-                       0.2F));
+    table->Set(
+        13, Row(S::ABILITY_INVULNERABILITY_IncreaseTime, false, "icnInvulnerabilityIncTime", C::ABILITY_Power, 0.2F));
     table->Set(14, Row(S::ABILITY_INVULNERABILITY_DecreaseCooldown, true, "icnInvulnerabilityDecCooldown",
                        C::ABILITY_Cooldown, 0.2F));
     return table;

@@ -1,7 +1,6 @@
 #include "core/tools/AnimationStepListener.h"
 
-void AnimationStepListener::OnStepComplete(int step)
-{
+void AnimationStepListener::OnStepComplete(int step) {
     if (step == TargetStep) {
         OnTargetStep.Invoke();
     }

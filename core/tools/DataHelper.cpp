@@ -2,8 +2,7 @@
 
 namespace {
 
-std::vector<std::string> ReadLine(std::string_view line)
-{
+std::vector<std::string> ReadLine(std::string_view line) {
     std::vector<std::string> cells;
     std::string run;
     bool quoteOpen = false;
@@ -36,8 +35,7 @@ std::vector<std::string> ReadLine(std::string_view line)
 
 } // namespace
 
-std::vector<std::vector<std::string>> DataHelper::ReadCSV(std::string_view text)
-{
+std::vector<std::vector<std::string>> DataHelper::ReadCSV(std::string_view text) {
     std::vector<std::vector<std::string>> rows;
     std::size_t lineStart = 0;
     while (true) {

@@ -65,8 +65,9 @@ int LocalOffsetMinutes(std::time_t when) {
 } // namespace
 
 DateTimeOffset DateTimeOffset::FromSystemTime(std::chrono::system_clock::time_point time, int offsetMinutes) {
-    const auto sinceUnix = std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, TicksPerSecond>>>(
-        time.time_since_epoch());
+    const auto sinceUnix =
+        std::chrono::duration_cast<std::chrono::duration<std::int64_t, std::ratio<1, TicksPerSecond>>>(
+            time.time_since_epoch());
     return {UnixEpochTicks + sinceUnix.count() + offsetMinutes * TicksPerMinute, offsetMinutes};
 }
 
@@ -120,8 +121,8 @@ std::optional<DateTimeOffset> DateTimeOffset::Parse(std::string_view text) {
         return std::nullopt;
     }
     static constexpr int DaysInMonth[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth[month - 1] || hour > 23 ||
-        minute > 59 || second > 59) {
+    if (year < 1 || month < 1 || month > 12 || day < 1 || day > DaysInMonth[month - 1] || hour > 23 || minute > 59 ||
+        second > 59) {
         return std::nullopt;
     }
     if (month == 2 && day == 29 && !(year % 4 == 0 && (year % 100 != 0 || year % 400 == 0))) {
@@ -163,8 +164,9 @@ std::optional<DateTimeOffset> DateTimeOffset::Parse(std::string_view text) {
     if (pos != text.size()) {
         return std::nullopt;
     }
-    const std::int64_t ticks = DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * TicksPerDay +
-                               (hour * 3600LL + minute * 60LL + second) * TicksPerSecond + fraction;
+    const std::int64_t ticks =
+        DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * TicksPerDay +
+        (hour * 3600LL + minute * 60LL + second) * TicksPerSecond + fraction;
     DateTimeOffset result(ticks, offsetMinutes);
     if (result.UtcTicks() < 0 || result.UtcTicks() > MaxTicks) {
         return std::nullopt;

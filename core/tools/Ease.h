@@ -46,7 +46,6 @@ using EaseFunction = float (*)(float start, float end, float value);
 EaseFunction GetEaseFunction(Ease ease);
 
 // The eased value between start and end at progress value.
-inline float ApplyEase(Ease ease, float start, float end, float value)
-{
+inline float ApplyEase(Ease ease, float start, float end, float value) {
     return GetEaseFunction(ease)(start, end, value);
 }

@@ -1,7 +1,6 @@
 #include "core/tools/EasedPath.h"
 
-void EasedPath::Set(float value)
-{
+void EasedPath::Set(float value) {
     if (currentIndex < 0 || static_cast<std::size_t>(currentIndex) >= path.size()) {
         currentIndex = 0;
         return;

@@ -12,33 +12,28 @@ std::vector<Fader::FaderObject> Fader::works;
 
 namespace {
 
-void SetScale(engine::CanvasGroup& group, float scale)
-{
+void SetScale(engine::CanvasGroup& group, float scale) {
     group.GetTransform().SetLocalScale(engine::Vector3{scale, scale, Fader::defaultHideSize});
 }
 
-bool IsKnown(FadeType type)
-{
+bool IsKnown(FadeType type) {
     return type == FadeType::Simple || type == FadeType::Spread || type == FadeType::Instant;
 }
 
 } // namespace
 
-void Fader::Show(engine::CanvasGroup& canvasGroup, Callback callback, float speed, FadeType type)
-{
+void Fader::Show(engine::CanvasGroup& canvasGroup, Callback callback, float speed, FadeType type) {
     canvasGroup.SetAlpha(0.0F);
     canvasGroup.GetSceneObject().SetActive(true);
     ShowOrHide(true, speed, type, canvasGroup, std::move(callback), false);
 }
 
-void Fader::Hide(engine::CanvasGroup& canvasGroup, Callback callback, float speed, FadeType type, bool disable)
-{
+void Fader::Hide(engine::CanvasGroup& canvasGroup, Callback callback, float speed, FadeType type, bool disable) {
     ShowOrHide(false, speed, type, canvasGroup, std::move(callback), disable);
 }
 
-void Fader::ShowOrHide(bool isShow, float speed, FadeType type, engine::CanvasGroup& canvasGroup,
-    Callback callback, bool disable)
-{
+void Fader::ShowOrHide(bool isShow, float speed, FadeType type, engine::CanvasGroup& canvasGroup, Callback callback,
+                       bool disable) {
     StopWork(canvasGroup);
     if (!IsKnown(type)) {
         // Otherwise no fade would run and the caller would wait for its callback forever.
@@ -52,10 +47,10 @@ void Fader::ShowOrHide(bool isShow, float speed, FadeType type, engine::CanvasGr
     }
 }
 
-void Fader::StopWork(engine::CanvasGroup& canvasGroup)
-{
-    auto it = std::find_if(works.begin(), works.end(),
-        [&canvasGroup](const FaderObject& entry) { return entry.canvasGroup.Get() == &canvasGroup; });
+void Fader::StopWork(engine::CanvasGroup& canvasGroup) {
+    auto it = std::find_if(works.begin(), works.end(), [&canvasGroup](const FaderObject& entry) {
+        return entry.canvasGroup.Get() == &canvasGroup;
+    });
     if (it == works.end()) {
         return;
     }
@@ -64,15 +59,13 @@ void Fader::StopWork(engine::CanvasGroup& canvasGroup)
     KestuTools::EndRoutine(work);
 }
 
-bool Fader::IsFading(const engine::CanvasGroup& canvasGroup)
-{
+bool Fader::IsFading(const engine::CanvasGroup& canvasGroup) {
     return std::any_of(works.begin(), works.end(), [&canvasGroup](const FaderObject& entry) {
         return entry.canvasGroup.Get() == &canvasGroup && entry.work.IsRunning();
     });
 }
 
-void Fader::RemoveWork(const engine::CanvasGroup* canvasGroup)
-{
+void Fader::RemoveWork(const engine::CanvasGroup* canvasGroup) {
     // Entries of groups that are gone go too.
     std::erase_if(works, [canvasGroup](const FaderObject& entry) {
         const engine::CanvasGroup* group = entry.canvasGroup.Get();
@@ -81,8 +74,7 @@ void Fader::RemoveWork(const engine::CanvasGroup* canvasGroup)
 }
 
 engine::Routine Fader::Fade(engine::Handle<engine::CanvasGroup> group, bool isShow, float speed, FadeType type,
-    Callback callback, bool disable)
-{
+                            Callback callback, bool disable) {
     if (type == FadeType::Instant) {
         SetScale(*group, startSpreadScale);
         group->SetAlpha(isShow ? 1.0F : 0.0F);

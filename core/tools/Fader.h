@@ -30,12 +30,11 @@ public:
     // second; the callback (optional) comes once the fade is over, never within this call.
     static void Show(engine::CanvasGroup& canvasGroup, Callback callback, float speed, FadeType type);
     // Fades the group out; with `disable` its object is deactivated at the end.
-    static void Hide(engine::CanvasGroup& canvasGroup, Callback callback, float speed, FadeType type,
-        bool disable);
+    static void Hide(engine::CanvasGroup& canvasGroup, Callback callback, float speed, FadeType type, bool disable);
     // Cancels the group's running fade and starts one in the given direction. A type outside the
     // list fades as Instant.
-    static void ShowOrHide(bool isShow, float speed, FadeType type, engine::CanvasGroup& canvasGroup,
-        Callback callback, bool disable);
+    static void ShowOrHide(bool isShow, float speed, FadeType type, engine::CanvasGroup& canvasGroup, Callback callback,
+                           bool disable);
     // Stops the group's running fade without its callback or deactivation.
     static void StopWork(engine::CanvasGroup& canvasGroup);
 
@@ -48,8 +47,8 @@ private:
         engine::RoutineHandle work;
     };
 
-    static engine::Routine Fade(engine::Handle<engine::CanvasGroup> group, bool isShow, float speed,
-        FadeType type, Callback callback, bool disable);
+    static engine::Routine Fade(engine::Handle<engine::CanvasGroup> group, bool isShow, float speed, FadeType type,
+                                Callback callback, bool disable);
     static void RemoveWork(const engine::CanvasGroup* canvasGroup);
 
     static std::vector<FaderObject> works;

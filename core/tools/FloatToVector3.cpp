@@ -1,6 +1,3 @@
 #include "core/tools/FloatToVector3.h"
 
-void FloatToVector3::Set(float value)
-{
-    Target.Invoke(engine::Vector3{value, value, value});
-}
+void FloatToVector3::Set(float value) { Target.Invoke(engine::Vector3{value, value, value}); }

@@ -69,7 +69,9 @@ template <class T>
 struct IsOptional<std::optional<T>> : std::true_type {};
 
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { JsonEnum<E>::Names; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    JsonEnum<E>::Names;
+};
 
 struct WriteVisitor;
 struct ReadVisitor;
@@ -324,14 +326,17 @@ struct ReadVisitor {
         if (!table) {
             table = std::make_shared<OrderedMap<K, V>>();
         }
-        ReadEntries<K, V>(*it, name, [&](const K& key, V value) {
-            std::string reason;
-            if (!IsStoredRowValid(value, reason)) {
-                LogRejectedRow(name, KeyText(key), reason);
-                return;
-            }
-            table->Set(key, std::move(value));
-        }, [&](const std::string& key, const std::string& reason) { LogRejectedRow(name, key, reason); });
+        ReadEntries<K, V>(
+            *it, name,
+            [&](const K& key, V value) {
+                std::string reason;
+                if (!IsStoredRowValid(value, reason)) {
+                    LogRejectedRow(name, KeyText(key), reason);
+                    return;
+                }
+                table->Set(key, std::move(value));
+            },
+            [&](const std::string& key, const std::string& reason) { LogRejectedRow(name, key, reason); });
     }
 };
 
@@ -373,8 +378,7 @@ void Read(const JsonValue& json, T& target, std::string_view member) {
             Fail("expected a number", member);
         }
         const double value = json.get<double>();
-        if (!std::isfinite(value) ||
-            std::abs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+        if (!std::isfinite(value) || std::abs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
             OutOfRange(member);
             return;
         }
@@ -388,8 +392,7 @@ void Read(const JsonValue& json, T& target, std::string_view member) {
         } else if (json.is_number_float() && !std::isfinite(json.get<double>())) {
             OutOfRange(member);
             return;
-        } else if (json.is_number_float() &&
-                   json.get<double>() == std::trunc(json.get<double>())) {
+        } else if (json.is_number_float() && json.get<double>() == std::trunc(json.get<double>())) {
             value = static_cast<long double>(json.get<double>());
         } else {
             Fail("expected an integer", member);

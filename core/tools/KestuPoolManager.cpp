@@ -10,8 +10,7 @@
 
 engine::Handle<KestuPoolManager> KestuPoolManager::main;
 
-KestuPoolManager* KestuPoolManager::Main()
-{
+KestuPoolManager* KestuPoolManager::Main() {
     if (KestuPoolManager* pool = main.Get(); pool != nullptr && !pool->GetSceneObject().IsDestroyed()) {
         return pool;
     }
@@ -20,14 +19,10 @@ KestuPoolManager* KestuPoolManager::Main()
     return found;
 }
 
-void KestuPoolManager::SetMain(KestuPoolManager* pool)
-{
-    main = pool;
-}
+void KestuPoolManager::SetMain(KestuPoolManager* pool) { main = pool; }
 
 KestuPoolObject* KestuPoolManager::Create(const engine::Template& source, engine::Vector3 position,
-    engine::Quaternion rotation)
-{
+                                          engine::Quaternion rotation) {
     const engine::Vector2 place{position.x, position.y};
     if (auto it = storage.find(&source); it != storage.end()) {
         auto& list = it->second;
@@ -41,7 +36,8 @@ KestuPoolObject* KestuPoolManager::Create(const engine::Template& source, engine
             }
         }
     }
-    engine::SceneObject* object = source.Instantiate(&GetSceneObject(), engine::Vector3{place.x, place.y, 0.0F}, rotation);
+    engine::SceneObject* object =
+        source.Instantiate(&GetSceneObject(), engine::Vector3{place.x, place.y, 0.0F}, rotation);
     auto* instance = object != nullptr ? object->GetComponent<KestuPoolObject>() : nullptr;
     if (instance == nullptr) {
         engine::Log::Error("Template '" + source.Folder() + "/" + source.Name() + "' has no KestuPoolObject");
@@ -55,8 +51,7 @@ KestuPoolObject* KestuPoolManager::Create(const engine::Template& source, engine
     return instance;
 }
 
-void KestuPoolManager::Return(KestuPoolObject& instance)
-{
+void KestuPoolManager::Return(KestuPoolObject& instance) {
     const engine::Template* origin = instance.Origin();
     auto it = storage.find(origin);
     if (it == storage.end()) {
@@ -67,8 +62,7 @@ void KestuPoolManager::Return(KestuPoolObject& instance)
     it->second.emplace_back(&instance);
 }
 
-void KestuPoolManager::ClearPool()
-{
+void KestuPoolManager::ClearPool() {
     storage.clear();
     engine::SceneObject& root = GetSceneObject();
     engine::Scene& scene = root.GetScene();
@@ -84,8 +78,7 @@ void KestuPoolManager::ClearPool()
     }
 }
 
-std::size_t KestuPoolManager::PooledCount(const engine::Template& source) const
-{
+std::size_t KestuPoolManager::PooledCount(const engine::Template& source) const {
     auto it = storage.find(&source);
     return it == storage.end() ? 0 : it->second.size();
 }

@@ -24,8 +24,7 @@ public:
     // An inactive instance of the template placed at (x, y, 0) with the rotation and activated, or
     // a new instance under the pool's object. The template's root must carry a KestuPoolObject;
     // nullptr when it does not.
-    KestuPoolObject* Create(const engine::Template& source, engine::Vector3 position,
-        engine::Quaternion rotation);
+    KestuPoolObject* Create(const engine::Template& source, engine::Vector3 position, engine::Quaternion rotation);
     // Deactivates the instance and files it under its origin template.
     void Return(KestuPoolObject& instance);
     // Forgets every list and destroys every child of the pool's object.

@@ -24,8 +24,7 @@ public:
 
     // The component of type T on the same object.
     template <class T>
-    T* GetObjectType() const
-    {
+    T* GetObjectType() const {
         return GetSceneObject().GetComponent<T>();
     }
 

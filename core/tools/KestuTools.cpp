@@ -6,8 +6,7 @@
 
 engine::Handle<KestuTools> KestuTools::instance;
 
-KestuTools& KestuTools::Instance()
-{
+KestuTools& KestuTools::Instance() {
     if (KestuTools* cached = instance.Get(); cached != nullptr && !cached->GetSceneObject().IsDestroyed()) {
         return *cached;
     }
@@ -20,19 +19,16 @@ KestuTools& KestuTools::Instance()
     return *found;
 }
 
-engine::RoutineHandle KestuTools::RunRoutine(engine::Routine routine)
-{
+engine::RoutineHandle KestuTools::RunRoutine(engine::Routine routine) {
     return Instance().StartRoutine(std::move(routine));
 }
 
-void KestuTools::EndRoutine(const engine::RoutineHandle& handle)
-{
+void KestuTools::EndRoutine(const engine::RoutineHandle& handle) {
     // A handle names its routine wherever it runs, so stopping needs no host.
     engine::Scene::Current().Routines().Stop(handle);
 }
 
-int KestuTools::CreateLayerMask(bool exclude, std::initializer_list<int> layers)
-{
+int KestuTools::CreateLayerMask(bool exclude, std::initializer_list<int> layers) {
     std::uint32_t mask = 0;
     for (const int layer : layers) {
         // Masking with 31 is the modulo 32 that keeps negative layers on a valid bit.

@@ -22,8 +22,7 @@ public:
     // Bit (layer modulo 32) set for every layer; with exclude, the complement of that mask.
     static int CreateLayerMask(bool exclude, std::initializer_list<int> layers);
     template <class... Layers>
-    static int CreateLayerMask(bool exclude, Layers... layers)
-    {
+    static int CreateLayerMask(bool exclude, Layers... layers) {
         return CreateLayerMask(exclude, {static_cast<int>(layers)...});
     }
 

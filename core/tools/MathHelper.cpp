@@ -2,8 +2,7 @@
 
 #include <cmath>
 
-int MathHelper::GetWeightedRandom(std::span<const int> weights)
-{
+int MathHelper::GetWeightedRandom(std::span<const int> weights) {
     int sum = 0;
     for (const int weight : weights) {
         sum += weight;
@@ -22,7 +21,4 @@ int MathHelper::GetWeightedRandom(std::span<const int> weights)
     return 0;
 }
 
-float MathHelper::GetDistanceCoefficient(float distance, float radius)
-{
-    return std::fabs(1.0F - distance / radius);
-}
+float MathHelper::GetDistanceCoefficient(float distance, float radius) { return std::fabs(1.0F - distance / radius); }

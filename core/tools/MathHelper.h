@@ -20,13 +20,11 @@ public:
     // table's order. When nothing is chosen: the value under key 0, or, without key 0, the value
     // with the largest weight. An empty table throws std::out_of_range.
     template <class Table>
-        requires requires(const Table& t) {
-            { std::begin(t)->first } -> std::convertible_to<int>;
-            std::begin(t)->second;
-        }
-    static auto GetWeightedRandom(const Table& table)
-        -> std::remove_cvref_t<decltype(std::begin(table)->second)>
-    {
+    requires requires(const Table& t) {
+        { std::begin(t)->first } -> std::convertible_to<int>;
+        std::begin(t)->second;
+    }
+    static auto GetWeightedRandom(const Table& table) -> std::remove_cvref_t<decltype(std::begin(table)->second)> {
         if (std::begin(table) == std::end(table)) {
             throw std::out_of_range("The weighted table is empty.");
         }

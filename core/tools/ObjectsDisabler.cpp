@@ -2,8 +2,7 @@
 
 #include "engine/SceneObject.h"
 
-void ObjectsDisabler::OnEnable()
-{
+void ObjectsDisabler::OnEnable() {
     for (const auto& handle : objects) {
         if (engine::SceneObject* object = handle.Get()) {
             object->SetActive(false);

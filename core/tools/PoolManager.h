@@ -42,8 +42,7 @@ public:
 
     // The oldest returned holder of T, or a new one with a default-made record.
     template <class T>
-    PoolObject<T>* Get()
-    {
+    PoolObject<T>* Get() {
         TypeStore& store = storage[std::type_index(typeid(T))];
         if (store.firstFree != nullptr) {
             PoolObjectBase* holder = store.firstFree;
@@ -63,8 +62,7 @@ public:
     // Appends the holder to the free list of T. Returning a holder once, to its own pool, is the
     // caller's duty.
     template <class T>
-    void Return(PoolObject<T>* holder)
-    {
+    void Return(PoolObject<T>* holder) {
         TypeStore& store = storage[std::type_index(typeid(T))];
         holder->nextFree = nullptr;
         if (store.lastFree == nullptr) {
@@ -77,8 +75,7 @@ public:
 
     // Holders of T made so far, free or taken (diagnostics).
     template <class T>
-    std::size_t CreatedCount() const
-    {
+    std::size_t CreatedCount() const {
         auto it = storage.find(std::type_index(typeid(T)));
         return it == storage.end() ? 0 : it->second.owned.size();
     }
@@ -94,7 +91,6 @@ private:
 };
 
 template <class T>
-void PoolObject<T>::Return()
-{
+void PoolObject<T>::Return() {
     Manager->Return(this);
 }

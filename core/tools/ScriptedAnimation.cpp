@@ -4,8 +4,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Time.h"
 
-void ScriptedAnimation::OnEnable()
-{
+void ScriptedAnimation::OnEnable() {
     if (PlayOnAwake) {
         Run();
     }
@@ -14,13 +13,9 @@ void ScriptedAnimation::OnEnable()
     }
 }
 
-void ScriptedAnimation::OnDisable()
-{
-    Stop();
-}
+void ScriptedAnimation::OnDisable() { Stop(); }
 
-void ScriptedAnimation::Run()
-{
+void ScriptedAnimation::Run() {
     if (!GetSceneObject().ActiveInHierarchy()) {
         return;
     }
@@ -29,8 +24,7 @@ void ScriptedAnimation::Run()
     routine = StartRoutine(StepRoutine(run));
 }
 
-void ScriptedAnimation::Stop()
-{
+void ScriptedAnimation::Stop() {
     ++currentRun;
     if (routine.IsRunning()) {
         StopRoutine(routine);
@@ -39,8 +33,7 @@ void ScriptedAnimation::Stop()
     isRunning = false;
 }
 
-bool ScriptedAnimation::AllStepsInstant() const
-{
+bool ScriptedAnimation::AllStepsInstant() const {
     for (const Step& step : Steps) {
         if (static_cast<double>(step.Duration) * AnimationSpeed > 0.0) {
             return false;
@@ -49,8 +42,7 @@ bool ScriptedAnimation::AllStepsInstant() const
     return true;
 }
 
-engine::Routine ScriptedAnimation::StepRoutine(std::uint64_t run)
-{
+engine::Routine ScriptedAnimation::StepRoutine(std::uint64_t run) {
     std::size_t stepIndex = 0;
     double stepStart = engine::Time::TimeSinceStart();
     int remainingPlays = RepeatCount;

@@ -2,27 +2,21 @@
 
 #include "engine/Time.h"
 
-void ScriptedSpriteAnimation::OnEnable()
-{
+void ScriptedSpriteAnimation::OnEnable() {
     if (playOnAwake) {
         Run();
     }
 }
 
-void ScriptedSpriteAnimation::OnDisable()
-{
-    Stop();
-}
+void ScriptedSpriteAnimation::OnDisable() { Stop(); }
 
-void ScriptedSpriteAnimation::Run()
-{
+void ScriptedSpriteAnimation::Run() {
     Stop();
     const std::uint64_t run = currentRun;
     routine = StartRoutine(FrameRoutine(run));
 }
 
-void ScriptedSpriteAnimation::Stop()
-{
+void ScriptedSpriteAnimation::Stop() {
     ++currentRun;
     if (routine.IsRunning()) {
         StopRoutine(routine);
@@ -30,8 +24,7 @@ void ScriptedSpriteAnimation::Stop()
     routine.Reset();
 }
 
-engine::Routine ScriptedSpriteAnimation::FrameRoutine(std::uint64_t run)
-{
+engine::Routine ScriptedSpriteAnimation::FrameRoutine(std::uint64_t run) {
     std::size_t frameIndex = 0;
     double frameStart = engine::Time::TimeSinceStart();
     OnAnimationStart.Invoke();

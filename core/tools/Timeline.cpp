@@ -11,14 +11,12 @@ constexpr double StoppedDuration = 0.01;
 
 } // namespace
 
-void Timeline::StartAnimation(double seconds)
-{
+void Timeline::StartAnimation(double seconds) {
     startTime = engine::Time::RealtimeSinceStartup();
     animationTime = seconds;
 }
 
-float Timeline::GetProgress() const
-{
+float Timeline::GetProgress() const {
     // Without a positive duration the elapsed share is unbounded (or 0/0): the timeline is done.
     if (animationTime <= 0.0) {
         return 1.0F;
@@ -27,30 +25,19 @@ float Timeline::GetProgress() const
     return static_cast<float>(std::min(progress, 1.0));
 }
 
-float Timeline::GetInvertedProgress() const
-{
-    return 1.0F - GetProgress();
-}
+float Timeline::GetInvertedProgress() const { return 1.0F - GetProgress(); }
 
-void Timeline::ReduceTime(double value)
-{
+void Timeline::ReduceTime(double value) {
     if (animationTime - value > MinimalRemainingTime) {
         animationTime -= value;
     }
 }
 
-void Timeline::StopAnimation()
-{
-    animationTime = StoppedDuration;
-}
+void Timeline::StopAnimation() { animationTime = StoppedDuration; }
 
-void Timeline::ForceProgress(double value)
-{
-    startTime -= animationTime * std::clamp(value, 0.0, 1.0);
-}
+void Timeline::ForceProgress(double value) { startTime -= animationTime * std::clamp(value, 0.0, 1.0); }
 
-void Timeline::RapidProgressTimes(int times)
-{
+void Timeline::RapidProgressTimes(int times) {
     if (times < 1) {
         return;
     }

@@ -23,9 +23,7 @@ constexpr float AngleTolerance = 1e-5F;
 
 } // namespace
 
-Pose2D Pose2D::Of(const Transform& transform) {
-    return {transform.Position().XY(), transform.ZAngle() * Deg2Rad};
-}
+Pose2D Pose2D::Of(const Transform& transform) { return {transform.Position().XY(), transform.ZAngle() * Deg2Rad}; }
 
 bool Pose2D::SameAs(const Pose2D& other) const {
     float turn = std::remainder(angle - other.angle, 2.0F * Pi);

@@ -44,14 +44,19 @@ public:
         const Collider2D* b = ColliderOf(fixtureB);
         return InMask(world_.CollisionMask(a->appliedLayer_), b->appliedLayer_);
     }
-    void BeginContact(b2Contact* contact) override { world_.OnContact(contact->GetFixtureA(), contact->GetFixtureB(), true); }
-    void EndContact(b2Contact* contact) override { world_.OnContact(contact->GetFixtureA(), contact->GetFixtureB(), false); }
+    void BeginContact(b2Contact* contact) override {
+        world_.OnContact(contact->GetFixtureA(), contact->GetFixtureB(), true);
+    }
+    void EndContact(b2Contact* contact) override {
+        world_.OnContact(contact->GetFixtureA(), contact->GetFixtureB(), false);
+    }
 
 private:
     PhysicsWorld& world_;
 };
 
-PhysicsWorld::PhysicsWorld() : world_(std::make_unique<b2World>(b2Vec2(0.0F, 0.0F))), listener_(std::make_unique<Listener>(*this)) {
+PhysicsWorld::PhysicsWorld()
+    : world_(std::make_unique<b2World>(b2Vec2(0.0F, 0.0F))), listener_(std::make_unique<Listener>(*this)) {
     matrix_.fill(AllLayers);
     // Sleeping bodies skip their contact updates, and a teleported sleeper would miss its exits.
     world_->SetAllowSleeping(false);
@@ -79,7 +84,9 @@ void PhysicsWorld::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     }
 }
 
-bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const { return !InMask(CollisionMask(layerA), layerB); }
+bool PhysicsWorld::GetIgnoreLayerCollision(int layerA, int layerB) const {
+    return !InMask(CollisionMask(layerA), layerB);
+}
 
 void PhysicsWorld::Refilter(Collider2D& collider) {
     for (b2Fixture* f : collider.fixtures_) {
@@ -135,7 +142,8 @@ void PhysicsWorld::OnContact(b2Fixture* fixtureA, b2Fixture* fixtureB, bool begi
         std::swap(a, b);
     }
     // A pair of colliders may touch through several fixtures: enter on the first, exit on the last.
-    auto it = std::find_if(touching_.begin(), touching_.end(), [a, b](const TouchingPair& p) { return p.a == a && p.b == b; });
+    auto it = std::find_if(touching_.begin(), touching_.end(),
+                           [a, b](const TouchingPair& p) { return p.a == a && p.b == b; });
     if (begin) {
         if (it != touching_.end()) {
             ++it->contacts;
@@ -224,7 +232,8 @@ void PhysicsWorld::CollectOverlaps(Vector2 point, float radius, std::uint32_t ma
     box.lowerBound.Set(point.x - radius, point.y - radius);
     box.upperBound.Set(point.x + radius, point.y + radius);
     world_->QueryAABB(&query, box);
-    std::sort(found_.begin(), found_.end(), [](const Collider2D* x, const Collider2D* y) { return x->serial_ < y->serial_; });
+    std::sort(found_.begin(), found_.end(),
+              [](const Collider2D* x, const Collider2D* y) { return x->serial_ < y->serial_; });
     found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
 }
 
@@ -233,7 +242,8 @@ Collider2D* PhysicsWorld::OverlapCircle(Vector2 point, float radius, std::uint32
     return found_.empty() ? nullptr : found_.front();
 }
 
-int PhysicsWorld::OverlapCircleNonAlloc(Vector2 point, float radius, std::span<Collider2D*> results, std::uint32_t mask) {
+int PhysicsWorld::OverlapCircleNonAlloc(Vector2 point, float radius, std::span<Collider2D*> results,
+                                        std::uint32_t mask) {
     CollectOverlaps(point, radius, mask);
     std::size_t count = std::min(found_.size(), results.size());
     std::copy_n(found_.begin(), count, results.begin());

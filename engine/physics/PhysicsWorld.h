@@ -56,7 +56,8 @@ public:
     // The first collider by creation order overlapping the circle, on a layer of `mask`.
     Collider2D* OverlapCircle(Vector2 point, float radius, std::uint32_t mask = AllLayers);
     // Colliders overlapping the circle in creation order, at most results.size(); returns the count.
-    int OverlapCircleNonAlloc(Vector2 point, float radius, std::span<Collider2D*> results, std::uint32_t mask = AllLayers);
+    int OverlapCircleNonAlloc(Vector2 point, float radius, std::span<Collider2D*> results,
+                              std::uint32_t mask = AllLayers);
     // The nearest collider on a layer of `mask` along the ray. A collider the ray starts inside is
     // not hit: the ray sees what lies beyond it.
     RaycastHit2D Raycast(Vector2 origin, Vector2 direction, float distance, std::uint32_t mask = AllLayers);

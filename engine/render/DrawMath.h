@@ -17,7 +17,9 @@ constexpr std::uint8_t ChannelToByte(float channel) {
 }
 
 // The colour with its alpha multiplied by `factor`.
-constexpr Color WithAlphaScaled(Color color, float factor) { return Color{color.r, color.g, color.b, color.a * factor}; }
+constexpr Color WithAlphaScaled(Color color, float factor) {
+    return Color{color.r, color.g, color.b, color.a * factor};
+}
 
 // Channel-wise product (tinting).
 constexpr Color Tint(Color a, Color b) { return Color{a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }

@@ -70,8 +70,8 @@ void CompositeCoverage(SDL_Surface* dst, SDL_Surface* src, int x, int y) {
         }
         const auto* srcRow = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(src->pixels) +
                                                              static_cast<std::ptrdiff_t>(sy) * src->pitch);
-        auto* dstRow = reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) +
-                                                 static_cast<std::ptrdiff_t>(dy) * dst->pitch);
+        auto* dstRow =
+            reinterpret_cast<Uint32*>(static_cast<Uint8*>(dst->pixels) + static_cast<std::ptrdiff_t>(dy) * dst->pitch);
         for (int sx = 0; sx < src->w; ++sx) {
             int dx = x + sx;
             if (dx < 0 || dx >= dst->w) {

@@ -21,18 +21,18 @@ enum class FillMethod {
 struct SpriteDraw {
     const Sprite* sprite = nullptr; // null draws a plain quad of `color`
     Rect rect;
-    Color color = Color::White();   // tint, alpha included
+    Color color = Color::White(); // tint, alpha included
     float rotation = 0.0F;
     float pivotX = 0.5F;
     float pivotY = 0.5F;
     FillMethod fillMethod = FillMethod::None;
-    float fillAmount = 1.0F;        // 0..1
+    float fillAmount = 1.0F; // 0..1
     int fillOrigin = 0;
     bool fillClockwise = true;
-    float borderScale = 1.0F;       // sliced sprites: screen pixels per sprite pixel of the border
-    bool useBorder = true;          // false: never slice (world pieces are already cut)
+    float borderScale = 1.0F;            // sliced sprites: screen pixels per sprite pixel of the border
+    bool useBorder = true;               // false: never slice (world pieces are already cut)
     Rect source{0.0F, 0.0F, 1.0F, 1.0F}; // the part of the sprite drawn, in fractions (0,0 = top-left)
-    bool flipX = false;             // mirrored inside `rect` before the rotation
+    bool flipX = false;                  // mirrored inside `rect` before the rotation
     bool flipY = false;
 };
 

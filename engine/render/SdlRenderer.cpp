@@ -123,7 +123,8 @@ void SdlRenderer::FillRect(const Rect& rect, Color color) {
     }
     SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
-    SDL_Rect r{Round(rect.x), Round(rect.y), Round(RectRight(rect)) - Round(rect.x), Round(RectBottom(rect)) - Round(rect.y)};
+    SDL_Rect r{Round(rect.x), Round(rect.y), Round(RectRight(rect)) - Round(rect.x),
+               Round(RectBottom(rect)) - Round(rect.y)};
     if (r.w > 0 && r.h > 0) {
         SDL_RenderFillRect(renderer_, &r);
     }
@@ -240,8 +241,10 @@ void SdlRenderer::DrawSliced(SDL_Texture* texture, const Sprite& sprite, const R
         top *= shrink;
         bottom *= shrink;
     }
-    const std::array<int, 4> xs{Round(rect.x), Round(rect.x + left), Round(RectRight(rect) - right), Round(RectRight(rect))};
-    const std::array<int, 4> ys{Round(rect.y), Round(rect.y + top), Round(RectBottom(rect) - bottom), Round(RectBottom(rect))};
+    const std::array<int, 4> xs{Round(rect.x), Round(rect.x + left), Round(RectRight(rect) - right),
+                                Round(RectRight(rect))};
+    const std::array<int, 4> ys{Round(rect.y), Round(rect.y + top), Round(RectBottom(rect) - bottom),
+                                Round(RectBottom(rect))};
     const std::array<int, 4> us{0, border.left, sprite.Width() - border.right, sprite.Width()};
     const std::array<int, 4> vs{0, border.top, sprite.Height() - border.bottom, sprite.Height()};
     for (std::size_t row = 0; row < 3; ++row) {
@@ -291,7 +294,8 @@ void SdlRenderer::DrawRadial(SDL_Texture* texture, const SpriteDraw& draw, float
         const SDL_FPoint& uv = points[static_cast<std::size_t>(i)];
         float x = draw.rect.x + uv.x * draw.rect.width - pivotX;
         float y = draw.rect.y + uv.y * draw.rect.height - pivotY;
-        vertices_.push_back(SDL_Vertex{SDL_FPoint{pivotX + x * cosA - y * sinA, pivotY + x * sinA + y * cosA}, color, uv});
+        vertices_.push_back(
+            SDL_Vertex{SDL_FPoint{pivotX + x * cosA - y * sinA, pivotY + x * sinA + y * cosA}, color, uv});
     }
     for (int i = 1; i + 1 < count; ++i) {
         indices_.push_back(0);
@@ -402,15 +406,25 @@ void SdlRenderer::DrawText(std::string_view text, const Rect& rect, const TextSt
     float h = static_cast<float>(entry->height);
     float x = rect.x;
     switch (HorizontalOf(style.alignment)) {
-    case HorizontalAlignment::Left: break;
-    case HorizontalAlignment::Center: x = rect.x + (rect.width - w) * 0.5F; break;
-    case HorizontalAlignment::Right: x = RectRight(rect) - w; break;
+    case HorizontalAlignment::Left:
+        break;
+    case HorizontalAlignment::Center:
+        x = rect.x + (rect.width - w) * 0.5F;
+        break;
+    case HorizontalAlignment::Right:
+        x = RectRight(rect) - w;
+        break;
     }
     float y = rect.y;
     switch (VerticalOf(style.alignment)) {
-    case VerticalAlignment::Top: break;
-    case VerticalAlignment::Middle: y = rect.y + (rect.height - h) * 0.5F; break;
-    case VerticalAlignment::Bottom: y = RectBottom(rect) - h; break;
+    case VerticalAlignment::Top:
+        break;
+    case VerticalAlignment::Middle:
+        y = rect.y + (rect.height - h) * 0.5F;
+        break;
+    case VerticalAlignment::Bottom:
+        y = RectBottom(rect) - h;
+        break;
     }
     SetModulation(entry->texture.get(), style.color);
     // Whole pixels keep the glyphs crisp.

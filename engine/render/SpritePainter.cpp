@@ -42,7 +42,8 @@ float SegmentDistance(Vector2 p, Vector2 a, Vector2 b) {
 } // namespace
 
 SpritePainter::SpritePainter(int width, int height)
-    : width_(std::max(width, 1)), height_(std::max(height, 1)),
+    : width_(std::max(width, 1)),
+      height_(std::max(height, 1)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), Color{1.0F, 1.0F, 1.0F, 0.0F}) {}
 
 void SpritePainter::Blend(int x, int y, Color color, float coverage) {
@@ -91,9 +92,8 @@ void SpritePainter::StrokeCircle(float cx, float cy, float radius, float thickne
 
 void SpritePainter::FillEllipse(float cx, float cy, float rx, float ry, Color color) {
     float minRadius = std::min(rx, ry);
-    FillByDistance(cx - rx, cy - ry, cx + rx, cy + ry, color, [=](float px, float py) {
-        return (Length((px - cx) / rx, (py - cy) / ry) - 1.0F) * minRadius;
-    });
+    FillByDistance(cx - rx, cy - ry, cx + rx, cy + ry, color,
+                   [=](float px, float py) { return (Length((px - cx) / rx, (py - cy) / ry) - 1.0F) * minRadius; });
 }
 
 void SpritePainter::FillRoundedRect(float x, float y, float width, float height, float radius, Color color) {
@@ -188,7 +188,8 @@ void SpritePainter::FillNoise(Color low, Color high, float cellSize, std::uint32
         int y0 = static_cast<int>(std::floor(fy));
         float tx = Smooth(fx - static_cast<float>(x0));
         float ty = Smooth(fy - static_cast<float>(y0));
-        float top = lattice(octave, x0, y0, nx, ny) + (lattice(octave, x0 + 1, y0, nx, ny) - lattice(octave, x0, y0, nx, ny)) * tx;
+        float top = lattice(octave, x0, y0, nx, ny) +
+                    (lattice(octave, x0 + 1, y0, nx, ny) - lattice(octave, x0, y0, nx, ny)) * tx;
         float bottom = lattice(octave, x0, y0 + 1, nx, ny) +
                        (lattice(octave, x0 + 1, y0 + 1, nx, ny) - lattice(octave, x0, y0 + 1, nx, ny)) * tx;
         return top + (bottom - top) * ty;
@@ -198,9 +199,11 @@ void SpritePainter::FillNoise(Color low, Color high, float cellSize, std::uint32
             float fx = (static_cast<float>(x) + 0.5F) / static_cast<float>(width_);
             float fy = (static_cast<float>(y) + 0.5F) / static_cast<float>(height_);
             // Two octaves: broad blobs and a finer grain.
-            float value = noise(0, fx * static_cast<float>(cellsX), fy * static_cast<float>(cellsY), cellsX, cellsY) * 0.7F +
-                          noise(1, fx * static_cast<float>(cellsX * 4), fy * static_cast<float>(cellsY * 4), cellsX * 4,
-                                cellsY * 4) * 0.3F;
+            float value =
+                noise(0, fx * static_cast<float>(cellsX), fy * static_cast<float>(cellsY), cellsX, cellsY) * 0.7F +
+                noise(1, fx * static_cast<float>(cellsX * 4), fy * static_cast<float>(cellsY * 4), cellsX * 4,
+                      cellsY * 4) *
+                    0.3F;
             pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)] =
                 Color::Lerp(low, high, value);
         }
@@ -220,7 +223,8 @@ void SpritePainter::Speckle(Color color, int count, float minRadius, float maxRa
             for (float oy : {-h, 0.0F, h}) {
                 float cx = x + ox;
                 float cy = y + oy;
-                if (cx + radius >= -1.0F && cx - radius <= w + 1.0F && cy + radius >= -1.0F && cy - radius <= h + 1.0F) {
+                if (cx + radius >= -1.0F && cx - radius <= w + 1.0F && cy + radius >= -1.0F &&
+                    cy - radius <= h + 1.0F) {
                     FillCircle(cx, cy, radius, color);
                 }
             }

@@ -17,13 +17,13 @@ namespace engine {
 class SpriteRegistry {
 public:
     // Names of the base sprites the UI uses (RegisterBaseSprites).
-    static constexpr std::string_view White = "white";             // 4x4 white square
-    static constexpr std::string_view Circle = "circle";           // anti-aliased disc
-    static constexpr std::string_view Ring = "ring";               // anti-aliased ring (cooldown rings)
-    static constexpr std::string_view RoundedPanel = "panel";      // rounded rect, sliced by its border
-    static constexpr std::string_view Glow = "glow";               // soft radial spot
-    static constexpr std::string_view Gradient = "gradient";       // vertical white to transparent
-    static constexpr std::string_view Bug = "bug";                 // top-down bug silhouette
+    static constexpr std::string_view White = "white";        // 4x4 white square
+    static constexpr std::string_view Circle = "circle";      // anti-aliased disc
+    static constexpr std::string_view Ring = "ring";          // anti-aliased ring (cooldown rings)
+    static constexpr std::string_view RoundedPanel = "panel"; // rounded rect, sliced by its border
+    static constexpr std::string_view Glow = "glow";          // soft radial spot
+    static constexpr std::string_view Gradient = "gradient";  // vertical white to transparent
+    static constexpr std::string_view Bug = "bug";            // top-down bug silhouette
     static constexpr std::string_view IconCheck = "icon_check";
     static constexpr std::string_view IconCross = "icon_cross";
     static constexpr std::string_view IconBack = "icon_back";

@@ -49,8 +49,8 @@ const TextCache::Entry* TextCache::Insert(const Key& key, Entry entry) {
         order_.erase(it->second);
         index_.erase(it);
     }
-    order_.push_front(Node{hash, std::string(key.text), key.pixelSize, key.bold, key.wrapWidth, key.alignment,
-                           std::move(entry)});
+    order_.push_front(
+        Node{hash, std::string(key.text), key.pixelSize, key.bold, key.wrapWidth, key.alignment, std::move(entry)});
     index_.emplace(hash, order_.begin());
     while (order_.size() > capacity_) {
         index_.erase(order_.back().hash);

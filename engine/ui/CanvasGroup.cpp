@@ -42,7 +42,8 @@ float CanvasGroup::EffectiveAlpha(const SceneObject& object) {
 
 bool CanvasGroup::IsInteractable(const SceneObject& object) {
     bool interactable = true;
-    ForEachGroup(object, [&interactable](const CanvasGroup& group) { interactable = interactable && group.Interactable(); });
+    ForEachGroup(object,
+                 [&interactable](const CanvasGroup& group) { interactable = interactable && group.Interactable(); });
     return interactable;
 }
 

@@ -99,7 +99,8 @@ void EventSystem::SetSelected(SceneObject* object) {
     SceneObject* old = selected_.Get();
     selected_ = Handle<SceneObject>(object);
     // Deselecting also reaches an object that is being disabled (that is why it lets go).
-    Execute<IDeselectHandler>(old, [](IDeselectHandler& h) { h.OnDeselect(); }, false);
+    Execute<IDeselectHandler>(
+        old, [](IDeselectHandler& h) { h.OnDeselect(); }, false);
     Execute<ISelectHandler>(object, [](ISelectHandler& h) { h.OnSelect(); });
     selecting_ = false;
 }

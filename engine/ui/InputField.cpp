@@ -3,12 +3,12 @@
 #include "engine/Input.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "engine/Utf8.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "engine/Utf8.h"
 
 #include <algorithm>
 #include <cmath>

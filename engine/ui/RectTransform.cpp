@@ -23,9 +23,8 @@ void RectTransform::Place(Vector2 anchor, Vector2 position, Vector2 size) {
 Rect RectTransform::LocalRect() const {
     const SceneObject& self = GetSceneObject();
     UiFrame frame;
-    if (self.Parent() != nullptr &&
-        UiLayout::FrameOf(*self.Parent(), static_cast<float>(Renderer::Active().Width()),
-                          static_cast<float>(Renderer::Active().Height()), frame)) {
+    if (self.Parent() != nullptr && UiLayout::FrameOf(*self.Parent(), static_cast<float>(Renderer::Active().Width()),
+                                                      static_cast<float>(Renderer::Active().Height()), frame)) {
         return UiLayout::ChildFrame(frame, self).rect;
     }
     // No canvas above: lay out in an empty parent.

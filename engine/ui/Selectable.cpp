@@ -14,9 +14,7 @@ void Selectable::SetInteractable(bool value) {
     RefreshTint();
 }
 
-bool Selectable::IsInteractable() const {
-    return interactable_ && CanvasGroup::IsInteractable(GetSceneObject());
-}
+bool Selectable::IsInteractable() const { return interactable_ && CanvasGroup::IsInteractable(GetSceneObject()); }
 
 void Selectable::SetTargetGraphic(Graphic* graphic) {
     if (Graphic* old = target_.Get(); old != nullptr && tinted_) {

@@ -76,7 +76,8 @@ UiFrame UiLayout::ChildFrame(const UiFrame& parent, const SceneObject& child) {
 }
 
 bool UiLayout::FrameOf(const SceneObject& object, float screenWidth, float screenHeight, UiFrame& out) {
-    if (const SceneObject* parent = object.Parent(); parent != nullptr && FrameOf(*parent, screenWidth, screenHeight, out)) {
+    if (const SceneObject* parent = object.Parent();
+        parent != nullptr && FrameOf(*parent, screenWidth, screenHeight, out)) {
         out = ChildFrame(out, object);
         return true;
     }

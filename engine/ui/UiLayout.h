@@ -9,8 +9,8 @@ class SceneObject;
 // How one UI element's local space maps to the screen. Local and canvas spaces have their origin
 // at the bottom-left and y up (as anchors and anchored positions read); the screen has y down.
 struct UiFrame {
-    Rect rect;                 // the element's rectangle in its own local units
-    float scaleX = 1.0F;       // local to canvas: canvas = offset + scale * local
+    Rect rect;           // the element's rectangle in its own local units
+    float scaleX = 1.0F; // local to canvas: canvas = offset + scale * local
     float scaleY = 1.0F;
     float offsetX = 0.0F;
     float offsetY = 0.0F;

@@ -14,8 +14,8 @@ class SceneObject;
 struct UiRaycastResult {
     SceneObject* object = nullptr;
     Graphic* graphic = nullptr;
-    Rect screenRect;    // the element's rectangle on the screen, before rotation
-    int drawOrder = 0;  // position in the draw order: larger is drawn later (on top)
+    Rect screenRect;          // the element's rectangle on the screen, before rotation
+    int drawOrder = 0;        // position in the draw order: larger is drawn later (on top)
     bool interactable = true; // what the canvas groups above it say
 };
 

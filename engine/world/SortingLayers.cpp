@@ -23,7 +23,7 @@ int SortingLayers::IdOf(std::string_view name) {
 const std::string& SortingLayers::NameOf(int id) {
     const Table& table = Layers();
     return id >= 0 && id < static_cast<int>(table.names.size()) ? table.names[static_cast<std::size_t>(id)]
-                                                               : table.names.front();
+                                                                : table.names.front();
 }
 
 int SortingLayers::Rank(int id) {

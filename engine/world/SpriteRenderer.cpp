@@ -18,9 +18,7 @@ constexpr float kMinTile = 1e-3F;
 // Keeps a size that is a whole number of tiles from growing a sliver tile through rounding.
 constexpr float kTileSlack = 1e-4F;
 
-int TileCount(float length, float tile) {
-    return std::max(1, static_cast<int>(std::ceil(length / tile - kTileSlack)));
-}
+int TileCount(float length, float tile) { return std::max(1, static_cast<int>(std::ceil(length / tile - kTileSlack))); }
 
 } // namespace
 
@@ -96,12 +94,15 @@ void SpriteRenderer::ForEachPiece(Visit visit) const {
         }
         const std::array<float, 4> xs{x0, x0 + left, x1 - right, x1};
         const std::array<float, 4> ys{y0, y0 + bottom, y1 - top, y1};
-        const std::array<float, 4> us{0.0F, static_cast<float>(border.left) / w, 1.0F - static_cast<float>(border.right) / w, 1.0F};
-        const std::array<float, 4> vs{1.0F, 1.0F - static_cast<float>(border.bottom) / h, static_cast<float>(border.top) / h, 0.0F};
+        const std::array<float, 4> us{0.0F, static_cast<float>(border.left) / w,
+                                      1.0F - static_cast<float>(border.right) / w, 1.0F};
+        const std::array<float, 4> vs{1.0F, 1.0F - static_cast<float>(border.bottom) / h,
+                                      static_cast<float>(border.top) / h, 0.0F};
         for (std::size_t row = 0; row < 3; ++row) {
             for (std::size_t column = 0; column < 3; ++column) {
                 if (xs[column + 1] > xs[column] && ys[row + 1] > ys[row]) {
-                    visit(Piece{xs[column], ys[row], xs[column + 1], ys[row + 1], us[column], vs[row + 1], us[column + 1], vs[row]});
+                    visit(Piece{xs[column], ys[row], xs[column + 1], ys[row + 1], us[column], vs[row + 1],
+                                us[column + 1], vs[row]});
                 }
             }
         }
@@ -152,7 +153,8 @@ void SpriteRenderer::DrawPiece(Renderer& renderer, const Piece& piece) const {
         // Whole pixels at the edges, so that neighbouring tiles meet without seams.
         float left = std::round(center.x - width * 0.5F);
         float top = std::round(center.y - height * 0.5F);
-        draw.rect = Rect{left, top, std::round(center.x + width * 0.5F) - left, std::round(center.y + height * 0.5F) - top};
+        draw.rect =
+            Rect{left, top, std::round(center.x + width * 0.5F) - left, std::round(center.y + height * 0.5F) - top};
     } else {
         draw.rect = Rect{center.x - width * 0.5F, center.y - height * 0.5F, width, height};
     }

@@ -31,7 +31,9 @@ struct WorldBounds {
 class WorldView {
 public:
     WorldView(Vector2 center, float halfHeight, float screenWidth, float screenHeight)
-        : center_(center), screenWidth_(screenWidth), screenHeight_(screenHeight),
+        : center_(center),
+          screenWidth_(screenWidth),
+          screenHeight_(screenHeight),
           pixelsPerUnit_(screenHeight / (2.0F * halfHeight)) {}
 
     // Screen pixels per world unit.

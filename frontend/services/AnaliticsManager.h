@@ -16,7 +16,9 @@ public:
         std::vector<std::pair<std::string, int>> Properties;
     };
 
-    static AnaliticsManager& Activate() { return Install(std::make_unique<AnaliticsManager>(), "AnaliticsManager", " is already active."); }
+    static AnaliticsManager& Activate() {
+        return Install(std::make_unique<AnaliticsManager>(), "AnaliticsManager", " is already active.");
+    }
 
     static void TelvioEventBattleEnd(int place, int kills, int deaths);
 

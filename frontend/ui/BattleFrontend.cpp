@@ -103,4 +103,6 @@ void BattleFrontend::ClearLogs() {
     }
 }
 
-void BattleFrontend::SendBattleEnd(int place, int kills, int deaths) { AnaliticsManager::TelvioEventBattleEnd(place, kills, deaths); }
+void BattleFrontend::SendBattleEnd(int place, int kills, int deaths) {
+    AnaliticsManager::TelvioEventBattleEnd(place, kills, deaths);
+}

@@ -9,7 +9,9 @@ std::vector<int> BodiesSelectContentProvider::AvailableBodies() const { return B
 
 int BodiesSelectContentProvider::Length() const { return static_cast<int>(AvailableBodies().size()); }
 
-int BodiesSelectContentProvider::ObjectAt(int index) const { return AvailableBodies().at(static_cast<std::size_t>(index)); }
+int BodiesSelectContentProvider::ObjectAt(int index) const {
+    return AvailableBodies().at(static_cast<std::size_t>(index));
+}
 
 const engine::Sprite* BodiesSelectContentProvider::Image(int idx) const {
     auto row = BodiesDataConfig::GetStats(static_cast<BodyType>(idx));

@@ -19,7 +19,8 @@ public:
     engine::Handle<engine::Image> Speed;
     std::function<void(int)> onClicked;
 
-    void Initialize(const std::string& typeName, float health, float damage, float speed, std::function<void(int)> clicked);
+    void Initialize(const std::string& typeName, float health, float damage, float speed,
+                    std::function<void(int)> clicked);
     // The slot's button.
     void Click();
 };

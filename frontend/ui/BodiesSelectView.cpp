@@ -14,7 +14,8 @@ void BodiesSelectView::Activate() {
         }
         auto row = BodiesDataConfig::GetStats(slot->Type);
         if (!row) {
-            engine::Log::Error("The bodies table has no row for the body slot " + std::to_string(static_cast<int>(slot->Type)));
+            engine::Log::Error("The bodies table has no row for the body slot " +
+                               std::to_string(static_cast<int>(slot->Type)));
             continue;
         }
         engine::Handle<BodiesSelectView> self(this);

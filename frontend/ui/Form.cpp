@@ -26,14 +26,17 @@ void Form::Show(Callback callback) {
     isFadingOut_ = false;
     engine::Trace::Write("form_shown", {{"form", TypeName()}});
     engine::Handle<Form> self(this);
-    Fader::Show(Group(), [self] {
-        if (Form* form = self.Get()) {
-            form->OnAppeared();
-            if (Callback done = form->transitionCallback) {
-                done();
+    Fader::Show(
+        Group(),
+        [self] {
+            if (Form* form = self.Get()) {
+                form->OnAppeared();
+                if (Callback done = form->transitionCallback) {
+                    done();
+                }
             }
-        }
-    }, FadeSpeed, ShowAnimationType);
+        },
+        FadeSpeed, ShowAnimationType);
     if (IsEscapeHandler) {
         MenuManager::RegisterEscape(this);
     }
@@ -46,14 +49,17 @@ void Form::Hide(Callback callback) {
     isFadingOut_ = true;
     engine::Trace::Write("form_hidden", {{"form", TypeName()}});
     engine::Handle<Form> self(this);
-    Fader::Hide(Group(), [self] {
-        if (Form* form = self.Get()) {
-            form->OnHided();
-            if (Callback done = form->transitionCallback) {
-                done();
+    Fader::Hide(
+        Group(),
+        [self] {
+            if (Form* form = self.Get()) {
+                form->OnHided();
+                if (Callback done = form->transitionCallback) {
+                    done();
+                }
             }
-        }
-    }, FadeSpeed, HideAnimationType, DisableAfterHiding);
+        },
+        FadeSpeed, HideAnimationType, DisableAfterHiding);
     OnWillHideAction.Invoke();
     OnWillHide();
     if (IsEscapeHandler) {

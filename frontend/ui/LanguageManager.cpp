@@ -35,7 +35,8 @@ LanguageManager::Table LanguageManager::ReadTable(const std::string& tableText) 
     std::vector<std::string> codes;
     for (std::size_t i = 1; i < header.size(); ++i) {
         if (header[i].size() < 2) {
-            throw ArgumentException("Language table: header cell " + std::to_string(i) + " is shorter than two characters");
+            throw ArgumentException("Language table: header cell " + std::to_string(i) +
+                                    " is shorter than two characters");
         }
         std::string code = header[i].substr(0, 2);
         if (!table.emplace(code, std::map<std::string, std::string>{}).second) {
@@ -81,7 +82,7 @@ LanguageManager::~LanguageManager() {
     }
 }
 
-void LanguageManager::Subscribe(const void* owner, std::function<void()> onChange) {
+void LanguageManager::Subscribe(const void* owner, const std::function<void()>& onChange) {
     stateChanged_.AddAndCall(owner, onChange);
 }
 
@@ -119,11 +120,16 @@ LanguageType LanguageManager::Language() const { return UserDataStorage::Instanc
 
 const char* LanguageManager::LanguageName(LanguageType language) {
     switch (language) {
-    case LanguageType::None: return "None";
-    case LanguageType::En: return "En";
-    case LanguageType::Ru: return "Ru";
-    case LanguageType::Zh: return "Zh";
-    case LanguageType::Es: return "Es";
+    case LanguageType::None:
+        return "None";
+    case LanguageType::En:
+        return "En";
+    case LanguageType::Ru:
+        return "Ru";
+    case LanguageType::Zh:
+        return "Zh";
+    case LanguageType::Es:
+        return "Es";
     }
     return "";
 }

@@ -27,7 +27,7 @@ public:
     LanguageManager& operator=(const LanguageManager&) = delete;
 
     // Adds a listener (keyed by its owner) that redraws on every change and calls it at once.
-    void Subscribe(const void* owner, std::function<void()> onChange);
+    void Subscribe(const void* owner, const std::function<void()>& onChange);
     void Unsubscribe(const void* owner);
     void RefreshLanguageAgents();
 

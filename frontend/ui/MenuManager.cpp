@@ -2,8 +2,8 @@
 
 #include "core/LoadingProgressManager.h"
 #include "core/ResourcesManager.h"
-#include "engine/ui/BackKey.h"
 #include "engine/Template.h"
+#include "engine/ui/BackKey.h"
 #include "frontend/ui/BlankForm.h"
 #include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/LiveBackground.h"
@@ -185,7 +185,8 @@ void MenuManager::HideThenShow(Form* from, Form* to, bool hideBackground, bool s
 void MenuManager::RegisterEscape(Form* form) { handlers.emplace_back(form); }
 
 void MenuManager::UnregisterEscape(Form* form) {
-    auto it = std::find_if(handlers.begin(), handlers.end(), [form](const engine::Handle<Form>& h) { return h.Get() == form; });
+    auto it = std::find_if(handlers.begin(), handlers.end(),
+                           [form](const engine::Handle<Form>& h) { return h.Get() == form; });
     if (it != handlers.end()) {
         handlers.erase(it);
     }
@@ -213,14 +214,15 @@ void MenuManager::OnBackKey() {
 
 void MenuManager::ShowConnectionErrorMessage(const std::string& message, Action action) {
     if (MessageWindow) {
-        MessageWindow->ShowMessage(MessageWindowSettings(MessageWindowDialogType::Ok, message, std::move(action), nullptr, nullptr, {}));
+        MessageWindow->ShowMessage(
+            MessageWindowSettings(MessageWindowDialogType::Ok, message, std::move(action), nullptr, nullptr, {}));
     }
 }
 
 void MenuManager::ShowMessageWithTimer(const std::string& message, Action action, int timeSeconds) {
     if (MessageWindow) {
-        MessageWindow->ShowMessage(MessageWindowSettings(MessageWindowDialogType::Ok, message, std::move(action), nullptr, nullptr,
-                                                         {true, timeSeconds}));
+        MessageWindow->ShowMessage(MessageWindowSettings(MessageWindowDialogType::Ok, message, std::move(action),
+                                                         nullptr, nullptr, {true, timeSeconds}));
     }
 }
 

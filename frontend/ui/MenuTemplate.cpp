@@ -62,7 +62,9 @@ constexpr Color Danger = Color::Rgb(232, 96, 92);
 
 constexpr const char* FlagFolder = "Flags";
 
-SceneObject* Child(SceneObject& parent, const std::string& name) { return parent.GetScene().CreateObject(name, &parent); }
+SceneObject* Child(SceneObject& parent, const std::string& name) {
+    return parent.GetScene().CreateObject(name, &parent);
+}
 
 SceneObject* Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
     SceneObject* object = Child(parent, name);
@@ -187,12 +189,12 @@ void BuildBackground(SceneObject& canvas) {
     Fill(root, Night);
     SceneObject* picture = Stretched(root, "Picture", -60.0F);
     Fill(*Stretched(*picture, "Sky"), NightTop, engine::SpriteRegistry::Gradient);
-    Fill(*Element(*picture, "GlowGreen", {0.0F, 0.0F}, {260.0F, 240.0F}, {1300.0F, 1300.0F}), Color::Rgb(120, 214, 96, 46),
-         engine::SpriteRegistry::Glow);
-    Fill(*Element(*picture, "GlowViolet", {1.0F, 1.0F}, {-240.0F, -200.0F}, {1400.0F, 1400.0F}), Color::Rgb(150, 96, 230, 50),
-         engine::SpriteRegistry::Glow);
-    Fill(*Element(*picture, "GlowAmber", {1.0F, 0.0F}, {-300.0F, 120.0F}, {800.0F, 800.0F}), Color::Rgb(255, 170, 60, 28),
-         engine::SpriteRegistry::Glow);
+    Fill(*Element(*picture, "GlowGreen", {0.0F, 0.0F}, {260.0F, 240.0F}, {1300.0F, 1300.0F}),
+         Color::Rgb(120, 214, 96, 46), engine::SpriteRegistry::Glow);
+    Fill(*Element(*picture, "GlowViolet", {1.0F, 1.0F}, {-240.0F, -200.0F}, {1400.0F, 1400.0F}),
+         Color::Rgb(150, 96, 230, 50), engine::SpriteRegistry::Glow);
+    Fill(*Element(*picture, "GlowAmber", {1.0F, 0.0F}, {-300.0F, 120.0F}, {800.0F, 800.0F}),
+         Color::Rgb(255, 170, 60, 28), engine::SpriteRegistry::Glow);
     // A few bugs crawling in the dark.
     struct Crawler {
         Vector2 anchor;
@@ -214,7 +216,8 @@ void BuildBackground(SceneObject& canvas) {
     }};
     int index = 0;
     for (const Crawler& c : crawlers) {
-        SceneObject* bug = Element(*picture, "Crawler" + std::to_string(index++), c.anchor, c.position, {c.size, c.size});
+        SceneObject* bug =
+            Element(*picture, "Crawler" + std::to_string(index++), c.anchor, c.position, {c.size, c.size});
         Fill(*bug, Color::Rgb(170, 220, 150, c.alpha), engine::SpriteRegistry::Bug);
         bug->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0F, 0.0F, c.angle));
     }
@@ -229,10 +232,12 @@ void BuildLogo(SceneObject& canvas, MenuManager& menu) {
     SceneObject* bug = Element(*block, "Bug", {0.5F, 0.5F}, {-420.0F, 10.0F}, {150.0F, 150.0F});
     Fill(*bug, Accent, engine::SpriteRegistry::Bug);
     bug->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0F, 0.0F, -28.0F));
-    Label(*Element(*block, "Title", {0.5F, 0.5F}, {70.0F, 22.0F}, {820.0F, 150.0F}), "BUG ARENA", 124.0F, TextMain, true);
-    Fill(*Element(*block, "Underline", {0.5F, 0.5F}, {70.0F, -62.0F}, {700.0F, 8.0F}), Accent, engine::SpriteRegistry::White);
-    Localised(*Element(*block, "Tagline", {0.5F, 0.5F}, {70.0F, -100.0F}, {900.0F, 56.0F}), "logo_tagline", 34.0F, TextDim,
-              false);
+    Label(*Element(*block, "Title", {0.5F, 0.5F}, {70.0F, 22.0F}, {820.0F, 150.0F}), "BUG ARENA", 124.0F, TextMain,
+          true);
+    Fill(*Element(*block, "Underline", {0.5F, 0.5F}, {70.0F, -62.0F}, {700.0F, 8.0F}), Accent,
+         engine::SpriteRegistry::White);
+    Localised(*Element(*block, "Tagline", {0.5F, 0.5F}, {70.0F, -100.0F}, {900.0F, 56.0F}), "logo_tagline", 34.0F,
+              TextDim, false);
     menu.LogoForm = logo;
 }
 
@@ -244,7 +249,8 @@ void BuildLogin(SceneObject& canvas, MenuManager& menu) {
     SceneObject* panel = Element(root, "Panel", {0.5F, 0.5F}, {0.0F, -120.0F}, {1000.0F, 540.0F});
     Fill(*Stretched(*panel, "Edge", -3.0F), PanelEdge, engine::SpriteRegistry::RoundedPanel);
     Fill(*Stretched(*panel, "Face"), PanelColor, engine::SpriteRegistry::RoundedPanel);
-    Localised(*Element(*panel, "Title", {0.5F, 1.0F}, {0.0F, -70.0F}, {920.0F, 70.0F}), "login_title", 50.0F, TextMain, true);
+    Localised(*Element(*panel, "Title", {0.5F, 1.0F}, {0.0F, -70.0F}, {920.0F, 70.0F}), "login_title", 50.0F, TextMain,
+              true);
 
     SceneObject* entry = Element(*panel, "NicknameEntry", {0.5F, 1.0F}, {0.0F, -195.0F}, {780.0F, 116.0F});
     Fill(*Stretched(*entry, "Frame", -4.0F), Accent, engine::SpriteRegistry::RoundedPanel);
@@ -263,8 +269,8 @@ void BuildLogin(SceneObject& canvas, MenuManager& menu) {
     SceneObject* hint = Element(*panel, "NicknameHint", {0.5F, 1.0F}, {0.0F, -296.0F}, {920.0F, 56.0F});
     LanguageManagerAgent* hintAgent = Localised(*hint, "login_hint", 32.0F, TextDim, false);
 
-    SceneObject* play = ButtonObject(*panel, "LoginButton", {0.5F, 0.0F}, {0.0F, 100.0F}, {540.0F, 124.0F}, "btn_play", Accent,
-                                     AccentDark, 60.0F);
+    SceneObject* play = ButtonObject(*panel, "LoginButton", {0.5F, 0.0F}, {0.0F, 100.0F}, {540.0F, 124.0F}, "btn_play",
+                                     Accent, AccentDark, 60.0F);
     OnClick(*play, [login] { login->Login(); });
 
     SceneObject* settings = ButtonObject(root, "SettingsButton", {0.0F, 0.0F}, {220.0F, 100.0F}, {360.0F, 104.0F},
@@ -289,7 +295,8 @@ void BuildLogin(SceneObject& canvas, MenuManager& menu) {
 void BuildLoading(SceneObject& canvas, MenuManager& menu) {
     LoadingForm* loading = FormObject<LoadingForm>(canvas, "LoadingForm");
     SceneObject& root = loading->GetSceneObject();
-    Localised(*Element(root, "Title", {0.5F, 0.5F}, {0.0F, -40.0F}, {1500.0F, 90.0F}), "loading_title", 58.0F, TextMain, true);
+    Localised(*Element(root, "Title", {0.5F, 0.5F}, {0.0F, -40.0F}, {1500.0F, 90.0F}), "loading_title", 58.0F, TextMain,
+              true);
 
     SceneObject* bar = Element(root, "Bar", {0.5F, 0.5F}, {0.0F, -170.0F}, {1100.0F, 44.0F});
     Fill(*Stretched(*bar, "Edge", -4.0F), PanelEdge, engine::SpriteRegistry::White);
@@ -306,8 +313,10 @@ void BuildLoading(SceneObject& canvas, MenuManager& menu) {
     shineRect->SetSizeDelta({0.0F, 0.0F});
     Fill(*shine, Color::Rgb(255, 255, 255, 50), engine::SpriteRegistry::White);
 
-    engine::Text* percent = Label(*Element(root, "Percent", {0.5F, 0.5F}, {0.0F, -260.0F}, {500.0F, 80.0F}), "0%", 54.0F, Accent, true);
-    Localised(*Element(root, "Hint", {0.5F, 0.5F}, {0.0F, -350.0F}, {1500.0F, 60.0F}), "loading_hint", 34.0F, TextDim, false);
+    engine::Text* percent =
+        Label(*Element(root, "Percent", {0.5F, 0.5F}, {0.0F, -260.0F}, {500.0F, 80.0F}), "0%", 54.0F, Accent, true);
+    Localised(*Element(root, "Hint", {0.5F, 0.5F}, {0.0F, -350.0F}, {1500.0F, 60.0F}), "loading_hint", 34.0F, TextDim,
+              false);
 
     loading->trFillerWhite = fillRect;
     loading->trFillerBlack = bar->GetComponent<engine::RectTransform>();
@@ -348,16 +357,19 @@ void BuildSelectBody(SceneObject& canvas, MenuManager& menu) {
     // The arena lies behind this screen: a veil keeps the cards readable over it.
     Fill(root, Color::Rgb(9, 13, 24, 228));
     Fill(*Stretched(root, "Sky"), Color::Rgb(34, 56, 92, 110), engine::SpriteRegistry::Gradient);
-    Localised(*Element(root, "Title", {0.5F, 1.0F}, {0.0F, -110.0F}, {1300.0F, 100.0F}), "select_body_title", 66.0F, TextMain,
-              true);
+    Localised(*Element(root, "Title", {0.5F, 1.0F}, {0.0F, -110.0F}, {1300.0F, 100.0F}), "select_body_title", 66.0F,
+              TextMain, true);
 
     SceneObject* clock = Element(root, "Timer", {1.0F, 1.0F}, {-190.0F, -110.0F}, {250.0F, 96.0F});
     Fill(*clock, PanelColor, engine::SpriteRegistry::RoundedPanel);
     auto* timerGroup = clock->AddComponent<engine::CanvasGroup>();
     auto* timer = clock->AddComponent<BattleTimer>();
-    timer->Minutes = Label(*Element(*clock, "Minutes", {0.5F, 0.5F}, {-50.0F, 0.0F}, {90.0F, 80.0F}), "00", 52.0F, TextMain, true);
-    timer->Devider = Label(*Element(*clock, "Devider", {0.5F, 0.5F}, {0.0F, 4.0F}, {20.0F, 80.0F}), ":", 52.0F, Accent, true);
-    timer->Seconds = Label(*Element(*clock, "Seconds", {0.5F, 0.5F}, {50.0F, 0.0F}, {90.0F, 80.0F}), "00", 52.0F, TextMain, true);
+    timer->Minutes =
+        Label(*Element(*clock, "Minutes", {0.5F, 0.5F}, {-50.0F, 0.0F}, {90.0F, 80.0F}), "00", 52.0F, TextMain, true);
+    timer->Devider =
+        Label(*Element(*clock, "Devider", {0.5F, 0.5F}, {0.0F, 4.0F}, {20.0F, 80.0F}), ":", 52.0F, Accent, true);
+    timer->Seconds =
+        Label(*Element(*clock, "Seconds", {0.5F, 0.5F}, {50.0F, 0.0F}, {90.0F, 80.0F}), "00", 52.0F, TextMain, true);
     timer->cGroup = timerGroup;
 
     SceneObject* content = Element(root, "Content", {0.5F, 0.5F}, {0.0F, -30.0F}, {1800.0F, 620.0F});
@@ -367,14 +379,16 @@ void BuildSelectBody(SceneObject& canvas, MenuManager& menu) {
     for (std::size_t i = 0; i < SelectableBodies.size(); ++i) {
         const BodyLook& look = SelectableBodies[i];
         const float x = (static_cast<float>(i) - 2.0F) * 350.0F;
-        SceneObject* card = Element(*content, std::string("BodySlot_") + look.name, {0.5F, 0.5F}, {x, 0.0F}, {326.0F, 580.0F});
+        SceneObject* card =
+            Element(*content, std::string("BodySlot_") + look.name, {0.5F, 0.5F}, {x, 0.0F}, {326.0F, 580.0F});
         Fill(*card, PanelEdge, engine::SpriteRegistry::RoundedPanel, true);
         Fill(*Stretched(*card, "Face", 3.0F), PanelColor, engine::SpriteRegistry::RoundedPanel);
         Fill(*Element(*card, "Glow", {0.5F, 1.0F}, {0.0F, -150.0F}, {330.0F, 330.0F}),
              Color{look.tint.r, look.tint.g, look.tint.b, 0.28F}, engine::SpriteRegistry::Glow);
         SceneObject* bug = Element(*card, "Icon", {0.5F, 1.0F}, {0.0F, -150.0F}, {190.0F, 190.0F});
         Fill(*bug, look.tint, engine::SpriteRegistry::Bug);
-        engine::Text* name = Label(*Element(*card, "Name", {0.5F, 1.0F}, {0.0F, -300.0F}, {310.0F, 60.0F}), "", 40.0F, TextMain, true);
+        engine::Text* name =
+            Label(*Element(*card, "Name", {0.5F, 1.0F}, {0.0F, -300.0F}, {310.0F, 60.0F}), "", 40.0F, TextMain, true);
         auto* slot = card->AddComponent<BodiesSelectSlotView>();
         slot->Type = look.type;
         slot->Capture = name;
@@ -384,7 +398,8 @@ void BuildSelectBody(SceneObject& canvas, MenuManager& menu) {
         OnClick(*card, [slot] { slot->Click(); });
         view->Slots.emplace_back(slot);
     }
-    Localised(*Element(root, "Hint", {0.5F, 0.0F}, {0.0F, 90.0F}, {1500.0F, 60.0F}), "select_body_hint", 34.0F, TextDim, false);
+    Localised(*Element(root, "Hint", {0.5F, 0.0F}, {0.0F, 90.0F}, {1500.0F, 60.0F}), "select_body_hint", 34.0F, TextDim,
+              false);
 
     select->BodiesSelect = view;
     select->timer = timer;
@@ -397,7 +412,8 @@ void BuildControls(SceneObject& canvas, MenuManager& menu) {
     SceneObject& root = controls->GetSceneObject();
     SceneObject* panel = Element(root, "Panel", {0.5F, 0.5F}, {0.0F, 0.0F}, {1000.0F, 440.0F});
     Fill(*panel, PanelColor, engine::SpriteRegistry::RoundedPanel);
-    Localised(*Element(*panel, "Title", {0.5F, 1.0F}, {0.0F, -80.0F}, {900.0F, 80.0F}), "settings_title", 54.0F, TextMain, true);
+    Localised(*Element(*panel, "Title", {0.5F, 1.0F}, {0.0F, -80.0F}, {900.0F, 80.0F}), "settings_title", 54.0F,
+              TextMain, true);
     SceneObject* back = ButtonObject(*panel, "BackButton", {0.5F, 0.0F}, {0.0F, 100.0F}, {420.0F, 110.0F}, "btn_back",
                                      ButtonMuted, TextMain, 44.0F);
     OnClick(*back, [controls] { controls->Close(); });
@@ -416,23 +432,24 @@ void BuildDialogLayout(SceneObject& panel, MessageWindow& window, const std::str
                        const std::vector<DialogButton>& buttons, bool withTimer) {
     SceneObject* layout = Stretched(panel, name);
     auto* content = layout->AddComponent<MessageWindowContent>();
-    engine::Text* message =
-        Label(*Element(*layout, "Message", {0.5F, 1.0F}, {0.0F, -170.0F}, {900.0F, 260.0F}), "", 44.0F, TextMain, false);
+    engine::Text* message = Label(*Element(*layout, "Message", {0.5F, 1.0F}, {0.0F, -170.0F}, {900.0F, 260.0F}), "",
+                                  44.0F, TextMain, false);
     content->txMessage = message;
     const float width = buttons.size() >= 3 ? 270.0F : 340.0F;
     const float step = width + 30.0F;
     const float first = -step * static_cast<float>(buttons.size() - 1) / 2.0F;
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const DialogButton& b = buttons[i];
-        SceneObject* button = ButtonObject(*layout, b.name, {0.5F, 0.0F}, {first + step * static_cast<float>(i), 100.0F},
-                                           {width, 110.0F}, b.key, b.primary ? Accent : ButtonMuted,
-                                           b.primary ? AccentDark : TextMain, 44.0F);
+        SceneObject* button =
+            ButtonObject(*layout, b.name, {0.5F, 0.0F}, {first + step * static_cast<float>(i), 100.0F}, {width, 110.0F},
+                         b.key, b.primary ? Accent : ButtonMuted, b.primary ? AccentDark : TextMain, 44.0F);
         auto press = b.press;
         OnClick(*button, [&window, press] { (window.*press)(); });
         content->buttons.emplace_back(button);
     }
     if (withTimer) {
-        content->timer = Label(*Element(*layout, "Countdown", {0.5F, 0.0F}, {0.0F, 100.0F}, {400.0F, 110.0F}), "", 60.0F, Accent, true);
+        content->timer = Label(*Element(*layout, "Countdown", {0.5F, 0.0F}, {0.0F, 100.0F}, {400.0F, 110.0F}), "",
+                               60.0F, Accent, true);
     }
     window.content.emplace_back(content);
 }
@@ -447,14 +464,17 @@ void BuildMessageWindow(SceneObject& canvas, MenuManager& menu) {
     SceneObject* panel = Element(root, "Panel", {0.5F, 0.5F}, {0.0F, 0.0F}, {1040.0F, 540.0F});
     Fill(*panel, PanelEdge, engine::SpriteRegistry::RoundedPanel, true);
     Fill(*Stretched(*panel, "Face", 4.0F), PanelColor, engine::SpriteRegistry::RoundedPanel);
-    Fill(*Element(*panel, "Stripe", {0.5F, 1.0F}, {0.0F, -18.0F}, {960.0F, 8.0F}), Danger, engine::SpriteRegistry::White);
+    Fill(*Element(*panel, "Stripe", {0.5F, 1.0F}, {0.0F, -18.0F}, {960.0F, 8.0F}), Danger,
+         engine::SpriteRegistry::White);
 
     MessageWindow& w = *window;
     BuildDialogLayout(*panel, w, "OkNo",
-                      {{"OkButton", "btn_ok", &MessageWindow::OnClickYes, true}, {"NoButton", "btn_no", &MessageWindow::OnClickCancel, false}},
+                      {{"OkButton", "btn_ok", &MessageWindow::OnClickYes, true},
+                       {"NoButton", "btn_no", &MessageWindow::OnClickCancel, false}},
                       false);
     BuildDialogLayout(*panel, w, "NoOk",
-                      {{"NoButton", "btn_no", &MessageWindow::OnClickCancel, false}, {"YesButton", "btn_yes", &MessageWindow::OnClickYes, true}},
+                      {{"NoButton", "btn_no", &MessageWindow::OnClickCancel, false},
+                       {"YesButton", "btn_yes", &MessageWindow::OnClickYes, true}},
                       false);
     BuildDialogLayout(*panel, w, "SaveCancel",
                       {{"CancelButton", "btn_cancel", &MessageWindow::OnClickCancel, false},

@@ -14,7 +14,9 @@ void MessageWindow::Awake() {
     GetSceneObject().SetActive(false);
 }
 
-std::string MessageWindow::CountdownText(int seconds) { return LanguageManager::Format("{0} {1}", {std::to_string(seconds), "s"}); }
+std::string MessageWindow::CountdownText(int seconds) {
+    return LanguageManager::Format("{0} {1}", {std::to_string(seconds), "s"});
+}
 
 void MessageWindow::ShowMessage(const MessageWindowSettings& windowSettings) {
     const auto index = static_cast<std::size_t>(windowSettings.Type());

@@ -19,8 +19,12 @@ public:
     MessageWindowSettings() = default;
     MessageWindowSettings(MessageWindowDialogType type, std::string message, Action onYes, Action onCancel,
                           Action onOther, TimerInfo timer)
-        : type_(type), message_(std::move(message)), onYes_(std::move(onYes)), onCancel_(std::move(onCancel)),
-          onOther_(std::move(onOther)), timer_(timer) {}
+        : type_(type),
+          message_(std::move(message)),
+          onYes_(std::move(onYes)),
+          onCancel_(std::move(onCancel)),
+          onOther_(std::move(onOther)),
+          timer_(timer) {}
 
     MessageWindowDialogType Type() const { return type_; }
     void SetType(MessageWindowDialogType value) { type_ = value; }

@@ -34,14 +34,12 @@ struct TypePlan {
     bool hasText = false;
 };
 
-bool IsText(const FieldDescriptor& field)
-{
-    return field.cpp_type() == FieldDescriptor::CPPTYPE_STRING
-        && (field.type() == FieldDescriptor::TYPE_STRING || !WireRules::IsOpaqueBytes(field));
+bool IsText(const FieldDescriptor& field) {
+    return field.cpp_type() == FieldDescriptor::CPPTYPE_STRING &&
+           (field.type() == FieldDescriptor::TYPE_STRING || !WireRules::IsOpaqueBytes(field));
 }
 
-void BuildPlan(const Descriptor* type, std::unordered_map<const Descriptor*, TypePlan>& plans)
-{
+void BuildPlan(const Descriptor* type, std::unordered_map<const Descriptor*, TypePlan>& plans) {
     // Entered before its fields, so that a recursive type stops here.
     TypePlan& start = plans[type];
     std::vector<const FieldDescriptor*> nested;
@@ -75,8 +73,7 @@ void BuildPlan(const Descriptor* type, std::unordered_map<const Descriptor*, Typ
     plan.hasText = !plan.texts.empty() || !plan.textMessages.empty();
 }
 
-const TypePlan& PlanOf(const Descriptor* type)
-{
+const TypePlan& PlanOf(const Descriptor* type) {
     thread_local std::unordered_map<const Descriptor*, TypePlan> plans;
     auto it = plans.find(type);
     if (it == plans.end()) {
@@ -86,13 +83,9 @@ const TypePlan& PlanOf(const Descriptor* type)
     return it->second;
 }
 
-bool IsNegativeZero(double value)
-{
-    return value == 0.0 && std::signbit(value);
-}
+bool IsNegativeZero(double value) { return value == 0.0 && std::signbit(value); }
 
-bool FloatFieldHasNegativeZero(const Message& message, const Reflection* reflection, const FieldDescriptor* field)
-{
+bool FloatFieldHasNegativeZero(const Message& message, const Reflection* reflection, const FieldDescriptor* field) {
     bool isFloat = field->cpp_type() == FieldDescriptor::CPPTYPE_FLOAT;
     if (field->is_repeated()) {
         for (int i = 0; i < reflection->FieldSize(message, field); ++i) {
@@ -128,8 +121,7 @@ struct FieldSchema {
 struct TypeSchema {
     static constexpr std::size_t DirectNumbers = 64;
 
-    const FieldSchema* Find(std::uint64_t number) const
-    {
+    const FieldSchema* Find(std::uint64_t number) const {
         if (number < direct.size()) {
             return direct[number].kind == FieldKind::Absent ? nullptr : &direct[number];
         }
@@ -138,7 +130,7 @@ struct TypeSchema {
         return it != sparse.end() && it->first == number ? &it->second : nullptr;
     }
 
-    std::vector<FieldSchema> direct; // by field number, below DirectNumbers
+    std::vector<FieldSchema> direct;                           // by field number, below DirectNumbers
     std::vector<std::pair<std::uint64_t, FieldSchema>> sparse; // the rest, sorted by number
     // Float or double fields here or in an embedded type.
     bool floats = false;
@@ -147,8 +139,7 @@ struct TypeSchema {
     bool proto3 = true;
 };
 
-std::uint8_t WireTypeOf(const FieldDescriptor& field)
-{
+std::uint8_t WireTypeOf(const FieldDescriptor& field) {
     switch (field.type()) {
     case FieldDescriptor::TYPE_DOUBLE:
     case FieldDescriptor::TYPE_FIXED64:
@@ -173,8 +164,7 @@ std::uint8_t WireTypeOf(const FieldDescriptor& field)
 // thread may use them.
 class SchemaRegistry {
 public:
-    SchemaRegistry()
-    {
+    SchemaRegistry() {
         for (const google::protobuf::FileDescriptor* file :
              {ClientProtocolMessage::descriptor()->file(), messages::Packet::descriptor()->file()}) {
             for (int i = 0; i < file->message_type_count(); ++i) {
@@ -193,26 +183,23 @@ public:
         }
     }
 
-    const TypeSchema* Find(const Descriptor* type) const
-    {
+    const TypeSchema* Find(const Descriptor* type) const {
         auto it = types.find(type);
         return it == types.end() ? nullptr : it->second.get();
     }
 
 private:
-    static bool HoldsFloats(const TypeSchema& schema)
-    {
+    static bool HoldsFloats(const TypeSchema& schema) {
         auto holds = [](const FieldSchema& field) {
-            return field.kind == FieldKind::Float || field.kind == FieldKind::Double
-                || (field.kind == FieldKind::Message && field.message->floats);
+            return field.kind == FieldKind::Float || field.kind == FieldKind::Double ||
+                   (field.kind == FieldKind::Message && field.message->floats);
         };
-        return std::any_of(schema.direct.begin(), schema.direct.end(), holds)
-            || std::any_of(schema.sparse.begin(), schema.sparse.end(),
+        return std::any_of(schema.direct.begin(), schema.direct.end(), holds) ||
+               std::any_of(schema.sparse.begin(), schema.sparse.end(),
                            [&](const auto& entry) { return holds(entry.second); });
     }
 
-    const TypeSchema* Add(const Descriptor* type)
-    {
+    const TypeSchema* Add(const Descriptor* type) {
         if (const TypeSchema* known = Find(type)) {
             return known;
         }
@@ -257,8 +244,7 @@ private:
     std::unordered_map<const Descriptor*, std::unique_ptr<TypeSchema>> types;
 };
 
-const TypeSchema* SchemaOf(const Descriptor* type)
-{
+const TypeSchema* SchemaOf(const Descriptor* type) {
     static const SchemaRegistry registry;
     return registry.Find(type);
 }
@@ -268,8 +254,7 @@ struct WireCursor {
     const unsigned char* at;
     const unsigned char* end;
 
-    bool Varint(std::uint64_t& value)
-    {
+    bool Varint(std::uint64_t& value) {
         if (at < end && *at < 0x80) {
             value = *at++;
             return true;
@@ -286,8 +271,7 @@ struct WireCursor {
     }
 
     // Steps over a varint without decoding it.
-    bool SkipVarint()
-    {
+    bool SkipVarint() {
         for (const unsigned char* last = std::min(end, at + 10); at < last;) {
             if ((*at++ & 0x80) == 0) {
                 return true;
@@ -296,8 +280,7 @@ struct WireCursor {
         return false;
     }
 
-    bool Skip(std::uint64_t count)
-    {
+    bool Skip(std::uint64_t count) {
         if (count > static_cast<std::uint64_t>(end - at)) {
             return false;
         }
@@ -306,8 +289,7 @@ struct WireCursor {
     }
 
     // The next `count` bytes, or false when they run past the end.
-    bool Take(std::uint64_t count, WireCursor& part)
-    {
+    bool Take(std::uint64_t count, WireCursor& part) {
         if (count > static_cast<std::uint64_t>(end - at)) {
             return false;
         }
@@ -320,16 +302,14 @@ struct WireCursor {
 constexpr unsigned char NegativeZeroFloat[4] = {0x00, 0x00, 0x00, 0x80};
 constexpr unsigned char NegativeZeroDouble[8] = {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x80};
 
-bool IsNegativeZeroAt(const unsigned char* at, FieldKind kind)
-{
+bool IsNegativeZeroAt(const unsigned char* at, FieldKind kind) {
     return kind == FieldKind::Float ? std::memcmp(at, NegativeZeroFloat, 4) == 0
                                     : std::memcmp(at, NegativeZeroDouble, 8) == 0;
 }
 
 // A float or double -0.0 is written as the bytes 00 00 00 80 (the last four of a double), so
 // bytes without that run carry none, whatever their fields: a scan much cheaper than a walk.
-bool BytesMayHoldNegativeZero(std::string_view bytes)
-{
+bool BytesMayHoldNegativeZero(std::string_view bytes) {
     if (bytes.size() < 4) {
         return false;
     }
@@ -351,8 +331,7 @@ bool BytesMayHoldNegativeZero(std::string_view bytes)
 
 // True when the encoded message may carry a float or double -0.0: it does, or the walk met
 // something it does not read (a group). Only float and double fields count, by the schema.
-bool WireMayHoldNegativeZero(WireCursor in, const TypeSchema& type)
-{
+bool WireMayHoldNegativeZero(WireCursor in, const TypeSchema& type) {
     while (in.at < in.end) {
         std::uint64_t tag = 0;
         if (!in.Varint(tag)) {
@@ -412,8 +391,7 @@ bool WireMayHoldNegativeZero(WireCursor in, const TypeSchema& type)
 // True when the bytes of a message that parsed hold no field the schema does not know (by number
 // and wire type) and no text that is not valid UTF-8: then the parsed message already follows
 // the wire rules. False also for anything the walk does not read.
-bool WireIsClean(WireCursor in, const TypeSchema& type)
-{
+bool WireIsClean(WireCursor in, const TypeSchema& type) {
     if (!type.proto3) {
         return false;
     }
@@ -469,27 +447,24 @@ bool WireIsClean(WireCursor in, const TypeSchema& type)
     return true;
 }
 
-WireCursor CursorOver(std::string_view bytes)
-{
+WireCursor CursorOver(std::string_view bytes) {
     const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
     return {begin, begin + bytes.size()};
 }
 
 } // namespace
 
-bool WireRules::IsOpaqueBytes(const FieldDescriptor& field)
-{
+bool WireRules::IsOpaqueBytes(const FieldDescriptor& field) {
     if (field.type() != FieldDescriptor::TYPE_BYTES) {
         return false;
     }
     const std::string& name = field.full_name();
-    return name == "messages.DirectMessage.content" || name == "messages.BroadcastMessage.content"
-        || name == "messages.GameRoomVariables.VariablesEntry.value"
-        || name == "messages.UpdateGameRoomVariableRequest.value";
+    return name == "messages.DirectMessage.content" || name == "messages.BroadcastMessage.content" ||
+           name == "messages.GameRoomVariables.VariablesEntry.value" ||
+           name == "messages.UpdateGameRoomVariableRequest.value";
 }
 
-bool WireRules::HasNegativeZero(const Message& message)
-{
+bool WireRules::HasNegativeZero(const Message& message) {
     const TypePlan& plan = PlanOf(message.GetDescriptor());
     if (!plan.hasFloats) {
         return false;
@@ -514,8 +489,7 @@ bool WireRules::HasNegativeZero(const Message& message)
     return false;
 }
 
-void WireRules::NormalizeNegativeZero(Message& message)
-{
+void WireRules::NormalizeNegativeZero(Message& message) {
     const TypePlan& plan = PlanOf(message.GetDescriptor());
     if (!plan.hasFloats) {
         return;
@@ -548,8 +522,7 @@ void WireRules::NormalizeNegativeZero(Message& message)
     }
 }
 
-void WireRules::SanitizeText(Message& message)
-{
+void WireRules::SanitizeText(Message& message) {
     const TypePlan& plan = PlanOf(message.GetDescriptor());
     if (!plan.hasText) {
         return;
@@ -582,8 +555,7 @@ void WireRules::SanitizeText(Message& message)
     }
 }
 
-void WireRules::EncodeTo(const Message& message, std::string& out)
-{
+void WireRules::EncodeTo(const Message& message, std::string& out) {
     // The common case costs the plain encoding and one walk over its bytes; only a message that
     // carries a -0.0 is copied and normalised.
     if (const TypeSchema* schema = SchemaOf(message.GetDescriptor())) {
@@ -601,17 +573,15 @@ void WireRules::EncodeTo(const Message& message, std::string& out)
     copy->SerializeToString(&out);
 }
 
-std::string WireRules::Encode(const Message& message)
-{
+std::string WireRules::Encode(const Message& message) {
     std::string out;
     EncodeTo(message, out);
     return out;
 }
 
-bool WireRules::Decode(std::string_view bytes, Message& message)
-{
-    if (bytes.size() > static_cast<std::size_t>(INT32_MAX)
-        || !message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
+bool WireRules::Decode(std::string_view bytes, Message& message) {
+    if (bytes.size() > static_cast<std::size_t>(INT32_MAX) ||
+        !message.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()))) {
         message.Clear();
         return false;
     }
@@ -629,8 +599,7 @@ namespace {
 
 // Length of the valid UTF-8 sequence at `i`, or 0 with `consumed` set to the bytes of its maximal
 // invalid subpart (at least 1).
-std::size_t ValidSequenceAt(std::string_view text, std::size_t i, std::size_t& consumed)
-{
+std::size_t ValidSequenceAt(std::string_view text, std::size_t i, std::size_t& consumed) {
     auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
     unsigned char lead = byte(i);
     consumed = 1;
@@ -676,8 +645,7 @@ std::size_t ValidSequenceAt(std::string_view text, std::size_t i, std::size_t& c
 
 } // namespace
 
-bool WireRules::IsValidUtf8(std::string_view text)
-{
+bool WireRules::IsValidUtf8(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size()) {
         std::size_t consumed = 0;
@@ -690,8 +658,7 @@ bool WireRules::IsValidUtf8(std::string_view text)
     return true;
 }
 
-std::string WireRules::SanitizeUtf8(std::string_view text)
-{
+std::string WireRules::SanitizeUtf8(std::string_view text) {
     static constexpr std::string_view Replacement = "\xEF\xBF\xBD";
     std::string out;
     out.reserve(text.size());
@@ -710,8 +677,7 @@ std::string WireRules::SanitizeUtf8(std::string_view text)
     return out;
 }
 
-std::map<std::string, std::string> WireRules::Variables(const messages::GameRoomVariables& variables)
-{
+std::map<std::string, std::string> WireRules::Variables(const messages::GameRoomVariables& variables) {
     std::map<std::string, std::string> result;
     for (const auto& entry : variables.variables()) {
         result[entry.key()] = entry.value();

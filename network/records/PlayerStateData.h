@@ -35,8 +35,7 @@ public:
     void SetTransformData(engine::Vector2 position, float bodyRotation, float weaponRotation);
     // StatsData::SetData, then the stats are attached to the message.
     template <class Map>
-    void SetStatsData(const Map& stats)
-    {
+    void SetStatsData(const Map& stats) {
         statsData.SetData(stats);
         AttachStats();
     }

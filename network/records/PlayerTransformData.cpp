@@ -2,32 +2,27 @@
 
 #include "network/VXRExtensions.h"
 
-PlayerTransformData::PlayerTransformData()
-{
+PlayerTransformData::PlayerTransformData() {
     // The position sub-message exists from the start: a zero position still travels.
     own.mutable_position();
 }
 
-void PlayerTransformData::SetPosition(engine::Vector2 position)
-{
+void PlayerTransformData::SetPosition(engine::Vector2 position) {
     playerPosition = VXRExtensions::NoNegativeZero(position);
     VXRExtensions::SetToUData(*data->mutable_position(), playerPosition);
 }
 
-void PlayerTransformData::SetBodyRotation(float degrees)
-{
+void PlayerTransformData::SetBodyRotation(float degrees) {
     bodyRotation = VXRExtensions::ToWireAngle(degrees);
     data->set_bodyrot(bodyRotation);
 }
 
-void PlayerTransformData::SetWeaponRotation(float degrees)
-{
+void PlayerTransformData::SetWeaponRotation(float degrees) {
     weaponRotation = VXRExtensions::ToWireAngle(degrees);
     data->set_weaponrot(weaponRotation);
 }
 
-void PlayerTransformData::SetUData(const UPlayerTransformData* message)
-{
+void PlayerTransformData::SetUData(const UPlayerTransformData* message) {
     if (message == nullptr) {
         return;
     }
@@ -38,15 +33,13 @@ void PlayerTransformData::SetUData(const UPlayerTransformData* message)
     SetWeaponRotation(message->weaponrot());
 }
 
-void PlayerTransformData::Reset()
-{
+void PlayerTransformData::Reset() {
     SetPosition(engine::Vector2());
     SetBodyRotation(0.0F);
     SetWeaponRotation(0.0F);
 }
 
-void PlayerTransformData::BindTo(UPlayerTransformData* target)
-{
+void PlayerTransformData::BindTo(UPlayerTransformData* target) {
     if (target == data) {
         return;
     }
@@ -54,8 +47,7 @@ void PlayerTransformData::BindTo(UPlayerTransformData* target)
     data = target;
 }
 
-void PlayerTransformData::Unbind()
-{
+void PlayerTransformData::Unbind() {
     if (data == &own) {
         return;
     }

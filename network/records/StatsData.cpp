@@ -2,8 +2,7 @@
 
 #include "network/VXRExtensions.h"
 
-void StatsData::SetActualStat(CharacteristicType stat, float value)
-{
+void StatsData::SetActualStat(CharacteristicType stat, float value) {
     const float wireValue = VXRExtensions::NoNegativeZero(value);
     const auto key = static_cast<std::int32_t>(stat);
     actualStats.Set(stat, wireValue);
@@ -18,8 +17,7 @@ void StatsData::SetActualStat(CharacteristicType stat, float value)
     entry->set_value(wireValue);
 }
 
-void StatsData::SetUData(const UPlayerModifiersData* message)
-{
+void StatsData::SetUData(const UPlayerModifiersData* message) {
     if (message == nullptr) {
         return;
     }
@@ -29,14 +27,12 @@ void StatsData::SetUData(const UPlayerModifiersData* message)
     }
 }
 
-void StatsData::Reset()
-{
+void StatsData::Reset() {
     actualStats.Clear();
     data->clear_dataarray();
 }
 
-void StatsData::BindTo(UPlayerModifiersData* target)
-{
+void StatsData::BindTo(UPlayerModifiersData* target) {
     if (target == data) {
         return;
     }
@@ -44,8 +40,7 @@ void StatsData::BindTo(UPlayerModifiersData* target)
     data = target;
 }
 
-void StatsData::Unbind()
-{
+void StatsData::Unbind() {
     if (data == &own) {
         return;
     }

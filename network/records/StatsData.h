@@ -20,8 +20,7 @@ public:
     // Clears the message's list, then sets each entry in the map's order. Any map of
     // (CharacteristicType, float) pairs will do.
     template <class Map>
-    void SetData(const Map& stats)
-    {
+    void SetData(const Map& stats) {
         data->clear_dataarray();
         for (const auto& [stat, value] : stats) {
             SetActualStat(stat, value);

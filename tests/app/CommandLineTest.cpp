@@ -8,10 +8,27 @@
 namespace {
 
 TEST(CommandLineTest, ReadsEveryFlag) {
-    CommandLine cl = CommandLine::Parse({"--headless", "--frames", "400", "--fixed-dt", "0.0166", "--data-dir", "D",
-                                         "--trace", "T", "--seed", "7", "--screenshot-at", "2.0:splash.png",
-                                         "--lobby", "127.0.0.1:4000", "--remote-setting", "ActualVersion=1",
-                                         "--input-script", "in.txt", "--seconds", "3"});
+    CommandLine cl = CommandLine::Parse({"--headless",
+                                         "--frames",
+                                         "400",
+                                         "--fixed-dt",
+                                         "0.0166",
+                                         "--data-dir",
+                                         "D",
+                                         "--trace",
+                                         "T",
+                                         "--seed",
+                                         "7",
+                                         "--screenshot-at",
+                                         "2.0:splash.png",
+                                         "--lobby",
+                                         "127.0.0.1:4000",
+                                         "--remote-setting",
+                                         "ActualVersion=1",
+                                         "--input-script",
+                                         "in.txt",
+                                         "--seconds",
+                                         "3"});
     EXPECT_TRUE(cl.headless);
     EXPECT_EQ(cl.frames, 400);
     EXPECT_DOUBLE_EQ(cl.fixedDt, 0.0166);
@@ -35,10 +52,8 @@ TEST(CommandLineTest, LobbyTakesHostNamesIPv4AndBracketedIPv6) {
         int port;
     };
     const Case cases[] = {
-        {"127.0.0.1:4000", "127.0.0.1", 4000},
-        {"localhost:1", "localhost", 1},
-        {"lobby.example:65535", "lobby.example", 65535},
-        {"[::1]:4000", "::1", 4000},
+        {"127.0.0.1:4000", "127.0.0.1", 4000},           {"localhost:1", "localhost", 1},
+        {"lobby.example:65535", "lobby.example", 65535}, {"[::1]:4000", "::1", 4000},
         {"[fe80::1%lo]:4100", "fe80::1%lo", 4100},
     };
     for (const Case& c : cases) {
@@ -49,8 +64,8 @@ TEST(CommandLineTest, LobbyTakesHostNamesIPv4AndBracketedIPv6) {
 }
 
 TEST(CommandLineTest, AcceptsTheEdgesOfTheRanges) {
-    CommandLine cl = CommandLine::Parse({"--fixed-dt", "1", "--seconds", "1e9", "--screenshot-at", "0:a.png",
-                                         "--seed", "18446744073709551615", "--data-dir", "-d"});
+    CommandLine cl = CommandLine::Parse({"--fixed-dt", "1", "--seconds", "1e9", "--screenshot-at", "0:a.png", "--seed",
+                                         "18446744073709551615", "--data-dir", "-d"});
     EXPECT_DOUBLE_EQ(cl.fixedDt, 1.0);
     EXPECT_DOUBLE_EQ(cl.seconds, 1e9);
     EXPECT_EQ(cl.seed, 18446744073709551615ULL);

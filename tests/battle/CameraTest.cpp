@@ -66,7 +66,7 @@ TEST_F(CameraTest, PositionsKeepTheRigsDepth) {
 TEST_F(CameraTest, TheFollowClosesAShareOfTheDistanceEachFrame) {
     camera->RegisterLinkObject(Link({10.0F, 0.0F}), false);
     ExpectAt(Rig(), {0.0F, 0.0F, 0.0F}); // no jump
-    Frame(0.1); // factor 0.1 x 2
+    Frame(0.1);                          // factor 0.1 x 2
     ExpectAt(Rig(), {2.0F, 0.0F, -1.0F});
     Frame(0.1);
     ExpectAt(Rig(), {3.6F, 0.0F, -1.0F});
@@ -102,7 +102,7 @@ TEST_F(CameraTest, OnlyTheCurrentTargetUnregisters) {
     EXPECT_EQ(camera->LinkTarget(), nullptr);
     Frame(0.1);
     ExpectAt(Rig(), {0.0F, 0.0F, 0.0F}); // not followed any more
-    camera->MoveToTargetInstantly();      // without a target: nothing
+    camera->MoveToTargetInstantly();     // without a target: nothing
     ExpectAt(Rig(), {0.0F, 0.0F, 0.0F});
 }
 

@@ -1,12 +1,12 @@
-#include "battle/EvolutionManager.h"
 #include "battle/GameManager.h"
-#include "core/tables/MapsDataConfig.h"
+#include "battle/EvolutionManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
-#include "battle/arena/Map.h"
 #include "battle/arena/ArenaTemplates.h"
+#include "battle/arena/Map.h"
 #include "bots/AiManager.h"
 #include "core/LoadingProgressManager.h"
+#include "core/tables/MapsDataConfig.h"
 #include "engine/Scene.h"
 #include "network/NetworkManager.h"
 #include "network/proto/WireRules.h"
@@ -146,9 +146,11 @@ protected:
         if (asManager) {
             ASSERT_TRUE(room.WriteFrame(ManagerVariables(userId)));
         }
-        ASSERT_TRUE(nettest::Eventually([this] { return battle->RoomLinkState() == LinkState::Connected; }, [this] { Frame(0.0); }));
+        ASSERT_TRUE(nettest::Eventually([this] { return battle->RoomLinkState() == LinkState::Connected; },
+                                        [this] { Frame(0.0); }));
         if (asManager) {
-            ASSERT_TRUE(nettest::Eventually([this] { return battle->RoomData().Manager().IsMe(); }, [this] { Frame(0.0); }));
+            ASSERT_TRUE(
+                nettest::Eventually([this] { return battle->RoomData().Manager().IsMe(); }, [this] { Frame(0.0); }));
         }
         Frames(3, 0.0);
     }
@@ -163,14 +165,14 @@ protected:
         ASSERT_TRUE(nettest::Eventually([this, expected] { return battle->RoomLinkState() == expected; }));
     }
 
-    PoolObject<KillData>* Kill(ObjectId killer, ObjectId victim) {
+    PoolObject<KillData>* Kill(const ObjectId& killer, const ObjectId& victim) {
         PoolObject<KillData>* kill = NetworkManager::ProtocolPool().Get<KillData>();
         kill->Original.SetKillerId(killer);
         kill->Original.SetVictimId(victim);
         return kill;
     }
 
-    PoolObject<PlayerStateData>* State(ObjectId id, float x) {
+    PoolObject<PlayerStateData>* State(const ObjectId& id, float x) {
         PoolObject<PlayerStateData>* state = NetworkManager::ProtocolPool().Get<PlayerStateData>();
         state->Original.SetId(id);
         state->Original.SetBodyType(BodyType::Turbo);
@@ -382,7 +384,7 @@ TEST_F(GameManagerTest, ALinkLostInNoneAfterTheBodySelectionShowedEndsTheBattle)
 TEST_F(GameManagerTest, TheRoundEndShowsTheNextScreenByTheCurrentOne) {
     const std::pair<Screen, const char*> cases[] = {
         {Screen::BattleForm, "BattleOverMessage"}, {Screen::KillMessage, "BattleOver"}, {Screen::Result, "BattleOver"},
-        {Screen::SelectBody, "Loading"},          {Screen::Other, "BattleOver"},
+        {Screen::SelectBody, "Loading"},           {Screen::Other, "BattleOver"},
     };
     for (const auto& [screen, next] : cases) {
         nettest::RawListener each;
@@ -586,6 +588,8 @@ TEST_F(GameManagerTest, TheQueuesAreEmptiedAndStayEmptyOnceTheRoomConnectionClos
     EXPECT_EQ(StateHolders(), holders);
     // The ten holders that waited are free again: taking them makes no new one.
     std::vector<PoolObject<PlayerStateData>*> taken;
+    taken.reserve(10);
+
     for (int i = 0; i < 10; ++i) {
         taken.push_back(NetworkManager::ProtocolPool().Get<PlayerStateData>());
     }

@@ -1,6 +1,5 @@
 // Checks of the arena's data: room to move, clear spawn points and a usable waypoint graph.
 #include "battle/BattleLayers.h"
-#include "core/tables/MapsDataConfig.h"
 #include "battle/arena/ArenaTemplates.h"
 #include "battle/arena/HealthBox.h"
 #include "battle/arena/MagnetArea.h"
@@ -9,6 +8,7 @@
 #include "battle/arena/MapWaypoints.h"
 #include "battle/arena/MovementEffector.h"
 #include "core/ResourcesManager.h"
+#include "core/tables/MapsDataConfig.h"
 #include "engine/Application.h"
 #include "engine/Template.h"
 #include "engine/physics/BoxCollider2D.h"
@@ -47,7 +47,8 @@ float SegmentsDistance(Vector2 a, Vector2 b, Vector2 c, Vector2 d) {
     if (SegmentsCross(a, b, c, d)) {
         return 0.0F;
     }
-    return std::min({SegmentDistance(a, c, d), SegmentDistance(b, c, d), SegmentDistance(c, a, b), SegmentDistance(d, a, b)});
+    return std::min(
+        {SegmentDistance(a, c, d), SegmentDistance(b, c, d), SegmentDistance(c, a, b), SegmentDistance(d, a, b)});
 }
 
 // An obstacle in world units: a circle, or a closed outline.
@@ -122,7 +123,8 @@ struct Shape {
         if (!circle) {
             return outline;
         }
-        return {center + Vector2(radius, 0), center - Vector2(radius, 0), center + Vector2(0, radius), center - Vector2(0, radius)};
+        return {center + Vector2(radius, 0), center - Vector2(radius, 0), center + Vector2(0, radius),
+                center - Vector2(0, radius)};
     }
 };
 
@@ -174,7 +176,8 @@ TEST_F(Map0Test, EveryGapBetweenObstaclesAndWallsLetsABugThrough) {
     Vector2 half = layout.HalfSize();
     for (std::size_t i = 0; i < shapes.size(); ++i) {
         for (std::size_t j = i + 1; j < shapes.size(); ++j) {
-            EXPECT_GE(shapes[i].DistanceTo(shapes[j]), MinimalGap) << layout.obstacles[i].kind << " " << i << " and " << j;
+            EXPECT_GE(shapes[i].DistanceTo(shapes[j]), MinimalGap)
+                << layout.obstacles[i].kind << " " << i << " and " << j;
         }
         for (Vector2 p : shapes[i].Extremes()) {
             EXPECT_GE(std::min(half.x - std::abs(p.x), half.y - std::abs(p.y)), MinimalGap) << "obstacle " << i;
@@ -244,7 +247,8 @@ TEST_F(Map0Test, TheWaypointGraphMarksTheSpawnsAndHealthPointsAndIsWhole) {
                 }
             }
         }
-        EXPECT_EQ(seen.size(), layout.navigationPoints.size()) << (forward ? "reached from the first" : "reaching the first");
+        EXPECT_EQ(seen.size(), layout.navigationPoints.size())
+            << (forward ? "reached from the first" : "reaching the first");
     }
 }
 

@@ -1,5 +1,5 @@
-#include "battle/BattleLayers.h"
 #include "battle/arena/Map.h"
+#include "battle/BattleLayers.h"
 #include "engine/Random.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 

@@ -37,9 +37,9 @@ TEST(DateTimeOffsetTest, OffsetsCompareByInstant) {
 }
 
 TEST(DateTimeOffsetTest, RejectsMalformedDates) {
-    for (const char* text : {"", "2023-06-01", "2023-02-29T00:00:00Z", "2023-06-01T24:00:00Z",
-                             "2023-06-01T12:00:00", "2023-06-01T12:00:00.Z", "2023-06-01T12:00:00+15:00",
-                             "0001-01-01T00:00:00+01:00", "2023-06-01T12:00:00Zjunk"}) {
+    for (const char* text : {"", "2023-06-01", "2023-02-29T00:00:00Z", "2023-06-01T24:00:00Z", "2023-06-01T12:00:00",
+                             "2023-06-01T12:00:00.Z", "2023-06-01T12:00:00+15:00", "0001-01-01T00:00:00+01:00",
+                             "2023-06-01T12:00:00Zjunk"}) {
         EXPECT_FALSE(DateTimeOffset::Parse(text)) << text;
     }
 }

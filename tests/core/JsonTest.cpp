@@ -1,6 +1,6 @@
+#include "core/tools/Json.h"
 #include "core/MobileSettings.h"
 #include "core/PlayerControlsType.h"
-#include "core/tools/Json.h"
 #include "engine/Log.h"
 
 #include <gtest/gtest.h>
@@ -69,8 +69,8 @@ TEST(JsonTest, FloatsUseTheShortestTextThatReadsBack) {
         const char* text;
     };
     const Case cases[] = {
-        {346.0F, "346.0"}, {1.3F, "1.3"},      {0.66F, "0.66"},  {-626.0F, "-626.0"}, {0.0F, "0.0"},
-        {-0.4F, "-0.4"},   {0.15F, "0.15"},    {1e-05F, "1e-05"}, {123456.7F, "123456.7"},
+        {346.0F, "346.0"}, {1.3F, "1.3"},   {0.66F, "0.66"},   {-626.0F, "-626.0"},     {0.0F, "0.0"},
+        {-0.4F, "-0.4"},   {0.15F, "0.15"}, {1e-05F, "1e-05"}, {123456.7F, "123456.7"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Json::Serialize(std::vector<float>{c.value}, false), std::string("[") + c.text + "]") << c.text;
@@ -109,7 +109,8 @@ TEST(JsonTest, NumbersBeyondTheirTypeKeepTheDefault) {
     engine::Log::SetEchoToStderr(false);
     for (const Case& c : cases) {
         std::vector<std::string> lines;
-        const int sink = engine::Log::AddSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+        const int sink =
+            engine::Log::AddSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
         Sample sample;
         EXPECT_NO_THROW(Json::DeserializeInto(c.text, sample)) << c.text;
         engine::Log::RemoveSink(sink);
@@ -206,8 +207,14 @@ TEST(JsonTest, Base64Encoding) {
         const char* text;
         const char* base64;
     };
-    const Case cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-                          {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"\xC3\xA9", "w6k="}};
+    const Case cases[] = {{"", ""},
+                          {"f", "Zg=="},
+                          {"fo", "Zm8="},
+                          {"foo", "Zm9v"},
+                          {"foob", "Zm9vYg=="},
+                          {"fooba", "Zm9vYmE="},
+                          {"foobar", "Zm9vYmFy"},
+                          {"\xC3\xA9", "w6k="}};
     for (const Case& c : cases) {
         EXPECT_EQ(Json::EncodeString(c.text), c.base64);
         EXPECT_EQ(Json::DecodeString(c.base64), c.text);

@@ -1,5 +1,5 @@
-#include "core/Exceptions.h"
 #include "core/LoadingProgressManager.h"
+#include "core/Exceptions.h"
 #include "engine/Time.h"
 
 #include <gtest/gtest.h>
@@ -73,12 +73,14 @@ TEST_F(LoadingProgressManagerTest, ArmingEmptiesTheBar) {
         std::function<void()> before;
     };
     const Case cases[] = {
-        {"after a full run", [this] {
+        {"after a full run",
+         [this] {
              manager->InitializeProgress(1.0F, false);
              manager->StartProgress();
              Tick(2.0);
          }},
-        {"after a run stopped half way", [this] {
+        {"after a run stopped half way",
+         [this] {
              manager->InitializeProgress(1.0F, false);
              manager->StartProgress();
              Tick(0.5);
@@ -122,8 +124,8 @@ TEST_F(LoadingProgressManagerTest, ReduceProgressTimeKeepsMoreThanATenth) {
 TEST_F(LoadingProgressManagerTest, ActionsRunOnePerTickAndTheLastWaitsForItsSwitch) {
     for (bool executeLast : {false, true}) {
         ran.clear();
-        manager->InitializeProgress(1.0F, executeLast,
-                                    {{0.5F, [this] { ran.push_back("half"); }}, {1.0F, [this] { ran.push_back("end"); }}});
+        manager->InitializeProgress(
+            1.0F, executeLast, {{0.5F, [this] { ran.push_back("half"); }}, {1.0F, [this] { ran.push_back("end"); }}});
         manager->StartProgress();
         Tick(0.6);
         Tick(0.6);
@@ -133,7 +135,8 @@ TEST_F(LoadingProgressManagerTest, ActionsRunOnePerTickAndTheLastWaitsForItsSwit
     }
     // Two actions due at the last tick: only the front one runs.
     ran.clear();
-    manager->InitializeProgress(1.0F, true, {{0.2F, [this] { ran.push_back("a"); }}, {0.3F, [this] { ran.push_back("b"); }}});
+    manager->InitializeProgress(1.0F, true,
+                                {{0.2F, [this] { ran.push_back("a"); }}, {0.3F, [this] { ran.push_back("b"); }}});
     manager->StartProgress();
     Tick(2.0);
     Tick(0.1);

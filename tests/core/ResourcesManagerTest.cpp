@@ -28,17 +28,21 @@ protected:
 
 TEST_F(ResourcesManagerTest, LookUpsMatchExactClassesAndNames) {
     EXPECT_EQ(ResourcesManager::GetPlayer<DerivedPlayer>(), nullptr); // nothing before loading
-    engine::TemplateRegistry::Register("Players", "Derived", [](engine::SceneObject& root) { root.AddComponent<DerivedPlayer>(); });
-    engine::TemplateRegistry::Register("Bodies", "SkinA", [](engine::SceneObject& root) { root.AddComponent<Skin>()->type = 2; });
-    engine::TemplateRegistry::Register("Bodies", "SkinB", [](engine::SceneObject& root) { root.AddComponent<Skin>()->type = 2; });
-    const engine::Sprite* heal = engine::SpriteRegistry::Shared().Register("Sprites/Icons/Heal", engine::MakeRgbaSurface(4, 4));
+    engine::TemplateRegistry::Register("Players", "Derived",
+                                       [](engine::SceneObject& root) { root.AddComponent<DerivedPlayer>(); });
+    engine::TemplateRegistry::Register("Bodies", "SkinA",
+                                       [](engine::SceneObject& root) { root.AddComponent<Skin>()->type = 2; });
+    engine::TemplateRegistry::Register("Bodies", "SkinB",
+                                       [](engine::SceneObject& root) { root.AddComponent<Skin>()->type = 2; });
+    const engine::Sprite* heal =
+        engine::SpriteRegistry::Shared().Register("Sprites/Icons/Heal", engine::MakeRgbaSurface(4, 4));
     ResourcesManager::LoadResources();
 
     EXPECT_NE(ResourcesManager::GetPlayer<DerivedPlayer>(), nullptr);
     EXPECT_EQ(ResourcesManager::GetPlayer<PlayerBase>(), nullptr); // only a derived template exists
     Skin* skin = ResourcesManager::GetSkin<Skin>(2);
     ASSERT_NE(skin, nullptr);
-    EXPECT_EQ(skin->GetSceneObject().Name(), "SkinA"); // the first match wins
+    EXPECT_EQ(skin->GetSceneObject().Name(), "SkinA");        // the first match wins
     EXPECT_FALSE(skin->GetSceneObject().ActiveInHierarchy()); // prototypes never run
     EXPECT_EQ(ResourcesManager::GetSkin<Skin>(5), nullptr);
     EXPECT_EQ(ResourcesManager::GetSprite("Heal"), heal);
@@ -48,8 +52,10 @@ TEST_F(ResourcesManagerTest, LookUpsMatchExactClassesAndNames) {
 }
 
 TEST_F(ResourcesManagerTest, PrototypesGoneWithTheirSceneAreNotFound) {
-    engine::TemplateRegistry::Register("Players", "Derived", [](engine::SceneObject& root) { root.AddComponent<DerivedPlayer>(); });
-    engine::TemplateRegistry::Register("Bodies", "SkinA", [](engine::SceneObject& root) { root.AddComponent<Skin>()->type = 2; });
+    engine::TemplateRegistry::Register("Players", "Derived",
+                                       [](engine::SceneObject& root) { root.AddComponent<DerivedPlayer>(); });
+    engine::TemplateRegistry::Register("Bodies", "SkinA",
+                                       [](engine::SceneObject& root) { root.AddComponent<Skin>()->type = 2; });
     ResourcesManager::LoadResources();
     ASSERT_NE(ResourcesManager::GetPlayer<DerivedPlayer>(), nullptr);
     // A new scene (a test's reset, the scene torn down at quit) destroys the prototypes.

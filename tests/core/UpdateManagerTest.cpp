@@ -107,7 +107,8 @@ TEST_F(UpdateManagerTest, SpecialConfigurationFilesAreSkippedWithoutWaiting) {
     BindGame(false, 3);
     UpdateManager::Activate();
     UpdateManager::Instance()->CheckGameUpdates();
-    EXPECT_TRUE(Logged("Configuration GameData.json cannot be read (not a regular file); the stored game settings stay"));
+    EXPECT_TRUE(
+        Logged("Configuration GameData.json cannot be read (not a regular file); the stored game settings stay"));
     EXPECT_TRUE(Logged("Remote settings RemoteSettings.json ignored: cannot be read (not a regular file)"));
     EXPECT_FALSE(Logged("Update error"));
     EXPECT_FALSE(std::filesystem::exists(PathOf("GameData.dat")));
@@ -143,7 +144,8 @@ TEST_F(UpdateManagerTest, CreatedConfigurationReadsBackEqual) {
     UpdateManager::Activate();
     const JsonValue stored = JsonValue::parse(DecodedFile("GameData.dat"));
     for (auto it = config.begin(); it != config.end(); ++it) {
-        if (it.key() != "Version" && it.key() != "SinceVersion" && it.key() != "SinceDate" && it.key() != "ChangeDate") {
+        if (it.key() != "Version" && it.key() != "SinceVersion" && it.key() != "SinceDate" &&
+            it.key() != "ChangeDate") {
             EXPECT_EQ(stored[it.key()], it.value()) << it.key();
         }
     }

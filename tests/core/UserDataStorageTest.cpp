@@ -7,9 +7,9 @@
 #include <functional>
 #include <limits>
 #include <mutex>
-#include <thread>
-#include <sys/stat.h>
 #include <stdexcept>
+#include <sys/stat.h>
+#include <thread>
 
 #include "engine/Time.h"
 
@@ -112,7 +112,8 @@ TEST_F(UserStoreTest, EveryChangeStampsTheCurrentUtcTime) {
         {"an empty change", 1'900'090'000, [] { UserDataStorage::Change([] {}); }},
         {"an edit that sets the date", 1'900'200'000,
          [] { UserDataStorage::Change([](UserDataImp& data) { data.SetChangeDate(DateTimeOffset::MinValue()); }); }},
-        {"nested changes", 1'900'300'000, [] {
+        {"nested changes", 1'900'300'000,
+         [] {
              UserDataStorage::Change([] { UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("b"); }); });
          }},
     };
@@ -230,7 +231,9 @@ TEST_F(UserStoreTest, ReadsStoredFileForms) {
         EXPECT_EQ(UserDataStorage::Instance().Language(), LanguageType::Ru);
         UserDataStorage::Change([] {});
         const std::string written = ReadFile("UserData.dat");
-        EXPECT_EQ(written, Json::EncodeString(Json::Serialize(dynamic_cast<const UserDataImp&>(UserDataStorage::Instance()), false)) + "\n");
+        EXPECT_EQ(written, Json::EncodeString(
+                               Json::Serialize(dynamic_cast<const UserDataImp&>(UserDataStorage::Instance()), false)) +
+                               "\n");
     }
 }
 
@@ -310,7 +313,8 @@ TEST_F(UserStoreTest, InvalidFileThatCannotBeMovedIsKept) {
     UserDataStorage::AddAvailableBodies();
     EXPECT_EQ(ReadFile("UserData.dat"), content);
     EXPECT_TRUE(std::filesystem::is_directory(PathOf("UserData.dat.bad") / "x"));
-    EXPECT_TRUE(Logged("UserData.dat is not a valid record (expected a text at \"Nickname\") and could not be moved aside"));
+    EXPECT_TRUE(
+        Logged("UserData.dat is not a valid record (expected a text at \"Nickname\") and could not be moved aside"));
     EXPECT_FALSE(Logged("moved to"));
     EXPECT_TRUE(Logged("Changes to UserData.dat are not saved"));
 }
@@ -327,7 +331,8 @@ TEST_F(UserStoreTest, UnreadableFileIsKeptAndNeverWrittenOver) {
         {"FIFO", [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
         {"symlink to an endless device",
          [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); }, "not a regular file"},
-        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "a folder, not a file"},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+         "a folder, not a file"},
         {"too large",
          [](const std::filesystem::path& p) {
              std::ofstream out(p, std::ios::binary);
@@ -370,8 +375,9 @@ TEST_F(UserStoreTest, FileWithoutReadPermissionIsKept) {
 
 // A stored number the record cannot hold must not stop every later save.
 TEST_F(UserStoreTest, StoredNumberBeyondItsTypeTakesTheDefaultAndSavesGoOn) {
-    WriteFile("UserData.dat",
-              R"({"Nickname":"Ann","MobileSettings":{"FireJoystickSize":1e39},"KeyboardAndMouseSettings":{"KeyUp":1e12}})");
+    WriteFile(
+        "UserData.dat",
+        R"({"Nickname":"Ann","MobileSettings":{"FireJoystickSize":1e39},"KeyboardAndMouseSettings":{"KeyUp":1e12}})");
     UserDataStorage::Activate();
     const IUserData& user = UserDataStorage::Instance();
     EXPECT_EQ(user.Nickname(), "Ann") << "the rest of the record is read";
@@ -471,11 +477,11 @@ public:
     HeldWriter() {
         RecordWriter::SetWriteFunctionForTests(
             [this](const std::filesystem::path& path, const std::string& content, std::string& error) {
-                std::unique_lock lock(mutex);
-                threads.push_back(std::this_thread::get_id());
-                contents.push_back(content);
-                changed.notify_all();
-                changed.wait(lock, [this] { return released; });
+                std::unique_lock lock(mutex_);
+                threads_.push_back(std::this_thread::get_id());
+                contents_.push_back(content);
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return released_; });
                 lock.unlock();
                 return StorageFile::WriteAtomically(path, content, error);
             });
@@ -486,29 +492,29 @@ public:
 
     // Waits (bounded) until the writer thread is inside a write.
     bool WaitUntilWriting() {
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(10), [this] { return !contents.empty(); });
+        std::unique_lock lock(mutex_);
+        return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return !contents_.empty(); });
     }
     void Release() {
-        std::lock_guard lock(mutex);
-        released = true;
-        changed.notify_all();
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
     }
     std::vector<std::string> Contents() {
-        std::lock_guard lock(mutex);
-        return contents;
+        std::lock_guard lock(mutex_);
+        return contents_;
     }
     std::vector<std::thread::id> Threads() {
-        std::lock_guard lock(mutex);
-        return threads;
+        std::lock_guard lock(mutex_);
+        return threads_;
     }
 
 private:
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool released = false;
-    std::vector<std::string> contents;
-    std::vector<std::thread::id> threads;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool released_ = false;
+    std::vector<std::string> contents_;
+    std::vector<std::thread::id> threads_;
 };
 
 std::string NicknameIn(const std::string& fileContent) {

@@ -8,10 +8,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
-#include <map>
-#include <set>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -28,32 +28,32 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Folder(const std::string& name, int roundSeconds = 25)
-{
+std::string Folder(const std::string& name, int roundSeconds = 25) {
     auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "data");
     // A short round with the state broadcasts on.
     std::ofstream(folder / "data" / "GameData.json")
-        << R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":)" << roundSeconds << "}";
+        << R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":)" << roundSeconds
+        << "}";
     return folder.string();
 }
 
 // Login with a nickname, then the given timed script lines.
-void WriteScript(const std::string& folder, const std::string& after, const std::string& nickname = "Beetle")
-{
+void WriteScript(const std::string& folder, const std::string& after, const std::string& nickname = "Beetle") {
     std::ofstream script(folder + "/input.txt");
     script << "5.0 mouse_move 640 390\n"
               "5.0 mouse_down 0\n"
               "5.1 mouse_up 0\n"
-              "5.2 type " << nickname << "\n"
+              "5.2 type "
+           << nickname
+           << "\n"
               "5.4 key return\n"
               "5.6 click LoginButton\n"
            << after;
 }
 
-int RunClient(const std::string& folder, int lobbyPort, double seconds)
-{
+int RunClient(const std::string& folder, int lobbyPort, double seconds) {
     e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--seconds", std::to_string(seconds), "--data-dir",
                          folder + "/data", "--lobby", "127.0.0.1:" + std::to_string(lobbyPort), "--input-script",
                          folder + "/input.txt", "--trace", folder + "/trace.jsonl"},
@@ -61,8 +61,8 @@ int RunClient(const std::string& folder, int lobbyPort, double seconds)
     return client.Started() ? client.Wait(120000) : -1;
 }
 
-std::vector<std::string> Values(const std::vector<nlohmann::json>& trace, const std::string& event, const std::string& key)
-{
+std::vector<std::string> Values(const std::vector<nlohmann::json>& trace, const std::string& event,
+                                const std::string& key) {
     std::vector<std::string> values;
     for (const auto& e : trace) {
         if (e.value("event", "") == event) {
@@ -72,16 +72,14 @@ std::vector<std::string> Values(const std::vector<nlohmann::json>& trace, const 
     return values;
 }
 
-std::string LastForm(const std::vector<nlohmann::json>& trace)
-{
+std::string LastForm(const std::vector<nlohmann::json>& trace) {
     std::vector<std::string> shown = Values(trace, "form_shown", "form");
     return shown.empty() ? std::string() : shown.back();
 }
 
 // The trace's battle states with the seconds since `origin` at which each was entered, given
 // that the client was started `started` after it.
-std::vector<std::pair<std::string, double>> TimedStates(const std::vector<nlohmann::json>& trace, double started)
-{
+std::vector<std::pair<std::string, double>> TimedStates(const std::vector<nlohmann::json>& trace, double started) {
     std::vector<std::pair<std::string, double>> states;
     for (const auto& e : trace) {
         if (e.value("event", "") == "battle_state") {
@@ -91,8 +89,7 @@ std::vector<std::pair<std::string, double>> TimedStates(const std::vector<nlohma
     return states;
 }
 
-const nlohmann::json* FirstEvent(const std::vector<nlohmann::json>& trace, const std::string& event)
-{
+const nlohmann::json* FirstEvent(const std::vector<nlohmann::json>& trace, const std::string& event) {
     for (const auto& e : trace) {
         if (e.value("event", "") == event) {
             return &e;
@@ -102,8 +99,7 @@ const nlohmann::json* FirstEvent(const std::vector<nlohmann::json>& trace, const
 }
 
 // The game states that follow the first battle state `after`.
-std::vector<std::string> GameStatesAfter(const std::vector<nlohmann::json>& trace, const std::string& after)
-{
+std::vector<std::string> GameStatesAfter(const std::vector<nlohmann::json>& trace, const std::string& after) {
     std::vector<std::string> states;
     bool seen = false;
     for (const auto& e : trace) {
@@ -119,15 +115,13 @@ std::vector<std::string> GameStatesAfter(const std::vector<nlohmann::json>& trac
 // A client run on its own thread: started at once, waited for by Join.
 class ClientRun {
 public:
-    ClientRun(std::string folder_, int lobbyPort, double seconds, Clock::time_point origin)
-        : folder(std::move(folder_)), started(std::chrono::duration<double>(Clock::now() - origin).count()),
-          thread([this, lobbyPort, seconds] { exitCode = RunClient(folder, lobbyPort, seconds); })
-    {
-    }
-    int Join()
-    {
-        thread.join();
-        return exitCode;
+    ClientRun(std::string runFolder, int lobbyPort, double seconds, Clock::time_point origin)
+        : folder(std::move(runFolder)),
+          started(std::chrono::duration<double>(Clock::now() - origin).count()),
+          thread_([this, lobbyPort, seconds] { exitCode_ = RunClient(folder, lobbyPort, seconds); }) {}
+    int Join() {
+        thread_.join();
+        return exitCode_;
     }
     std::vector<nlohmann::json> Trace() const { return e2e::ReadTrace(folder + "/trace.jsonl"); }
 
@@ -135,8 +129,8 @@ public:
     double started;
 
 private:
-    int exitCode = -1;
-    std::thread thread;
+    int exitCode_ = -1;
+    std::thread thread_;
 };
 
 // What the clients sent to the room, decoded from the server's frame log.
@@ -145,8 +139,7 @@ struct RoomFrame {
     messages::GameRoomMessage message;
 };
 
-std::vector<RoomFrame> InboundRoomFrames(const e2e::ServerProcess& server)
-{
+std::vector<RoomFrame> InboundRoomFrames(const e2e::ServerProcess& server) {
     std::vector<RoomFrame> frames;
     for (const std::string& line : server.FrameLogLines()) {
         std::istringstream words(line);
@@ -172,8 +165,7 @@ std::vector<RoomFrame> InboundRoomFrames(const e2e::ServerProcess& server)
 // A raw room client of the stand-in server that joins the room the game will be offered first.
 class ScriptedPeer {
 public:
-    explicit ScriptedPeer(int lobbyPort)
-    {
+    explicit ScriptedPeer(int lobbyPort) {
         nettest::RawSocket lobby = nettest::RawSocket::ConnectTo(lobbyPort);
         messages::Packet packet;
         auto* request = packet.mutable_request_game_room();
@@ -182,8 +174,8 @@ public:
         request->mutable_conditions()->set_stage_max(0);
         std::string body;
         messages::Packet reply;
-        if (!lobby.WriteFrame(WireRules::Encode(packet)) || !lobby.ReadFrame(body) || !WireRules::Decode(body, reply)
-            || reply.game_room_list().rooms_size() == 0) {
+        if (!lobby.WriteFrame(WireRules::Encode(packet)) || !lobby.ReadFrame(body) || !WireRules::Decode(body, reply) ||
+            reply.game_room_list().rooms_size() == 0) {
             return;
         }
         room = nettest::RawSocket::ConnectTo(reply.game_room_list().rooms(0).port());
@@ -193,8 +185,7 @@ public:
         }
         id = entered.user_entered().id();
     }
-    ~ScriptedPeer()
-    {
+    ~ScriptedPeer() {
         stop = true;
         if (reader.joinable()) {
             reader.join();
@@ -204,8 +195,7 @@ public:
     bool Joined() const { return id > 0; }
 
     // Holds "ManagerId" for longer than the test runs and answers nothing; reads what comes.
-    bool HoldManagerRole()
-    {
+    bool HoldManagerRole() {
         UObjectId self;
         self.set_networkid(id);
         self.set_localid(1);
@@ -240,8 +230,7 @@ public:
 // One player's whole round on the stand-in server: the login, the room (this client is its
 // manager and makes the map, so the bar is cut short), the body choice, the warm-up, the round
 // with the bots of the bodies nobody holds, the end of the round, and the exit to the login form.
-TEST(BattleEndToEndTest, ARoundRunsFromTheLoginBackToTheLogin)
-{
+TEST(BattleEndToEndTest, ARoundRunsFromTheLoginBackToTheLogin) {
     std::string folder = Folder("round");
     e2e::ServerProcess server(folder);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
@@ -295,8 +284,7 @@ TEST(BattleEndToEndTest, ARoundRunsFromTheLoginBackToTheLogin)
 
 // A room whose manager never sends a map: the client gives up at 80 % of the loading bar before
 // the game is in its battle, shows one connection-error dialog and ends on the login form.
-TEST(BattleEndToEndTest, WithoutAMapTheClientGivesUpAndReturnsToTheLogin)
-{
+TEST(BattleEndToEndTest, WithoutAMapTheClientGivesUpAndReturnsToTheLogin) {
     std::string folder = Folder("nomap");
     e2e::ServerProcess server(folder);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
@@ -319,8 +307,7 @@ TEST(BattleEndToEndTest, WithoutAMapTheClientGivesUpAndReturnsToTheLogin)
 // second makes it from the manager's map record; both pass the round's states together, the
 // manager alone asks once to close the room and broadcasts the clock, the second sees both humans
 // and the manager's bots, and both leave through the battle-over form to the login form.
-TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager)
-{
+TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager) {
     std::string first = Folder("pair-first");
     std::string second = Folder("pair-second");
     e2e::ServerProcess server(first);
@@ -378,8 +365,9 @@ TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager)
             EXPECT_EQ(frame.connection, managerConnection);
         }
         ClientProtocolMessage content;
-        if (frame.message.has_broadcast_message() && WireRules::Decode(frame.message.broadcast_message().content(), content)
-            && content.has_u_room_battle_time()) {
+        if (frame.message.has_broadcast_message() &&
+            WireRules::Decode(frame.message.broadcast_message().content(), content) &&
+            content.has_u_room_battle_time()) {
             ++clocks;
             EXPECT_EQ(frame.connection, managerConnection);
         }
@@ -418,8 +406,7 @@ TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager)
 
 // The play-again button of the battle-over form: the battle ends in Replay and the game looks
 // for a room again.
-TEST(BattleEndToEndTest, PlayAgainSearchesForANewRoom)
-{
+TEST(BattleEndToEndTest, PlayAgainSearchesForANewRoom) {
     std::string folder = Folder("replay");
     e2e::ServerProcess server(folder);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
@@ -440,8 +427,7 @@ TEST(BattleEndToEndTest, PlayAgainSearchesForANewRoom)
 
 // A player who never picks a body is sent out 20 s into the round: "you_are_miss_battle", and
 // its OK leads to a new room search.
-TEST(BattleEndToEndTest, APlayerWhoNeverPicksABodyIsSentOutAndSearchesAgain)
-{
+TEST(BattleEndToEndTest, APlayerWhoNeverPicksABodyIsSentOutAndSearchesAgain) {
     std::string folder = Folder("afk", 45);
     e2e::ServerProcess server(folder);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
@@ -473,8 +459,7 @@ TEST(BattleEndToEndTest, APlayerWhoNeverPicksABodyIsSentOutAndSearchesAgain)
 
 // The server stops in the middle of the round: both players end the round (an orderly end of the
 // stream finishes it, a reset forces the exit) and return to the login form.
-TEST(BattleEndToEndTest, TheServerStoppedMidRoundSendsBothPlayersToTheLogin)
-{
+TEST(BattleEndToEndTest, TheServerStoppedMidRoundSendsBothPlayersToTheLogin) {
     std::string first = Folder("stop-first");
     std::string second = Folder("stop-second");
     e2e::ServerProcess server(first);

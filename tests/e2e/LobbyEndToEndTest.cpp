@@ -22,21 +22,18 @@ using nettest::ToHex;
 
 namespace {
 
-std::string TempFolder(const std::string& name)
-{
-    auto folder = std::filesystem::temp_directory_path()
-        / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
+std::string TempFolder(const std::string& name) {
+    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "data");
     return folder.string();
 }
 
 // Runs the headless client for a few seconds of real time against `lobby` and returns its trace.
-std::vector<nlohmann::json> RunClient(const std::string& folder, const std::string& lobby)
-{
+std::vector<nlohmann::json> RunClient(const std::string& folder, const std::string& lobby) {
     std::string trace = folder + "/trace.jsonl";
-    e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--seconds", "4.5", "--data-dir", folder + "/data", "--lobby",
-                         lobby, "--trace", trace},
+    e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--seconds", "4.5", "--data-dir", folder + "/data",
+                         "--lobby", lobby, "--trace", trace},
                         folder + "/client.err");
     EXPECT_TRUE(client.Started());
     EXPECT_EQ(client.Wait(), 0);
@@ -44,8 +41,7 @@ std::vector<nlohmann::json> RunClient(const std::string& folder, const std::stri
 }
 
 std::optional<std::int64_t> FrameOf(const std::vector<nlohmann::json>& trace, const std::string& event,
-                                    const std::string& key, const std::string& value)
-{
+                                    const std::string& key, const std::string& value) {
     for (const auto& e : trace) {
         if (e.value("event", "") == event && e.value(key, "") == value) {
             return e.value("frame", std::int64_t{-1});
@@ -56,8 +52,7 @@ std::optional<std::int64_t> FrameOf(const std::vector<nlohmann::json>& trace, co
 
 } // namespace
 
-TEST(LobbyEndToEndTest, ClientReachesTheLoginStateInTheFrameTheLobbyIsSeenConnected)
-{
+TEST(LobbyEndToEndTest, ClientReachesTheLoginStateInTheFrameTheLobbyIsSeenConnected) {
     std::string folder = TempFolder("lobby");
     e2e::ServerProcess server(folder);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
@@ -85,8 +80,7 @@ TEST(LobbyEndToEndTest, ClientReachesTheLoginStateInTheFrameTheLobbyIsSeenConnec
     EXPECT_EQ(*ready, std::max(firstStep + 1, *connected));
 }
 
-TEST(LobbyEndToEndTest, WithoutAServerTheClientShowsNoConnection)
-{
+TEST(LobbyEndToEndTest, WithoutAServerTheClientShowsNoConnection) {
     std::string folder = TempFolder("nolobby");
     auto trace = RunClient(folder, "127.0.0.1:" + std::to_string(nettest::ClosedPort()));
     EXPECT_TRUE(FrameOf(trace, "log", "text", "Server link error"));
@@ -98,27 +92,23 @@ TEST(LobbyEndToEndTest, WithoutAServerTheClientShowsNoConnection)
 // The lobby link in this process against the real server: the request frame as the server logs it.
 class LobbyLinkAgainstServerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::Log::SetEchoToStderr(false);
         engine::Scene::ResetCurrent();
         manager = engine::Scene::Current().CreateObject("Network")->AddComponent<NetworkManager>();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         engine::Scene::ResetCurrent();
         engine::Log::SetEchoToStderr(true);
     }
-    void Frame()
-    {
+    void Frame() {
         engine::Time::BeginFrame();
         engine::Scene::Current().Frame();
     }
     NetworkManager* manager = nullptr;
 };
 
-TEST_F(LobbyLinkAgainstServerTest, RoomRequestIsExactlyTheRequestFrame)
-{
+TEST_F(LobbyLinkAgainstServerTest, RoomRequestIsExactlyTheRequestFrame) {
     std::string folder = TempFolder("request");
     e2e::ServerProcess server(folder);
     ASSERT_GT(server.Port(), 0);
@@ -139,8 +129,8 @@ TEST_F(LobbyLinkAgainstServerTest, RoomRequestIsExactlyTheRequestFrame)
     ASSERT_TRUE(roomLine);
     EXPECT_EQ(*roomLine, "room listening on 127.0.0.1:" + std::to_string(room.Port));
 
-    std::string body = WireRules::Encode(
-        NetworkManager::ServerLink::BuildRoomRequest(engine::Application::Identifier(), engine::Application::Version()));
+    std::string body = WireRules::Encode(NetworkManager::ServerLink::BuildRoomRequest(engine::Application::Identifier(),
+                                                                                      engine::Application::Version()));
     std::string frame = ToHex(nettest::Framed(body));
     std::vector<std::string> inbound;
     for (const auto& line : server.FrameLogLines()) {
@@ -151,8 +141,7 @@ TEST_F(LobbyLinkAgainstServerTest, RoomRequestIsExactlyTheRequestFrame)
     EXPECT_EQ(inbound, std::vector<std::string>{frame});
 }
 
-TEST_F(LobbyLinkAgainstServerTest, TwoConnectionsRelayThroughARoom)
-{
+TEST_F(LobbyLinkAgainstServerTest, TwoConnectionsRelayThroughARoom) {
     std::string folder = TempFolder("relay");
     e2e::ServerProcess server(folder);
     ASSERT_GT(server.Port(), 0);

@@ -12,16 +12,14 @@
 
 namespace {
 
-std::string Folder(const std::string& name)
-{
+std::string Folder(const std::string& name) {
     auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "data");
     return folder.string();
 }
 
-std::vector<std::string> Sequence(const std::vector<nlohmann::json>& trace)
-{
+std::vector<std::string> Sequence(const std::vector<nlohmann::json>& trace) {
     std::vector<std::string> seen;
     for (const auto& e : trace) {
         std::string event = e.value("event", "");
@@ -38,14 +36,12 @@ std::vector<std::string> Sequence(const std::vector<nlohmann::json>& trace)
     return seen;
 }
 
-bool Contains(const std::vector<std::string>& seen, const std::string& item)
-{
+bool Contains(const std::vector<std::string>& seen, const std::string& item) {
     return std::find(seen.begin(), seen.end(), item) != seen.end();
 }
 
 // Index of the first `item` at or after `from`, or -1.
-long IndexOf(const std::vector<std::string>& seen, const std::string& item, long from = 0)
-{
+long IndexOf(const std::vector<std::string>& seen, const std::string& item, long from = 0) {
     for (long i = from; i < static_cast<long>(seen.size()); ++i) {
         if (seen[static_cast<std::size_t>(i)] == item) {
             return i;
@@ -59,8 +55,7 @@ long IndexOf(const std::vector<std::string>& seen, const std::string& item, long
 // A player types a nickname on the login form and presses Play: the game reconnects the lobby,
 // requests a room, shows the loading bar, joins the room and, once the map is made and the bar cut
 // short, shows the body selection and enters the battle. The checked nickname is what the user record keeps.
-TEST(LoginFlowEndToEndTest, NicknameAndPlayLeadToTheBodySelection)
-{
+TEST(LoginFlowEndToEndTest, NicknameAndPlayLeadToTheBodySelection) {
     std::string folder = Folder("login");
     e2e::ServerProcess server(folder);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();

@@ -23,8 +23,7 @@ namespace e2e {
 // A child process whose stdout is read line by line; stderr goes to a file.
 class Process {
 public:
-    Process(const std::vector<std::string>& args, const std::string& stderrPath)
-    {
+    Process(const std::vector<std::string>& args, const std::string& stderrPath) {
         int out[2];
         if (pipe(out) != 0) {
             return;
@@ -33,69 +32,70 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                         0644);
         std::vector<char*> argv;
+        argv.reserve(args.size());
+
         for (const auto& arg : args) {
             argv.push_back(const_cast<char*>(arg.c_str()));
         }
         argv.push_back(nullptr);
-        if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-            pid = -1;
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
+            pid_ = -1;
         }
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
-        stdoutFd = out[0];
+        stdoutFd_ = out[0];
     }
-    ~Process()
-    {
+    ~Process() {
         Kill();
-        if (stdoutFd >= 0) {
-            close(stdoutFd);
+        if (stdoutFd_ >= 0) {
+            close(stdoutFd_);
         }
     }
     Process(const Process&) = delete;
     Process& operator=(const Process&) = delete;
 
-    bool Started() const { return pid > 0; }
-    pid_t Pid() const { return pid; }
+    bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
 
     // The next line of its stdout, waiting at most timeoutMs.
-    std::optional<std::string> ReadLine(int timeoutMs = 10000)
-    {
+    std::optional<std::string> ReadLine(int timeoutMs = 10000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (true) {
-            auto newline = buffer.find('\n');
+            auto newline = buffer_.find('\n');
             if (newline != std::string::npos) {
-                std::string line = buffer.substr(0, newline);
-                buffer.erase(0, newline + 1);
+                std::string line = buffer_.substr(0, newline);
+                buffer_.erase(0, newline + 1);
                 return line;
             }
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 return std::nullopt;
             }
-            pollfd wait{stdoutFd, POLLIN, 0};
+            pollfd wait{stdoutFd_, POLLIN, 0};
             if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
                 return std::nullopt;
             }
             char chunk[4096];
-            ssize_t got = read(stdoutFd, chunk, sizeof(chunk));
+            ssize_t got = read(stdoutFd_, chunk, sizeof(chunk));
             if (got <= 0) {
                 return std::nullopt;
             }
-            buffer.append(chunk, static_cast<std::size_t>(got));
+            buffer_.append(chunk, static_cast<std::size_t>(got));
         }
     }
 
     // Waits for the exit; returns the exit status, or -1 after the bound (then it is killed).
-    int Wait(int timeoutMs = 60000)
-    {
+    int Wait(int timeoutMs = 60000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-        while (pid > 0) {
+        while (pid_ > 0) {
             int status = 0;
-            pid_t done = waitpid(pid, &status, WNOHANG);
-            if (done == pid) {
-                pid = -1;
+            pid_t done = waitpid(pid_, &status, WNOHANG);
+            if (done == pid_) {
+                pid_ = -1;
                 return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             }
             if (std::chrono::steady_clock::now() > deadline) {
@@ -103,60 +103,57 @@ public:
                 return -1;
             }
             // Drain stdout so the child never blocks on a full pipe.
-            pollfd wait{stdoutFd, POLLIN, 0};
+            pollfd wait{stdoutFd_, POLLIN, 0};
             if (poll(&wait, 1, 20) > 0) {
                 char chunk[4096];
-                ssize_t got = read(stdoutFd, chunk, sizeof(chunk));
+                ssize_t got = read(stdoutFd_, chunk, sizeof(chunk));
                 if (got > 0) {
-                    buffer.append(chunk, static_cast<std::size_t>(got));
+                    buffer_.append(chunk, static_cast<std::size_t>(got));
                 }
             }
         }
         return -1;
     }
 
-    void Kill()
-    {
-        if (pid > 0) {
-            kill(pid, SIGTERM);
+    void Kill() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
             int status = 0;
-            waitpid(pid, &status, 0);
-            pid = -1;
+            waitpid(pid_, &status, 0);
+            pid_ = -1;
         }
     }
 
 private:
-    pid_t pid = -1;
-    int stdoutFd = -1;
-    std::string buffer;
+    pid_t pid_ = -1;
+    int stdoutFd_ = -1;
+    std::string buffer_;
 };
 
 // The stand-in server on a free loopback port.
 class ServerProcess {
 public:
     explicit ServerProcess(const std::string& folder)
-        : framesLog(folder + "/frames.log"),
-          process({BUGARENA_SERVER_PATH, "--host", "127.0.0.1", "--lobby-port", "0", "--frames-log", framesLog},
-                  folder + "/server.err")
-    {
-        if (auto line = process.ReadLine()) {
-            firstLine = *line;
+        : framesLog_(folder + "/frames.log"),
+          process_({BUGARENA_SERVER_PATH, "--host", "127.0.0.1", "--lobby-port", "0", "--frames-log", framesLog_},
+                   folder + "/server.err") {
+        if (auto line = process_.ReadLine()) {
+            firstLine_ = *line;
             auto colon = line->rfind(':');
             if (line->rfind("lobby listening on ", 0) == 0 && colon != std::string::npos) {
-                port = std::stoi(line->substr(colon + 1));
+                port_ = std::stoi(line->substr(colon + 1));
             }
         }
     }
 
-    int Port() const { return port; }
-    pid_t Pid() const { return process.Pid(); }
-    const std::string& FirstLine() const { return firstLine; }
-    std::optional<std::string> ReadLine(int timeoutMs = 10000) { return process.ReadLine(timeoutMs); }
+    int Port() const { return port_; }
+    pid_t Pid() const { return process_.Pid(); }
+    const std::string& FirstLine() const { return firstLine_; }
+    std::optional<std::string> ReadLine(int timeoutMs = 10000) { return process_.ReadLine(timeoutMs); }
 
-    std::vector<std::string> FrameLogLines() const
-    {
+    std::vector<std::string> FrameLogLines() const {
         std::vector<std::string> lines;
-        std::ifstream file(framesLog);
+        std::ifstream file(framesLog_);
         for (std::string line; std::getline(file, line);) {
             lines.push_back(line);
         }
@@ -164,14 +161,13 @@ public:
     }
 
 private:
-    std::string framesLog;
-    Process process;
-    std::string firstLine;
-    int port = 0;
+    std::string framesLog_;
+    Process process_;
+    std::string firstLine_;
+    int port_ = 0;
 };
 
-inline std::vector<nlohmann::json> ReadTrace(const std::string& path)
-{
+inline std::vector<nlohmann::json> ReadTrace(const std::string& path) {
     std::vector<nlohmann::json> events;
     std::ifstream file(path);
     for (std::string line; std::getline(file, line);) {

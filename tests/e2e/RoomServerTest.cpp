@@ -22,15 +22,13 @@ using LinkState = NetworkManager::RoomLink::LinkState;
 
 namespace {
 
-std::string TempFolder()
-{
+std::string TempFolder() {
     auto folder = std::filesystem::temp_directory_path() / ("bugarena-room-server-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     return folder.string();
 }
 
-UObjectId UId(std::int32_t networkId, std::int32_t localId)
-{
+UObjectId UId(std::int32_t networkId, std::int32_t localId) {
     UObjectId id;
     id.set_networkid(networkId);
     id.set_localid(localId);
@@ -43,8 +41,7 @@ UObjectId UId(std::int32_t networkId, std::int32_t localId)
 // speaks the room protocol itself.
 class RoomServerTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_NE(server.Port(), 0) << "bugarena-server did not start: " << BUGARENA_SERVER_PATH;
         engine::Log::SetEchoToStderr(false);
         engine::Time::SetSource(&clock);
@@ -55,28 +52,24 @@ protected:
         room = RequestRoom();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         links.clear();
         engine::Scene::ResetCurrent();
         engine::Time::SetSource(nullptr);
         engine::Log::SetEchoToStderr(true);
     }
 
-    void Step()
-    {
+    void Step() {
         engine::Time::BeginFrame();
         engine::Scene::Current().Frame();
     }
 
-    bool StepUntil(const std::function<bool()>& condition)
-    {
+    bool StepUntil(const std::function<bool()>& condition) {
         return Eventually(condition, [this] { Step(); });
     }
 
     // The first room the lobby offers to this build.
-    NetworkManager::ServerLink::GameRoomProperties RequestRoom()
-    {
+    NetworkManager::ServerLink::GameRoomProperties RequestRoom() {
         RawSocket lobby = RawSocket::ConnectTo(server.Port());
         EXPECT_TRUE(lobby.IsOpen());
         lobby.WriteFrame(WireRules::Encode(NetworkManager::ServerLink::BuildRoomRequest("com.bugarena.test", "1")));
@@ -92,8 +85,7 @@ protected:
         return properties;
     }
 
-    NetworkManager::RoomLink& Join()
-    {
+    NetworkManager::RoomLink& Join() {
         links.push_back(std::make_unique<NetworkManager::RoomLink>());
         NetworkManager::RoomLink& link = *links.back();
         link.SetInboundPumped(true); // the test reads the queues
@@ -108,8 +100,7 @@ protected:
     std::vector<std::unique_ptr<NetworkManager::RoomLink>> links;
 };
 
-TEST_F(RoomServerTest, TwoClientsMeetInARoom)
-{
+TEST_F(RoomServerTest, TwoClientsMeetInARoom) {
     NetworkManager::RoomLink& first = Join();
     const std::int32_t firstId = first.Data().LocalUserId()->NetworkId();
     first.SendRoomClaim();

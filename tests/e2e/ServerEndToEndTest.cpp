@@ -6,9 +6,9 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
-#include <string>
 
 #include "network/proto/WireRules.h"
 #include "network/proto/messages.pb.h"
@@ -19,17 +19,15 @@ using nettest::RawSocket;
 
 namespace {
 
-std::string TempFolder(const std::string& name)
-{
-    auto folder = std::filesystem::temp_directory_path()
-        / ("bugarena-server-e2e-" + name + "-" + std::to_string(::getpid()));
+std::string TempFolder(const std::string& name) {
+    auto folder =
+        std::filesystem::temp_directory_path() / ("bugarena-server-e2e-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
     return folder.string();
 }
 
-std::size_t OpenFds(pid_t pid)
-{
+std::size_t OpenFds(pid_t pid) {
     std::size_t count = 0;
     for ([[maybe_unused]] const auto& entry :
          std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
@@ -38,8 +36,8 @@ std::size_t OpenFds(pid_t pid)
     return count;
 }
 
-messages::GameRoomList Request(RawSocket& lobby, const std::string& bundle, const messages::GameRoomConditions& conditions)
-{
+messages::GameRoomList Request(RawSocket& lobby, const std::string& bundle,
+                               const messages::GameRoomConditions& conditions) {
     messages::Packet packet;
     auto* request = packet.mutable_request_game_room();
     request->mutable_props()->set_bundle_id(bundle);
@@ -54,8 +52,7 @@ messages::GameRoomList Request(RawSocket& lobby, const std::string& bundle, cons
 }
 
 // The server gives a well-behaved client a room in which it hears another.
-void ExpectServing(int lobbyPort)
-{
+void ExpectServing(int lobbyPort) {
     RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
     ASSERT_TRUE(lobby.IsOpen()) << "the server no longer accepts";
     messages::GameRoomConditions stageZero;
@@ -88,8 +85,7 @@ protected:
 
 } // namespace
 
-TEST_F(ServerEndToEndTest, ManyRequestsThatNoRoomFitsLeaveTheOpenFilesFlat)
-{
+TEST_F(ServerEndToEndTest, ManyRequestsThatNoRoomFitsLeaveTheOpenFilesFlat) {
     RawSocket lobby = RawSocket::ConnectTo(server.Port());
     messages::GameRoomConditions occupied;
     occupied.set_players_min(1);
@@ -111,8 +107,7 @@ TEST_F(ServerEndToEndTest, ManyRequestsThatNoRoomFitsLeaveTheOpenFilesFlat)
 
 namespace {
 
-std::size_t ResidentKiB(pid_t pid)
-{
+std::size_t ResidentKiB(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0) {
@@ -124,8 +119,7 @@ std::size_t ResidentKiB(pid_t pid)
 
 } // namespace
 
-TEST_F(ServerEndToEndTest, HeadersOfStalledFramesReserveNoBodies)
-{
+TEST_F(ServerEndToEndTest, HeadersOfStalledFramesReserveNoBodies) {
     ExpectServing(server.Port());
     const std::size_t before = ResidentKiB(server.Pid());
     // Each announces the largest body and sends one byte of it: 32 MiB if the bodies were reserved.
@@ -140,8 +134,7 @@ TEST_F(ServerEndToEndTest, HeadersOfStalledFramesReserveNoBodies)
     EXPECT_LT(after, before + 8 * 1024) << before << " KiB before, " << after << " KiB after";
 }
 
-TEST(ServerCommandLineTest, HelpExitsZeroAndBadFlagsExitTwoSayingWhatWasWrong)
-{
+TEST(ServerCommandLineTest, HelpExitsZeroAndBadFlagsExitTwoSayingWhatWasWrong) {
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -174,8 +167,7 @@ TEST(ServerCommandLineTest, HelpExitsZeroAndBadFlagsExitTwoSayingWhatWasWrong)
     }
 }
 
-TEST(ServerCommandLineTest, TheLargestFirstUserIdIsIssuedOnceAndThenNewcomersAreRefused)
-{
+TEST(ServerCommandLineTest, TheLargestFirstUserIdIsIssuedOnceAndThenNewcomersAreRefused) {
     const std::string folder = TempFolder("largest-id");
     e2e::Process process({BUGARENA_SERVER_PATH, "--lobby-port", "0", "--first-user-id", "2147483647"},
                          folder + "/server.err");
@@ -202,8 +194,7 @@ TEST(ServerCommandLineTest, TheLargestFirstUserIdIsIssuedOnceAndThenNewcomersAre
 namespace {
 
 // Clock ticks of CPU the process has used, user and system.
-long CpuTicks(pid_t pid)
-{
+long CpuTicks(pid_t pid) {
     std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     std::istringstream fields(text.substr(text.rfind(')') + 2));
@@ -214,22 +205,23 @@ long CpuTicks(pid_t pid)
 
 } // namespace
 
-TEST(ServerOutOfDescriptorsTest, AFailingAcceptWaitsInsteadOfSpinningAndServesOnceDescriptorsFree)
-{
+TEST(ServerOutOfDescriptorsTest, AFailingAcceptWaitsInsteadOfSpinningAndServesOnceDescriptorsFree) {
 #if defined(__SANITIZE_ADDRESS__)
     // The sanitizer runtime itself needs descriptors that this test takes away from the server.
     GTEST_SKIP() << "not meaningful with the sanitizer runtime short of descriptors";
 #endif
     const std::string folder = TempFolder("out-of-descriptors");
-    e2e::Process server({"/usr/bin/prlimit", "--nofile=16:16", BUGARENA_SERVER_PATH, "--host", "127.0.0.1",
-                         "--lobby-port", "0"},
-                        folder + "/server.err");
+    e2e::Process server(
+        {"/usr/bin/prlimit", "--nofile=16:16", BUGARENA_SERVER_PATH, "--host", "127.0.0.1", "--lobby-port", "0"},
+        folder + "/server.err");
     std::optional<std::string> first = server.ReadLine();
     ASSERT_TRUE(first && first->rfind("lobby listening on ", 0) == 0) << (first ? *first : "no output");
     const int port = std::stoi(first->substr(first->rfind(':') + 1));
 
     // More connections than descriptors: the rest wait in the backlog while accept fails.
     std::vector<RawSocket> crowd;
+    crowd.reserve(24);
+
     for (int i = 0; i < 24; ++i) {
         crowd.push_back(RawSocket::ConnectTo(port));
     }

@@ -13,16 +13,14 @@
 
 namespace {
 
-std::filesystem::path Folder(const std::string& name)
-{
+std::filesystem::path Folder(const std::string& name) {
     auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "data");
     return folder;
 }
 
-std::vector<std::string> LogLines(const std::vector<nlohmann::json>& trace, const std::string& level)
-{
+std::vector<std::string> LogLines(const std::vector<nlohmann::json>& trace, const std::string& level) {
     std::vector<std::string> lines;
     for (const auto& e : trace) {
         if (e.value("event", "") == "log" && e.value("level", "") == level) {
@@ -32,8 +30,7 @@ std::vector<std::string> LogLines(const std::vector<nlohmann::json>& trace, cons
     return lines;
 }
 
-bool AnyContains(const std::vector<std::string>& lines, const std::string& text)
-{
+bool AnyContains(const std::vector<std::string>& lines, const std::string& text) {
     for (const auto& line : lines) {
         if (line.find(text) != std::string::npos) {
             return true;
@@ -46,8 +43,7 @@ bool AnyContains(const std::vector<std::string>& lines, const std::string& text)
 
 // Without its assets folder or its languages table the game would show blank screens: it refuses
 // to start, says why and exits with 2.
-TEST(StartUpEndToEndTest, MissingAssetsAreRefusedWithExitCodeTwo)
-{
+TEST(StartUpEndToEndTest, MissingAssetsAreRefusedWithExitCodeTwo) {
     auto folder = Folder("assets");
     std::filesystem::create_directories(folder / "no-languages" / "maps");
     struct Case {
@@ -61,8 +57,8 @@ TEST(StartUpEndToEndTest, MissingAssetsAreRefusedWithExitCodeTwo)
     for (const Case& c : cases) {
         std::string trace = (folder / "trace.jsonl").string();
         std::filesystem::remove(trace);
-        e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--frames", "30", "--data-dir", (folder / "data").string(),
-                             "--assets", c.assets.string(), "--trace", trace},
+        e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--frames", "30", "--data-dir",
+                             (folder / "data").string(), "--assets", c.assets.string(), "--trace", trace},
                             (folder / "client.err").string());
         ASSERT_TRUE(client.Started());
         EXPECT_EQ(client.Wait(), 2) << c.assets;
@@ -76,8 +72,7 @@ TEST(StartUpEndToEndTest, MissingAssetsAreRefusedWithExitCodeTwo)
 
 // A stored language outside the table reads the default language: the no-connection message of a
 // lobby that refuses has its English text, and the log says what happened.
-TEST(StartUpEndToEndTest, AStoredUnknownLanguageStillShowsReadableTexts)
-{
+TEST(StartUpEndToEndTest, AStoredUnknownLanguageStillShowsReadableTexts) {
     auto folder = Folder("language");
     {
         std::ofstream user(folder / "data" / "UserData.dat");

@@ -22,26 +22,23 @@ namespace fs = std::filesystem;
 // Headless client runs that must end on their own, quickly, with the exit code they promise.
 class StartUpFaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() / ("bugarena-e2e-faults-" + std::string(info->name()) + "-" +
-                                              std::to_string(::getpid()));
+        folder = fs::temp_directory_path() /
+                 ("bugarena-e2e-faults-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
         fs::remove_all(folder);
         fs::create_directories(folder / "data");
     }
     void TearDown() override { fs::remove_all(folder); }
 
     // Runs the client with the arguments; returns its exit code (-1 when it did not end in time).
-    int Run(std::vector<std::string> args, const std::string& errName = "client.err")
-    {
+    int Run(std::vector<std::string> args, const std::string& errName = "client.err") {
         args.insert(args.begin(), BUGARENA_CLIENT_PATH);
         e2e::Process client(args, (folder / errName).string());
         return client.Wait(20000);
     }
 
-    std::string Stderr(const std::string& errName = "client.err") const
-    {
+    std::string Stderr(const std::string& errName = "client.err") const {
         std::ifstream in(folder / errName);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
@@ -51,8 +48,7 @@ protected:
     fs::path folder;
 };
 
-TEST_F(StartUpFaultsTest, BadInputExitsWithTwoAndAMessage)
-{
+TEST_F(StartUpFaultsTest, BadInputExitsWithTwoAndAMessage) {
     {
         std::ofstream script(folder / "bad.txt");
         script << "0.5 mouse_move 10 20\n1 mouse_down 1e30\n";
@@ -83,8 +79,7 @@ TEST_F(StartUpFaultsTest, BadInputExitsWithTwoAndAMessage)
 
 // Special files in place of the records and the log: start-up neither hangs nor reads without
 // end, nothing is replaced, and the game says what it could not use.
-TEST_F(StartUpFaultsTest, SpecialFilesInTheDataFolderDoNotStopTheStartUp)
-{
+TEST_F(StartUpFaultsTest, SpecialFilesInTheDataFolderDoNotStopTheStartUp) {
     ASSERT_EQ(::mkfifo((folder / "data" / "UserData.dat").c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", folder / "data" / "GameData.dat");
     ASSERT_EQ(::mkfifo((folder / "data" / "bugarena.log").c_str(), 0644), 0);
@@ -97,8 +92,7 @@ TEST_F(StartUpFaultsTest, SpecialFilesInTheDataFolderDoNotStopTheStartUp)
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "data" / "GameData.dat")));
 }
 
-TEST_F(StartUpFaultsTest, SecondInstanceOnTheSameDataFolderExitsWithTwo)
-{
+TEST_F(StartUpFaultsTest, SecondInstanceOnTheSameDataFolderExitsWithTwo) {
     std::vector<std::string> first{BUGARENA_CLIENT_PATH, "--headless", "--data-dir", Data(), "--seconds", "60"};
     e2e::Process running(first, (folder / "first.err").string());
     ASSERT_TRUE(running.Started());

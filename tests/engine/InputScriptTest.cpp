@@ -1,16 +1,16 @@
+#include "engine/InputScript.h"
 #include "engine/Application.h"
 #include "engine/Input.h"
-#include "engine/InputScript.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#include <string>
 #include <vector>
 
 namespace {
@@ -66,9 +66,10 @@ TEST(InputScriptTest, SpecialFilesAreRefusedWithoutWaiting) {
         std::ofstream big(dir / "big");
         big << std::string((4U << 20U) + 1, '#');
     }
-    const std::pair<const char*, const char*> cases[] = {
-        {"fifo", "not a regular file"}, {"zero", "not a regular file"}, {"big", "larger than 4194304 bytes"},
-        {"missing", "No such file or directory"}};
+    const std::pair<const char*, const char*> cases[] = {{"fifo", "not a regular file"},
+                                                         {"zero", "not a regular file"},
+                                                         {"big", "larger than 4194304 bytes"},
+                                                         {"missing", "No such file or directory"}};
     for (const auto& [name, reason] : cases) {
         try {
             InputScript::Load(dir / name);
@@ -85,7 +86,8 @@ TEST(InputScriptTest, EventsApplyWhenDueAndAKeyTapReleasesNextFrame) {
     engine::Application::ResetForTests();
     std::vector<std::string> typed;
     InputScript::RegisterCommand("type", [&typed](const std::vector<std::string>& args) { typed = args; });
-    InputScript script = InputScript::Parse("0.5 key space\n0.5 mouse_move 10 20 # aim\n1.0 type hello world\n2 quit\n");
+    InputScript script =
+        InputScript::Parse("0.5 key space\n0.5 mouse_move 10 20 # aim\n1.0 type hello world\n2 quit\n");
 
     Input::BeginFrame();
     script.Apply(0.4);

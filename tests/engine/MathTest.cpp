@@ -23,10 +23,9 @@ float AngleBetween(float a, float b) {
 
 TEST(MathTest, SlerpTurnsAlongTheShorterArcAndClampsItsParameter) {
     const SlerpCase cases[] = {
-        {0, 90, 0.0F, 0},     {0, 90, 0.5F, 45},  {0, 90, 1.0F, 90},
-        {0, 90, 1.9F, 90},    {0, 90, -1.0F, 0},  // clamped
-        {350, 10, 0.5F, 0},   // across 0, not the long way through 180
-        {10, 350, 0.25F, 5},  {0, 270, 0.5F, 315}, // 270 is -90: the short way
+        {0, 90, 0.0F, 0},    {0, 90, 0.5F, 45},   {0, 90, 1.0F, 90}, {0, 90, 1.9F, 90}, {0, 90, -1.0F, 0}, // clamped
+        {350, 10, 0.5F, 0},                       // across 0, not the long way through 180
+        {10, 350, 0.25F, 5}, {0, 270, 0.5F, 315}, // 270 is -90: the short way
     };
     for (const SlerpCase& c : cases) {
         Quaternion q = Quaternion::Slerp(Quaternion::AngleZ(c.from), Quaternion::AngleZ(c.to), c.t);

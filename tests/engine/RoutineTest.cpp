@@ -1,6 +1,6 @@
+#include "engine/Routine.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
-#include "engine/Routine.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
 
@@ -94,7 +94,8 @@ TEST_F(RoutineTest, NestedRoutineRunsToItsEndBeforeTheCallerGoesOn) {
     host->StartRoutine(Parent(log));
     EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start"}));
     Frame();
-    EXPECT_EQ(log, (std::vector<std::string>{"parent start", "child start", "child end", "parent end", "end of frame"}));
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"parent start", "child start", "child end", "parent end", "end of frame"}));
 }
 
 Routine Forever(int& ticks) {
@@ -193,8 +194,9 @@ TEST_F(RoutineTest, ThrowingConditionEndsItsRoutineWithALogLine) {
         const char* logged;
     };
     const std::vector<Case> cases = {
-        {"std::exception", [] () -> bool { throw std::runtime_error("no target"); }, "Routine condition failed: no target"},
-        {"another type", [] () -> bool { throw NotAnException{}; }, "Routine condition failed: unknown error"},
+        {"std::exception", []() -> bool { throw std::runtime_error("no target"); },
+         "Routine condition failed: no target"},
+        {"another type", []() -> bool { throw NotAnException{}; }, "Routine condition failed: unknown error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

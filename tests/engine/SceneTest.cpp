@@ -1,6 +1,6 @@
+#include "engine/Scene.h"
 #include "engine/Component.h"
 #include "engine/Log.h"
-#include "engine/Scene.h"
 #include "engine/Template.h"
 #include "engine/Time.h"
 
@@ -73,9 +73,9 @@ TEST_F(SceneTest, HooksRunInLifecycleOrder) {
     EXPECT_TRUE(handle.IsValid()); // deferred to the end of the frame
     EXPECT_TRUE(object->IsDestroyed());
     Frame();
-    EXPECT_EQ(calls, (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:LateUpdate",
-                                               "r:Update", "r:LateUpdate", "r:Update", "r:LateUpdate",
-                                               "r:OnDisable", "r:OnDestroy"}));
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"r:Awake", "r:OnEnable", "r:Start", "r:Update", "r:LateUpdate", "r:Update",
+                                        "r:LateUpdate", "r:Update", "r:LateUpdate", "r:OnDisable", "r:OnDestroy"}));
     EXPECT_EQ(Scene::Current().Find("a"), nullptr);
 }
 

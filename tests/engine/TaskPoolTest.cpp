@@ -1,5 +1,5 @@
-#include "engine/Log.h"
 #include "engine/TaskPool.h"
+#include "engine/Log.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +26,8 @@ struct FailureCase {
 // A worker that lets an exception escape ends the whole process, so every case runs in this one.
 TEST(TaskPoolTest, WhateverATaskThrowsIsLoggedAndThePoolGoesOn) {
     const std::vector<FailureCase> cases = {
-        {"work throws std::exception", [] { throw std::runtime_error("disk gone"); }, nullptr, "Task failed: disk gone"},
+        {"work throws std::exception", [] { throw std::runtime_error("disk gone"); }, nullptr,
+         "Task failed: disk gone"},
         {"work throws another type", [] { throw NotAnException{}; }, nullptr, "Task failed: unknown error"},
         {"continuation throws another type", [] {}, [] { throw 42; }, "Task continuation failed: unknown error"},
     };

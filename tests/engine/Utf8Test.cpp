@@ -65,11 +65,17 @@ TEST(Utf8Test, DecodesEachFormAndReadsEveryBadByteAsReplacement) {
         {"2-byte cut at the end", "\xC3", {Bad}},
         {"3-byte cut at the end", "\xE2\x82", {Bad, Bad}},
         {"4-byte cut at the end", "\xF0\x9F\x90", {Bad, Bad, Bad}},
-        {"3-byte cut before ASCII", "\xE2\x82" "A", {Bad, Bad, U'A'}},
+        {"3-byte cut before ASCII",
+         "\xE2\x82"
+         "A",
+         {Bad, Bad, U'A'}},
         {"2-byte lead before a lead", "\xC3\xC3\xA9", {Bad, 0xE9}},
         // Continuation bytes on their own.
         {"lone continuation", "\x80", {Bad}},
-        {"continuations after ASCII", "a\xBF\x80" "b", {U'a', Bad, Bad, U'b'}},
+        {"continuations after ASCII",
+         "a\xBF\x80"
+         "b",
+         {U'a', Bad, Bad, U'b'}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

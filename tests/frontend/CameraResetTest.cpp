@@ -1,11 +1,11 @@
 #include "MenuFixture.h"
 
 #include "battle/camera/CameraSettings.h"
-#include "game/Game.h"
 #include "engine/Transform.h"
 #include "frontend/ui/BlankForm.h"
 #include "frontend/ui/LoginForm.h"
 #include "frontend/ui/SelectBodyForm.h"
+#include "game/Game.h"
 
 namespace {
 

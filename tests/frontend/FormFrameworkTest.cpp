@@ -61,7 +61,8 @@ TEST_F(InactiveMenuTest, MisuseFailsWithItsText) {
     EXPECT_EQ(ErrorOf([] { MenuManager::Activate(); }), "MenuManager is already active.");
     EXPECT_EQ(ErrorOf([this] { menu->GetForm<MessageWindow>(); }), "No available layouts");
     menu->Forms.clear();
-    EXPECT_EQ(ErrorOf([this] { menu->TransitForm<LoginForm>(false, false, false); }), "No available layouts for transition");
+    EXPECT_EQ(ErrorOf([this] { menu->TransitForm<LoginForm>(false, false, false); }),
+              "No available layouts for transition");
 }
 
 TEST_F(FormFrameworkTest, ActivationShowsTheBlankFormWithBackgroundAndLogo) {
@@ -255,8 +256,8 @@ TEST_F(FormFrameworkTest, TraceNamesEveryFormShownAndHiddenAndEveryDialog) {
             events.push_back("dialog " + json["key"].get<std::string>());
         }
     }
-    const std::vector<std::string> expected{"form_hidden BlankForm", "form_shown LoginForm", "dialog server_connection_error",
-                                            "form_shown MessageWindow"};
+    const std::vector<std::string> expected{"form_hidden BlankForm", "form_shown LoginForm",
+                                            "dialog server_connection_error", "form_shown MessageWindow"};
     EXPECT_EQ(events, expected);
 }
 

@@ -16,7 +16,8 @@ protected:
 };
 
 TEST_F(LanguageManagerTest, TextsComeFromTheCurrentLanguagesColumn) {
-    LanguageManager& language = Activate("Key|English|Russian\nhello|Hello|Привет\nbye|Bye\ncount|{0} of {1}|{0} из {1}\n");
+    LanguageManager& language =
+        Activate("Key|English|Russian\nhello|Hello|Привет\nbye|Bye\ncount|{0} of {1}|{0} из {1}\n");
     EXPECT_EQ(language.GetTranslation("hello"), "Hello"); // "English" names the En column
     SetLanguage(LanguageType::Ru);
     EXPECT_EQ(language.GetTranslation("hello"), "Привет");
@@ -150,10 +151,10 @@ TEST_F(LanguageManagerTest, TheLanguageButtonStepsOnlyThroughTheTablesLanguages)
 
 TEST_F(LanguageManagerTest, MalformedTablesFailTheActivation) {
     const char* tables[] = {
-        "Key|E|Ru\n",            // header cell shorter than two characters
-        "Key|English|Engl\n",    // the same language twice
-        "Key|En\nhello|a|b\n",   // more cells than the header
-        "Key|En\nhi|a\nhi|b\n",  // the same key twice in a column
+        "Key|E|Ru\n",           // header cell shorter than two characters
+        "Key|English|Engl\n",   // the same language twice
+        "Key|En\nhello|a|b\n",  // more cells than the header
+        "Key|En\nhi|a\nhi|b\n", // the same key twice in a column
     };
     for (const char* table : tables) {
         EXPECT_THROW(LanguageManager::Activate(table), ArgumentException) << table;
@@ -163,11 +164,32 @@ TEST_F(LanguageManagerTest, MalformedTablesFailTheActivation) {
 
 TEST_F(LanguageManagerTest, TheGamesTableHasEveryKeyTheCodeAndLayoutsUseInAllFourLanguages) {
     LanguageManager& language = LanguageManager::Activate();
-    const char* keys[] = {"attention_msg_exit", "attention_msg_save_settings", "server_connection_error", "you_are_miss_battle",
-                          "enteryourname", "nameistooshort", "message_murder", "message_selfdestroyed", "game_terminator",
-                          "body_Training", "body_Armory", "body_Toxic", "body_Turbo", "body_Stalker", "body_Reaper",
-                          "body_Terminator", "btn_play", "btn_ok", "btn_yes", "btn_no", "btn_save", "btn_cancel", "btn_reset",
-                          "update_msg_available", "update_msg_required", "logo_tagline"};
+    const char* keys[] = {"attention_msg_exit",
+                          "attention_msg_save_settings",
+                          "server_connection_error",
+                          "you_are_miss_battle",
+                          "enteryourname",
+                          "nameistooshort",
+                          "message_murder",
+                          "message_selfdestroyed",
+                          "game_terminator",
+                          "body_Training",
+                          "body_Armory",
+                          "body_Toxic",
+                          "body_Turbo",
+                          "body_Stalker",
+                          "body_Reaper",
+                          "body_Terminator",
+                          "btn_play",
+                          "btn_ok",
+                          "btn_yes",
+                          "btn_no",
+                          "btn_save",
+                          "btn_cancel",
+                          "btn_reset",
+                          "update_msg_available",
+                          "update_msg_required",
+                          "logo_tagline"};
     EXPECT_EQ(language.TableLanguages().size(), 4U);
     for (LanguageType lang : {LanguageType::En, LanguageType::Ru, LanguageType::Zh, LanguageType::Es}) {
         SetLanguage(lang);

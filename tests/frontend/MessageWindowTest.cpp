@@ -15,7 +15,8 @@ protected:
 
 TEST_F(MessageWindowTest, CountdownHoldsTheButtonsFromTheEndOfTheFadeIn) {
     int yes = 0;
-    menu->ShowMessageWithTimer("you_are_miss_battle", [&] { ++yes; }, 5);
+    menu->ShowMessageWithTimer(
+        "you_are_miss_battle", [&] { ++yes; }, 5);
     EXPECT_EQ(TimerText(), "5 s"); // written before the fade
     EXPECT_TRUE(TimerShown());
     EXPECT_FALSE(Window().ButtonsShown());
@@ -107,15 +108,16 @@ TEST_F(MessageWindowTest, AButtonWithoutAnActionOnlyHides) {
 
 TEST_F(MessageWindowTest, ASecondRequestReplacesLayoutTextAndActions) {
     std::vector<std::string> ran;
-    Window().ShowMessage(MessageWindowSettings(MessageWindowDialogType::NoOk, "attention_msg_exit", [&] { ran.push_back("exit"); },
-                                               nullptr, nullptr, {}));
+    Window().ShowMessage(MessageWindowSettings(MessageWindowDialogType::NoOk, "attention_msg_exit",
+                                               [&] { ran.push_back("exit"); }, nullptr, nullptr, {}));
     Frame();
-    Window().ShowMessage(MessageWindowSettings(MessageWindowDialogType::SaveCancelReset, "attention_msg_save_settings",
-                                               [&] { ran.push_back("save"); }, [&] { ran.push_back("cancel"); },
-                                               [&] { ran.push_back("reset"); }, {}));
+    Window().ShowMessage(MessageWindowSettings(
+        MessageWindowDialogType::SaveCancelReset, "attention_msg_save_settings", [&] { ran.push_back("save"); },
+        [&] { ran.push_back("cancel"); }, [&] { ran.push_back("reset"); }, {}));
     EXPECT_EQ(Window().CurrentContent(), Window().content[3].Get());
     EXPECT_FALSE(Window().content[1]->GetSceneObject().ActiveSelf());
-    EXPECT_EQ(Layout().txMessage->GetText(), LanguageManager::Instance()->GetTranslation("attention_msg_save_settings"));
+    EXPECT_EQ(Layout().txMessage->GetText(),
+              LanguageManager::Instance()->GetTranslation("attention_msg_save_settings"));
     EXPECT_FALSE(Layout().txMessage->GetText().empty());
     Window().OnClickOther();
     EXPECT_EQ(ran, (std::vector<std::string>{"reset"}));
@@ -135,8 +137,8 @@ TEST_F(MessageWindowTest, EveryLayoutHasItsButtonsAndOnlyTheOkLayoutCountsDown) 
 // The back key hides a question; a one-button dialog is the only way on, so there the back key
 // presses its button once it is up and never just hides it.
 TEST_F(MessageWindowTest, BackKeyNeverStrandsThePlayer) {
-    Window().ShowMessage(MessageWindowSettings(MessageWindowDialogType::NoOk, "attention_msg_exit", [] { FAIL(); }, nullptr,
-                                               nullptr, {}));
+    Window().ShowMessage(MessageWindowSettings(MessageWindowDialogType::NoOk, "attention_msg_exit", [] { FAIL(); },
+                                               nullptr, nullptr, {}));
     FadeIn();
     PressBack();
     EXPECT_FALSE(Window().IsOpen());
@@ -151,7 +153,8 @@ TEST_F(MessageWindowTest, BackKeyNeverStrandsThePlayer) {
     Frames(8);
 
     int replays = 0;
-    menu->ShowMessageWithTimer("you_are_miss_battle", [&] { ++replays; }, 5);
+    menu->ShowMessageWithTimer(
+        "you_are_miss_battle", [&] { ++replays; }, 5);
     FadeIn();
     PressBack();
     EXPECT_TRUE(Window().IsOpen()); // still counting: the back key waits

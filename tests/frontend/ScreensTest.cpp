@@ -7,8 +7,8 @@
 #include "frontend/ui/BattleForm.h"
 #include "frontend/ui/BodiesSelectContentProvider.h"
 #include "frontend/ui/ControlsForm.h"
-#include "frontend/ui/LoadingForm.h"
 #include "frontend/ui/LiveBackground.h"
+#include "frontend/ui/LoadingForm.h"
 #include "frontend/ui/LoginForm.h"
 #include "frontend/ui/SelectBodyForm.h"
 #include "frontend/ui/TutorialAgent.h"
@@ -145,7 +145,8 @@ TEST_F(ScreensTest, TheLoadingBarFollowsTheClockWhileShown) {
         float width;
         const char* text;
     };
-    for (const Case& c : {Case{0.0F, 0.0F, "0%"}, Case{0.5F, 0.5F, "50%"}, Case{0.999F, 0.999F, "99%"}, Case{1.0F, 1.0F, "100%"}}) {
+    for (const Case& c :
+         {Case{0.0F, 0.0F, "0%"}, Case{0.5F, 0.5F, "50%"}, Case{0.999F, 0.999F, "99%"}, Case{1.0F, 1.0F, "100%"}}) {
         loading.RefreshProgress(c.value);
         EXPECT_FLOAT_EQ(loading.trFillerWhite->SizeDelta().x, full * c.width) << c.text;
         EXPECT_EQ(loading.txProgress->GetText(), c.text);

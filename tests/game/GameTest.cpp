@@ -1,3 +1,4 @@
+#include "game/Game.h"
 #include "battle/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
@@ -23,7 +24,6 @@
 #include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
-#include "game/Game.h"
 #include "game/GameDataStorage.h"
 #include "game/UpdateManager.h"
 #include "network/NetworkManager.h"

@@ -68,9 +68,8 @@ TEST(SingleInstanceTest, SecondActivationThrowsTheManagersTextAndKeepsTheFirst) 
 class Root : public engine::Component, public SceneSingleton<Root> {
 public:
     static Root& Activate() {
-        return Install("Root is already active.", []() -> Root& {
-            return *engine::Scene::Current().CreateObject("Root")->AddComponent<Root>();
-        });
+        return Install("Root is already active.",
+                       []() -> Root& { return *engine::Scene::Current().CreateObject("Root")->AddComponent<Root>(); });
     }
 };
 

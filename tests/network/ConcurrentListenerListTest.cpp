@@ -20,21 +20,18 @@ using namespace std::chrono_literals;
 
 class ConcurrentListenerListTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::Log::SetEchoToStderr(false);
         sink = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) {
             std::lock_guard lock(linesMutex);
             lines.emplace_back(line);
         });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         engine::Log::RemoveSink(sink);
         engine::Log::SetEchoToStderr(true);
     }
-    std::vector<std::string> Lines()
-    {
+    std::vector<std::string> Lines() {
         std::lock_guard lock(linesMutex);
         return lines;
     }
@@ -44,8 +41,7 @@ protected:
     std::vector<std::string> lines;
 };
 
-TEST_F(ConcurrentListenerListTest, CallbackMayChangeTheListWithoutDeadlock)
-{
+TEST_F(ConcurrentListenerListTest, CallbackMayChangeTheListWithoutDeadlock) {
     ConcurrentListenerList<int> list;
     std::vector<std::string> calls;
     int self = 0;
@@ -68,8 +64,7 @@ TEST_F(ConcurrentListenerListTest, CallbackMayChangeTheListWithoutDeadlock)
     EXPECT_EQ(list.Count(), 2U);
 }
 
-TEST_F(ConcurrentListenerListTest, NoLockIsHeldWhileACallbackRuns)
-{
+TEST_F(ConcurrentListenerListTest, NoLockIsHeldWhileACallbackRuns) {
     ConcurrentListenerList<> list;
     std::atomic<bool> otherThreadDone{false};
     std::thread other;
@@ -93,8 +88,7 @@ TEST_F(ConcurrentListenerListTest, NoLockIsHeldWhileACallbackRuns)
 
 struct NotAnException {};
 
-TEST_F(ConcurrentListenerListTest, ThrowingCallbackOnAWorkerThreadIsLoggedAndTheOthersRun)
-{
+TEST_F(ConcurrentListenerListTest, ThrowingCallbackOnAWorkerThreadIsLoggedAndTheOthersRun) {
     ConcurrentListenerList<const std::string&> list;
     std::atomic<int> after{0};
     list.Add([](const std::string& text) { throw std::runtime_error(text); });
@@ -107,8 +101,7 @@ TEST_F(ConcurrentListenerListTest, ThrowingCallbackOnAWorkerThreadIsLoggedAndThe
     EXPECT_EQ(Lines(), (std::vector<std::string>{"Listener failed: socket closed", "Listener failed: unknown error"}));
 }
 
-TEST_F(ConcurrentListenerListTest, RemoveFromAnotherThreadWaitsForTheRunningCallback)
-{
+TEST_F(ConcurrentListenerListTest, RemoveFromAnotherThreadWaitsForTheRunningCallback) {
     ConcurrentListenerList<> list;
     std::promise<void> started;
     std::atomic<bool> release{false};
@@ -137,8 +130,7 @@ TEST_F(ConcurrentListenerListTest, RemoveFromAnotherThreadWaitsForTheRunningCall
     EXPECT_EQ(calls.load(), 1);
 }
 
-TEST_F(ConcurrentListenerListTest, AddAndRemoveWhileAnotherThreadRaises)
-{
+TEST_F(ConcurrentListenerListTest, AddAndRemoveWhileAnotherThreadRaises) {
     constexpr int Changers = 3;
     constexpr int Rounds = 300;
     ConcurrentListenerList<int> list;
@@ -152,6 +144,8 @@ TEST_F(ConcurrentListenerListTest, AddAndRemoveWhileAnotherThreadRaises)
         }
     });
     std::vector<std::thread> changers;
+    changers.reserve(Changers);
+
     for (int c = 0; c < Changers; ++c) {
         changers.emplace_back([&] {
             for (int round = 0; round < Rounds; ++round) {
@@ -177,8 +171,7 @@ TEST_F(ConcurrentListenerListTest, AddAndRemoveWhileAnotherThreadRaises)
     EXPECT_EQ(list.Count(), 0U);
 }
 
-TEST_F(ConcurrentListenerListTest, ClearWhileRaisingEndsEveryCallback)
-{
+TEST_F(ConcurrentListenerListTest, ClearWhileRaisingEndsEveryCallback) {
     ConcurrentListenerList<> list;
     std::atomic<int> calls{0};
     for (int i = 0; i < 4; ++i) {

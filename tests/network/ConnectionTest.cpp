@@ -40,8 +40,7 @@ struct Recorder {
     Recorder(const Recorder&) = delete;
     Recorder& operator=(const Recorder&) = delete;
     // Detaches first: the connection may report later (its stop) while the recorder is gone.
-    ~Recorder()
-    {
+    ~Recorder() {
         if (attached) {
             attached->OnStateChanged.Remove(ids[0]);
             attached->OnReceivedData.Remove(ids[1]);
@@ -49,8 +48,7 @@ struct Recorder {
         }
     }
 
-    void Attach(const std::shared_ptr<NetworkManager::Connection>& connection)
-    {
+    void Attach(const std::shared_ptr<NetworkManager::Connection>& connection) {
         attached = connection;
         NetworkManager::Connection* c = connection.get();
         ids[0] = connection->OnStateChanged.Add([this, c] {
@@ -68,23 +66,19 @@ struct Recorder {
             events.push_back("overlimit");
         });
     }
-    std::vector<State> States()
-    {
+    std::vector<State> States() {
         std::lock_guard lock(mutex);
         return states;
     }
-    std::size_t BodyCount()
-    {
+    std::size_t BodyCount() {
         std::lock_guard lock(mutex);
         return bodies.size();
     }
-    std::vector<std::string> Bodies()
-    {
+    std::vector<std::string> Bodies() {
         std::lock_guard lock(mutex);
         return bodies;
     }
-    std::vector<std::string> Events()
-    {
+    std::vector<std::string> Events() {
         std::lock_guard lock(mutex);
         return events;
     }
@@ -94,30 +88,28 @@ struct Recorder {
 
 class ConnectionTest : public NetFixture {
 protected:
-    std::shared_ptr<NetworkManager::TCPConnection> Make(int port)
-    {
+    std::shared_ptr<NetworkManager::TCPConnection> Make(int port) {
         return std::static_pointer_cast<NetworkManager::TCPConnection>(manager->GetTCPConnection("127.0.0.1", port));
     }
 
     // A connection on the manager with its own connect time-out.
-    std::shared_ptr<NetworkManager::TCPConnection> MakeWithTimeOut(int port, float timeOut)
-    {
+    std::shared_ptr<NetworkManager::TCPConnection> MakeWithTimeOut(int port, float timeOut) {
         return std::make_shared<NetworkManager::TCPConnection>("127.0.0.1", port, manager, timeOut);
     }
 
     // Connects `connection` to `listener` and returns the server's end.
     // A full accept backlog: the kernel drops further connection attempts, so a connect hangs.
-    static std::vector<RawSocket> FillBacklog(RawListener& listener)
-    {
+    static std::vector<RawSocket> FillBacklog(RawListener& listener) {
         std::vector<RawSocket> fillers;
+        fillers.reserve(4);
+
         for (int i = 0; i < 4; ++i) {
             fillers.push_back(RawSocket::StartConnect(listener.Port()));
         }
         return fillers;
     }
 
-    RawSocket Open(NetworkManager::TCPConnection& connection, RawListener& listener)
-    {
+    RawSocket Open(NetworkManager::TCPConnection& connection, RawListener& listener) {
         connection.Connect();
         RawSocket peer = listener.Accept();
         EXPECT_TRUE(peer.IsOpen());
@@ -126,8 +118,7 @@ protected:
     }
 };
 
-TEST_F(ConnectionTest, NothingOpensBeforeConnect)
-{
+TEST_F(ConnectionTest, NothingOpensBeforeConnect) {
     RawListener listener;
     auto connection = Make(listener.Port());
     EXPECT_EQ(connection->SocketState(), State::None);
@@ -136,8 +127,7 @@ TEST_F(ConnectionTest, NothingOpensBeforeConnect)
     EXPECT_FALSE(listener.Accept(50).IsOpen());
 }
 
-TEST_F(ConnectionTest, ConnectReportsConnectedOnceAndRefusesASecondConnect)
-{
+TEST_F(ConnectionTest, ConnectReportsConnectedOnceAndRefusesASecondConnect) {
     RawListener listener;
     auto connection = Make(listener.Port());
     Recorder recorder;
@@ -154,8 +144,7 @@ TEST_F(ConnectionTest, ConnectReportsConnectedOnceAndRefusesASecondConnect)
     }
 }
 
-TEST_F(ConnectionTest, MessagesQueuedBeforeTheSocketOpensAreWrittenInOrder)
-{
+TEST_F(ConnectionTest, MessagesQueuedBeforeTheSocketOpensAreWrittenInOrder) {
     RawListener listener;
     auto connection = Make(listener.Port());
     connection->Send(Hex("08 05 10 01"));
@@ -171,8 +160,7 @@ TEST_F(ConnectionTest, MessagesQueuedBeforeTheSocketOpensAreWrittenInOrder)
 }
 
 // Callers encode into one reused buffer: each Send takes the bytes as they are at the call.
-TEST_F(ConnectionTest, SendTakesTheBytesAtTheCall)
-{
+TEST_F(ConnectionTest, SendTakesTheBytesAtTheCall) {
     RawListener listener;
     auto connection = Make(listener.Port());
     std::string buffer = Hex("08 05 10 01");
@@ -188,8 +176,7 @@ TEST_F(ConnectionTest, SendTakesTheBytesAtTheCall)
     EXPECT_EQ(ToHex(peer.Read(4)), "00 02 08 07");
 }
 
-TEST_F(ConnectionTest, OversizeMessageIsRefusedAndTheStreamStaysIntact)
-{
+TEST_F(ConnectionTest, OversizeMessageIsRefusedAndTheStreamStaysIntact) {
     RawListener listener;
     auto connection = Make(listener.Port());
     RawSocket peer = Open(*connection, listener);
@@ -204,8 +191,7 @@ TEST_F(ConnectionTest, OversizeMessageIsRefusedAndTheStreamStaysIntact)
     EXPECT_TRUE(Logged("65536 bytes exceeds the frame limit"));
 }
 
-TEST_F(ConnectionTest, SplitCoalescedAndEmptyFramesAreCutIntoWholeBodies)
-{
+TEST_F(ConnectionTest, SplitCoalescedAndEmptyFramesAreCutIntoWholeBodies) {
     RawListener listener;
     auto connection = Make(listener.Port());
     Recorder recorder;
@@ -230,8 +216,7 @@ TEST_F(ConnectionTest, SplitCoalescedAndEmptyFramesAreCutIntoWholeBodies)
     EXPECT_EQ(recorder.Bodies(), expected);
 }
 
-TEST_F(ConnectionTest, BacklogKeepsMessagesThatArriveWithinTwoSeconds)
-{
+TEST_F(ConnectionTest, BacklogKeepsMessagesThatArriveWithinTwoSeconds) {
     RawListener listener;
     auto connection = Make(listener.Port());
     Recorder recorder;
@@ -248,8 +233,7 @@ TEST_F(ConnectionTest, BacklogKeepsMessagesThatArriveWithinTwoSeconds)
     EXPECT_EQ(recorder.Events().front(), "data:00");
 }
 
-TEST_F(ConnectionTest, BacklogIsDiscardedWhenA31stMessageComesLate)
-{
+TEST_F(ConnectionTest, BacklogIsDiscardedWhenA31stMessageComesLate) {
     RawListener listener;
     auto connection = Make(listener.Port());
     Recorder recorder;
@@ -272,8 +256,7 @@ TEST_F(ConnectionTest, BacklogIsDiscardedWhenA31stMessageComesLate)
     EXPECT_EQ(recorder.Events().size(), 2U) << "the report comes once";
 }
 
-TEST_F(ConnectionTest, ReceiveQueueIsCappedAgainstAStalledMainThread)
-{
+TEST_F(ConnectionTest, ReceiveQueueIsCappedAgainstAStalledMainThread) {
     RawListener listener;
     auto connection = Make(listener.Port());
     Recorder recorder;
@@ -294,8 +277,7 @@ TEST_F(ConnectionTest, ReceiveQueueIsCappedAgainstAStalledMainThread)
     EXPECT_TRUE(Logged("over its cap"));
 }
 
-TEST_F(ConnectionTest, OneStepDeliversABoundedShareOfAFlood)
-{
+TEST_F(ConnectionTest, OneStepDeliversABoundedShareOfAFlood) {
     RawListener listener;
     auto connection = Make(listener.Port());
     Recorder recorder;
@@ -315,8 +297,7 @@ TEST_F(ConnectionTest, OneStepDeliversABoundedShareOfAFlood)
     EXPECT_EQ(recorder.BodyCount(), step + 10);
 }
 
-TEST_F(ConnectionTest, RefusedConnectIsAnErrorAndTheTimeOutReplacesItsText)
-{
+TEST_F(ConnectionTest, RefusedConnectIsAnErrorAndTheTimeOutReplacesItsText) {
     auto connection = MakeWithTimeOut(nettest::ClosedPort(), 0.3F);
     Recorder recorder;
     recorder.Attach(connection);
@@ -331,8 +312,7 @@ TEST_F(ConnectionTest, RefusedConnectIsAnErrorAndTheTimeOutReplacesItsText)
     EXPECT_EQ(recorder.States(), std::vector<State>{State::Error});
 }
 
-TEST_F(ConnectionTest, SilentServerTimesOutOnTheMonotonicClock)
-{
+TEST_F(ConnectionTest, SilentServerTimesOutOnTheMonotonicClock) {
     RawListener listener(0);
     std::vector<RawSocket> fillers = FillBacklog(listener);
     auto connection = MakeWithTimeOut(listener.Port(), 0.5F);
@@ -350,8 +330,7 @@ TEST_F(ConnectionTest, SilentServerTimesOutOnTheMonotonicClock)
     EXPECT_EQ(recorder.States(), std::vector<State>{State::Error});
 }
 
-TEST_F(ConnectionTest, GameClockRacingAheadDoesNotTimeOutAConnect)
-{
+TEST_F(ConnectionTest, GameClockRacingAheadDoesNotTimeOutAConnect) {
     // A fixed-step run's manual clock jumps ahead of the wall time: a minute of game time passes
     // while the machine's clock barely moves, and the connect watch keeps waiting.
     RawListener listener(0);
@@ -366,8 +345,7 @@ TEST_F(ConnectionTest, GameClockRacingAheadDoesNotTimeOutAConnect)
     EXPECT_NE(connection->SocketMessage(), "The server did not respond. Connection was timed out");
 }
 
-TEST_F(ConnectionTest, StopWritesWhatIsQueuedThenClosesAsDisconnected)
-{
+TEST_F(ConnectionTest, StopWritesWhatIsQueuedThenClosesAsDisconnected) {
     RawListener listener;
     auto connection = Make(listener.Port());
     Recorder recorder;
@@ -387,8 +365,7 @@ TEST_F(ConnectionTest, StopWritesWhatIsQueuedThenClosesAsDisconnected)
     EXPECT_EQ(connection->OnReceivedData.Count(), 0U);
 }
 
-TEST_F(ConnectionTest, NothingIsDeliveredAfterStopEvenIfAlreadyReceived)
-{
+TEST_F(ConnectionTest, NothingIsDeliveredAfterStopEvenIfAlreadyReceived) {
     RawListener listener;
     auto connection = Make(listener.Port());
     Recorder recorder;
@@ -403,8 +380,7 @@ TEST_F(ConnectionTest, NothingIsDeliveredAfterStopEvenIfAlreadyReceived)
     EXPECT_EQ(connection->PendingReceived(), 0U);
 }
 
-TEST_F(ConnectionTest, StopWhileTheReaderIsBlockedIsNotAnError)
-{
+TEST_F(ConnectionTest, StopWhileTheReaderIsBlockedIsNotAnError) {
     for (int round = 0; round < 20; ++round) {
         RawListener listener;
         auto connection = Make(listener.Port());
@@ -418,8 +394,7 @@ TEST_F(ConnectionTest, StopWhileTheReaderIsBlockedIsNotAnError)
     }
 }
 
-TEST_F(ConnectionTest, StopDuringTheConnectReportsNothing)
-{
+TEST_F(ConnectionTest, StopDuringTheConnectReportsNothing) {
     RawListener listener(0);
     std::vector<RawSocket> fillers = FillBacklog(listener);
     auto connection = Make(listener.Port());
@@ -433,8 +408,7 @@ TEST_F(ConnectionTest, StopDuringTheConnectReportsNothing)
     EXPECT_TRUE(recorder.States().empty());
 }
 
-TEST_F(ConnectionTest, ConnectThatCompletesAfterStopIsClosedAndReportsNothing)
-{
+TEST_F(ConnectionTest, ConnectThatCompletesAfterStopIsClosedAndReportsNothing) {
     // The connect hangs on a full backlog; the stop wakes the reading thread while the socket is
     // still connecting. Joining the threads makes the outcome final before it is checked.
     for (int round = 0; round < 5; ++round) {
@@ -452,8 +426,7 @@ TEST_F(ConnectionTest, ConnectThatCompletesAfterStopIsClosedAndReportsNothing)
     }
 }
 
-TEST_F(ConnectionTest, EndOfStreamFromTheServer)
-{
+TEST_F(ConnectionTest, EndOfStreamFromTheServer) {
     struct Case {
         const char* name;
         bool reset;
@@ -488,8 +461,7 @@ TEST_F(ConnectionTest, EndOfStreamFromTheServer)
     }
 }
 
-TEST_F(ConnectionTest, StateReportsAndErrorTexts)
-{
+TEST_F(ConnectionTest, StateReportsAndErrorTexts) {
     NetworkManager::UDPConnection connection("127.0.0.1", 1, nullptr, 7.0F);
     int reports = 0;
     connection.OnStateChanged.Add([&] { ++reports; });
@@ -506,8 +478,7 @@ TEST_F(ConnectionTest, StateReportsAndErrorTexts)
     EXPECT_THROW(connection.Connect(), SocketException);
 }
 
-TEST_F(ConnectionTest, UdpConnectionOpensNothing)
-{
+TEST_F(ConnectionTest, UdpConnectionOpensNothing) {
     auto connection = manager->GetUDPConnection("127.0.0.1", nettest::ClosedPort());
     connection->Connect();
     connection->Send(Hex("01"));
@@ -516,8 +487,7 @@ TEST_F(ConnectionTest, UdpConnectionOpensNothing)
     EXPECT_FALSE(connection->IsStopped());
 }
 
-TEST_F(ConnectionTest, RemovedListenerIsNotCalledAgain)
-{
+TEST_F(ConnectionTest, RemovedListenerIsNotCalledAgain) {
     RawListener listener;
     auto connection = Make(listener.Port());
     std::atomic<int> calls{0};

@@ -10,14 +10,13 @@
 using nettest::Hex;
 using nettest::ToHex;
 
-TEST(FramingTest, AppendWritesTheBigEndianLengthThenTheBody)
-{
+TEST(FramingTest, AppendWritesTheBigEndianLengthThenTheBody) {
     struct Case {
         std::size_t size;
         const char* header;
     };
-    const Case cases[] = {{0, "00 00"}, {4, "00 04"}, {127, "00 7f"}, {128, "00 80"}, {255, "00 ff"},
-                          {256, "01 00"}, {300, "01 2c"}, {65535, "ff ff"}};
+    const Case cases[] = {{0, "00 00"},   {4, "00 04"},   {127, "00 7f"}, {128, "00 80"},
+                          {255, "00 ff"}, {256, "01 00"}, {300, "01 2c"}, {65535, "ff ff"}};
     for (const Case& c : cases) {
         std::string out = "x";
         std::string body(c.size, 'b');
@@ -30,16 +29,14 @@ TEST(FramingTest, AppendWritesTheBigEndianLengthThenTheBody)
     EXPECT_EQ(ToHex(out), "00 04 08 05 10 01");
 }
 
-TEST(FramingTest, AppendRefusesABodyOverTheLargestFrame)
-{
+TEST(FramingTest, AppendRefusesABodyOverTheLargestFrame) {
     std::string out = "kept";
     EXPECT_FALSE(framing::AppendFrame(out, std::string(65536, 'a')));
     EXPECT_EQ(out, "kept");
     EXPECT_EQ(framing::OversizeText(65536), "Frame of 65536 bytes exceeds the frame limit of 65535 bytes");
 }
 
-TEST(FramingTest, ReaderRefusesALengthOverItsMaximumAndStaysFailed)
-{
+TEST(FramingTest, ReaderRefusesALengthOverItsMaximumAndStaysFailed) {
     framing::FrameReader reader(300);
     std::string body;
     // One good frame, then a header claiming 301 bytes.
@@ -53,8 +50,7 @@ TEST(FramingTest, ReaderRefusesALengthOverItsMaximumAndStaysFailed)
     EXPECT_FALSE(reader.Next(body));
 }
 
-TEST(FramingTest, ReaderHoldsOnlyTheBytesFedNotTheClaimedLength)
-{
+TEST(FramingTest, ReaderHoldsOnlyTheBytesFedNotTheClaimedLength) {
     framing::FrameReader reader;
     ASSERT_TRUE(reader.Feed(Hex("ff ff 01")));
     EXPECT_EQ(reader.Buffered(), 3U);
@@ -66,8 +62,7 @@ TEST(FramingTest, ReaderHoldsOnlyTheBytesFedNotTheClaimedLength)
 
 namespace {
 
-std::string Bytes(std::size_t count, char first)
-{
+std::string Bytes(std::size_t count, char first) {
     std::string out;
     for (std::size_t i = 0; i < count; ++i) {
         out.push_back(static_cast<char>(first + static_cast<char>(i % 7)));
@@ -83,28 +78,38 @@ struct StreamCase {
     std::size_t maxFrame;
 };
 
-std::vector<StreamCase> StreamCases()
-{
+std::vector<StreamCase> StreamCases() {
     std::string b128 = Bytes(128, 'a');
     std::string b428 = Bytes(428, 'k'); // 01 ac: both length bytes read as signed would go wrong
     return {
         {"one frame", nettest::Hex("00 04 08 05 10 01"), {nettest::Hex("08 05 10 01")}, false, 65535},
-        {"several frames", nettest::Hex("00 02 08 07 00 01 2a 00 03 01 02 03"),
-         {nettest::Hex("08 07"), nettest::Hex("2a"), nettest::Hex("01 02 03")}, false, 65535},
-        {"zero length between frames", nettest::Hex("00 01 2a 00 00 00 01 2b"),
-         {nettest::Hex("2a"), "", nettest::Hex("2b")}, false, 65535},
-        {"frame of 128 bytes", nettest::Framed(b128) + nettest::Hex("00 01 2a"), {b128, nettest::Hex("2a")}, false,
+        {"several frames",
+         nettest::Hex("00 02 08 07 00 01 2a 00 03 01 02 03"),
+         {nettest::Hex("08 07"), nettest::Hex("2a"), nettest::Hex("01 02 03")},
+         false,
+         65535},
+        {"zero length between frames",
+         nettest::Hex("00 01 2a 00 00 00 01 2b"),
+         {nettest::Hex("2a"), "", nettest::Hex("2b")},
+         false,
+         65535},
+        {"frame of 128 bytes",
+         nettest::Framed(b128) + nettest::Hex("00 01 2a"),
+         {b128, nettest::Hex("2a")},
+         false,
          65535},
         {"frame of 428 bytes", nettest::Framed(b428) + nettest::Framed(b128), {b428, b128}, false, 65535},
         {"largest frame", nettest::Framed(Bytes(65535, 'z')), {Bytes(65535, 'z')}, false, 65535},
-        {"oversize length after a frame", nettest::Hex("00 01 2a 01 2d") + Bytes(301, 'q'), {nettest::Hex("2a")},
-         true, 300},
+        {"oversize length after a frame",
+         nettest::Hex("00 01 2a 01 2d") + Bytes(301, 'q'),
+         {nettest::Hex("2a")},
+         true,
+         300},
     };
 }
 
 // Every way of cutting the stream into two reads, and reads of every small fixed size.
-std::vector<std::vector<std::string>> Splits(const std::string& stream)
-{
+std::vector<std::vector<std::string>> Splits(const std::string& stream) {
     std::vector<std::vector<std::string>> out;
     const std::size_t cuts = std::min<std::size_t>(stream.size(), 600);
     for (std::size_t at = 0; at <= cuts; ++at) {
@@ -122,8 +127,7 @@ std::vector<std::vector<std::string>> Splits(const std::string& stream)
 
 } // namespace
 
-TEST(FramingTest, ReaderYieldsTheSameFramesForEverySplitOfTheStream)
-{
+TEST(FramingTest, ReaderYieldsTheSameFramesForEverySplitOfTheStream) {
     for (const StreamCase& c : StreamCases()) {
         for (const std::vector<std::string>& reads : Splits(c.stream)) {
             framing::FrameReader reader(c.maxFrame);
@@ -147,8 +151,7 @@ TEST(FramingTest, ReaderYieldsTheSameFramesForEverySplitOfTheStream)
     }
 }
 
-TEST(FramingTest, ReaderKeepsAPartialFrameBetweenReads)
-{
+TEST(FramingTest, ReaderKeepsAPartialFrameBetweenReads) {
     framing::FrameReader reader;
     std::string body;
     reader.Feed(Hex("00 03 aa"));

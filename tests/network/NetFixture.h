@@ -18,8 +18,7 @@
 // the log lines captured.
 class NetFixture : public SceneFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SceneFixture::SetUp();
         Frame();
         logSink = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) {
@@ -29,8 +28,7 @@ protected:
         manager = engine::Scene::Current().CreateObject("Network")->AddComponent<NetworkManager>();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         engine::Log::RemoveSink(logSink);
         SceneFixture::TearDown();
     }
@@ -38,8 +36,7 @@ protected:
     // One frame after the clock moved by dt.
     void Frame(double dt = 0.0) { SceneFixture::Frame(dt); }
 
-    bool Logged(const std::string& text)
-    {
+    bool Logged(const std::string& text) {
         std::lock_guard lock(logMutex);
         for (const auto& line : logLines) {
             if (line.find(text) != std::string::npos) {
@@ -49,8 +46,7 @@ protected:
         return false;
     }
 
-    int CountLogged(const std::string& text)
-    {
+    int CountLogged(const std::string& text) {
         std::lock_guard lock(logMutex);
         int count = 0;
         for (const auto& line : logLines) {

@@ -22,16 +22,16 @@
 namespace nettest {
 
 // "0a 04 08 05" -> bytes.
-inline std::string Hex(std::string_view text)
-{
+inline std::string Hex(std::string_view text) {
     std::string out;
     int high = -1;
     for (char c : text) {
         if (std::isxdigit(static_cast<unsigned char>(c)) == 0) {
             continue;
         }
-        int value = std::isdigit(static_cast<unsigned char>(c)) != 0 ? c - '0'
-                                                                      : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
+        int value = std::isdigit(static_cast<unsigned char>(c)) != 0
+                        ? c - '0'
+                        : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10;
         if (high < 0) {
             high = value;
         } else {
@@ -42,8 +42,7 @@ inline std::string Hex(std::string_view text)
     return out;
 }
 
-inline std::string ToHex(std::string_view bytes)
-{
+inline std::string ToHex(std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string out;
     for (char c : bytes) {
@@ -58,16 +57,14 @@ inline std::string ToHex(std::string_view bytes)
 }
 
 // One frame of `body`, header included.
-inline std::string Framed(std::string_view body)
-{
+inline std::string Framed(std::string_view body) {
     std::string frame;
     framing::AppendFrame(frame, body);
     return frame;
 }
 
 // Waits (sleeping, not spinning) until the condition holds or a generous real-time bound passes.
-inline bool Eventually(const std::function<bool()>& condition, const std::function<void()>& each = {})
-{
+inline bool Eventually(const std::function<bool()>& condition, const std::function<void()>& each = {}) {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (std::chrono::steady_clock::now() < deadline) {
         if (each) {
@@ -85,14 +82,13 @@ inline bool Eventually(const std::function<bool()>& condition, const std::functi
 class RawSocket {
 public:
     RawSocket() = default;
-    explicit RawSocket(int fd_) : fd(fd_) {}
-    RawSocket(RawSocket&& other) noexcept : fd(other.fd) { other.fd = -1; }
-    RawSocket& operator=(RawSocket&& other) noexcept
-    {
+    explicit RawSocket(int fd) : fd_(fd) {}
+    RawSocket(RawSocket&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+    RawSocket& operator=(RawSocket&& other) noexcept {
         if (this != &other) {
             Close();
-            fd = other.fd;
-            other.fd = -1;
+            fd_ = other.fd_;
+            other.fd_ = -1;
         }
         return *this;
     }
@@ -101,8 +97,7 @@ public:
     ~RawSocket() { Close(); }
 
     // Starts a connect without waiting for it (fills a listener's backlog).
-    static RawSocket StartConnect(int port)
-    {
+    static RawSocket StartConnect(int port) {
         int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -112,8 +107,7 @@ public:
         return RawSocket(s);
     }
 
-    static RawSocket ConnectTo(int port)
-    {
+    static RawSocket ConnectTo(int port) {
         int s = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
@@ -128,32 +122,29 @@ public:
         return RawSocket(s);
     }
 
-    bool IsOpen() const { return fd >= 0; }
-    int Fd() const { return fd; }
+    bool IsOpen() const { return fd_ >= 0; }
+    int Fd() const { return fd_; }
 
-    void Close()
-    {
-        if (fd >= 0) {
-            ::close(fd);
-            fd = -1;
+    void Close() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
         }
     }
 
     // Closes with a reset instead of an orderly close.
-    void Reset()
-    {
+    void Reset() {
         linger option{1, 0};
-        setsockopt(fd, SOL_SOCKET, SO_LINGER, &option, sizeof(option));
+        setsockopt(fd_, SOL_SOCKET, SO_LINGER, &option, sizeof(option));
         Close();
     }
 
-    void ShutdownWrite() { ::shutdown(fd, SHUT_WR); }
+    void ShutdownWrite() { ::shutdown(fd_, SHUT_WR); }
 
-    bool Write(std::string_view bytes)
-    {
+    bool Write(std::string_view bytes) {
         std::size_t done = 0;
         while (done < bytes.size()) {
-            ssize_t sent = ::send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+            ssize_t sent = ::send(fd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
             if (sent <= 0) {
                 return false;
             }
@@ -165,22 +156,22 @@ public:
     bool WriteFrame(std::string_view body) { return Write(Framed(body)); }
 
     // Reads exactly n bytes; returns fewer on end of stream, error or the time bound.
-    std::string Read(std::size_t n, int timeoutMs = 10000)
-    {
+    std::string Read(std::size_t n, int timeoutMs = 10000) {
         std::string out;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (out.size() < n) {
-            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) {
                 break;
             }
-            pollfd wait{fd, POLLIN, 0};
+            pollfd wait{fd_, POLLIN, 0};
             if (poll(&wait, 1, static_cast<int>(left.count())) <= 0) {
                 break;
             }
             char buffer[65536];
             std::size_t want = std::min(sizeof(buffer), n - out.size());
-            ssize_t got = ::recv(fd, buffer, want, 0);
+            ssize_t got = ::recv(fd_, buffer, want, 0);
             if (got <= 0) {
                 break;
             }
@@ -190,8 +181,7 @@ public:
     }
 
     // Reads one whole frame and nothing past it; false on end of stream, error or the time bound.
-    bool ReadFrame(std::string& body, int timeoutMs = 10000)
-    {
+    bool ReadFrame(std::string& body, int timeoutMs = 10000) {
         framing::FrameReader reader;
         while (reader.Wanted() > 0) {
             std::string part = Read(reader.Wanted(), timeoutMs);
@@ -204,16 +194,15 @@ public:
     }
 
     // True when the peer closed the stream (end of stream or reset) within the bound.
-    bool ReadsEnd(int timeoutMs = 10000)
-    {
+    bool ReadsEnd(int timeoutMs = 10000) {
         auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         while (std::chrono::steady_clock::now() < deadline) {
-            pollfd wait{fd, POLLIN, 0};
+            pollfd wait{fd_, POLLIN, 0};
             if (poll(&wait, 1, 100) <= 0) {
                 continue;
             }
             char buffer[4096];
-            ssize_t got = ::recv(fd, buffer, sizeof(buffer), 0);
+            ssize_t got = ::recv(fd_, buffer, sizeof(buffer), 0);
             if (got <= 0) {
                 return true;
             }
@@ -222,41 +211,39 @@ public:
     }
 
 private:
-    int fd = -1;
+    int fd_ = -1;
 };
 
 // A listening socket on 127.0.0.1 with a free port.
 class RawListener {
 public:
-    explicit RawListener(int backlog = 16)
-    {
-        fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    explicit RawListener(int backlog = 16) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
         int on = 1;
-        setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
+        setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &on, sizeof(on));
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = 0;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         // NOLINTNEXTLINE(bugprone-unused-return-value): listen() binds an unbound socket to a free port anyway
-        ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-        ::listen(fd, backlog);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        ::listen(fd_, backlog);
         socklen_t length = sizeof(address);
-        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-        port = ntohs(address.sin_port);
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
     }
     ~RawListener() { Close(); }
     RawListener(const RawListener&) = delete;
     RawListener& operator=(const RawListener&) = delete;
 
-    int Port() const { return port; }
+    int Port() const { return port_; }
 
-    RawSocket Accept(int timeoutMs = 10000)
-    {
-        pollfd wait{fd, POLLIN, 0};
+    RawSocket Accept(int timeoutMs = 10000) {
+        pollfd wait{fd_, POLLIN, 0};
         if (poll(&wait, 1, timeoutMs) <= 0) {
             return RawSocket();
         }
-        int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
+        int client = ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
         if (client >= 0) {
             int on = 1;
             setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &on, sizeof(on));
@@ -264,22 +251,20 @@ public:
         return RawSocket(client);
     }
 
-    void Close()
-    {
-        if (fd >= 0) {
-            ::close(fd);
-            fd = -1;
+    void Close() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
         }
     }
 
 private:
-    int fd = -1;
-    int port = 0;
+    int fd_ = -1;
+    int port_ = 0;
 };
 
 // A port on 127.0.0.1 where nothing listens.
-inline int ClosedPort()
-{
+inline int ClosedPort() {
     RawListener listener;
     return listener.Port();
 }

@@ -19,15 +19,13 @@ using State = NetworkManager::Connection::State;
 
 class NetworkManagerTest : public NetFixture {};
 
-TEST_F(NetworkManagerTest, InstanceIsTheSceneComponent)
-{
+TEST_F(NetworkManagerTest, InstanceIsTheSceneComponent) {
     EXPECT_EQ(NetworkManager::Instance(), manager);
     engine::Scene::Current().Clear();
     EXPECT_EQ(NetworkManager::Instance(), nullptr);
 }
 
-TEST_F(NetworkManagerTest, ConnectionOutlivingItsManagerNoLongerReachesIt)
-{
+TEST_F(NetworkManagerTest, ConnectionOutlivingItsManagerNoLongerReachesIt) {
     RawListener listener;
     auto connection = manager->GetTCPConnection("127.0.0.1", listener.Port());
     EXPECT_EQ(connection->Context(), manager);
@@ -41,8 +39,7 @@ TEST_F(NetworkManagerTest, ConnectionOutlivingItsManagerNoLongerReachesIt)
     connection->Stop();
 }
 
-TEST_F(NetworkManagerTest, NewConnectionsAreListedAndNotConnected)
-{
+TEST_F(NetworkManagerTest, NewConnectionsAreListedAndNotConnected) {
     auto first = manager->GetTCPConnection("127.0.0.1", 1000);
     auto second = manager->GetUDPConnection("127.0.0.1", 1001);
     ASSERT_EQ(manager->ActiveConnections().size(), 2U);
@@ -55,8 +52,7 @@ TEST_F(NetworkManagerTest, NewConnectionsAreListedAndNotConnected)
     EXPECT_NE(dynamic_cast<NetworkManager::TCPConnection*>(first.get()), nullptr);
 }
 
-TEST_F(NetworkManagerTest, ThrownConnectionsStopAtOnceAndAreForgottenTogether)
-{
+TEST_F(NetworkManagerTest, ThrownConnectionsStopAtOnceAndAreForgottenTogether) {
     auto first = manager->GetTCPConnection("127.0.0.1", 1000);
     auto second = manager->GetTCPConnection("127.0.0.1", 1001);
     manager->ThrowConnection(first);
@@ -79,8 +75,7 @@ TEST_F(NetworkManagerTest, ThrownConnectionsStopAtOnceAndAreForgottenTogether)
     EXPECT_TRUE(manager->ActiveConnections().empty());
 }
 
-TEST_F(NetworkManagerTest, QuitStopsEveryLiveConnection)
-{
+TEST_F(NetworkManagerTest, QuitStopsEveryLiveConnection) {
     RawListener listener;
     auto connection = manager->GetTCPConnection("127.0.0.1", listener.Port());
     int delivered = 0;
@@ -103,18 +98,17 @@ TEST_F(NetworkManagerTest, QuitStopsEveryLiveConnection)
 
 class NetworkSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::Log::SetEchoToStderr(false);
         engine::Scene::ResetCurrent();
         previous = engine::Application::PersistentDataPath();
         folder = std::filesystem::temp_directory_path() / ("bugarena-net-" + std::to_string(::getpid()));
         std::filesystem::create_directories(folder);
         engine::Application::SetPersistentDataPath(folder);
-        logSink = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
+        logSink =
+            engine::Log::AddSink([this](engine::LogLevel, std::string_view line) { logLines.emplace_back(line); });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         engine::Log::RemoveSink(logSink);
         NetworkManager::ClearLobbyEndpoint();
         engine::Scene::ResetCurrent();
@@ -122,10 +116,11 @@ protected:
         std::filesystem::remove_all(folder);
         engine::Log::SetEchoToStderr(true);
     }
-    NetworkManager* Create() { return engine::Scene::Current().CreateObject("Network")->AddComponent<NetworkManager>(); }
+    NetworkManager* Create() {
+        return engine::Scene::Current().CreateObject("Network")->AddComponent<NetworkManager>();
+    }
 
-    int CountLogged(const std::string& text) const
-    {
+    int CountLogged(const std::string& text) const {
         int count = 0;
         for (const std::string& line : logLines) {
             count += line.find(text) != std::string::npos ? 1 : 0;
@@ -139,8 +134,7 @@ protected:
     std::vector<std::string> logLines;
 };
 
-TEST_F(NetworkSettingsTest, DefaultsWithoutFileOrCommandLine)
-{
+TEST_F(NetworkSettingsTest, DefaultsWithoutFileOrCommandLine) {
     NetworkManager* manager = Create();
     EXPECT_EQ(manager->GetAvailableServerLink(), (std::pair<std::string, int>{"", 0}));
     EXPECT_EQ(manager->ConnectionTimeoutSeconds, 7);
@@ -149,9 +143,9 @@ TEST_F(NetworkSettingsTest, DefaultsWithoutFileOrCommandLine)
     EXPECT_EQ(manager->RoomManagerClaimTime, 4);
 }
 
-TEST_F(NetworkSettingsTest, FileGivesTheEndpointAndTheCommandLineWins)
-{
-    std::ofstream(folder / "network.json") << R"({"HostName": "10.0.0.2", "PortNumber": 4100, "ConnectionTimeoutSeconds": 3})";
+TEST_F(NetworkSettingsTest, FileGivesTheEndpointAndTheCommandLineWins) {
+    std::ofstream(folder / "network.json")
+        << R"({"HostName": "10.0.0.2", "PortNumber": 4100, "ConnectionTimeoutSeconds": 3})";
     NetworkManager* fromFile = Create();
     EXPECT_EQ(fromFile->GetAvailableServerLink(), (std::pair<std::string, int>{"10.0.0.2", 4100}));
     EXPECT_EQ(fromFile->ConnectionTimeoutSeconds, 3);
@@ -162,15 +156,13 @@ TEST_F(NetworkSettingsTest, FileGivesTheEndpointAndTheCommandLineWins)
     EXPECT_EQ(fromCommandLine->ConnectionTimeoutSeconds, 3);
 }
 
-TEST_F(NetworkSettingsTest, BrokenFileIsLoggedAndIgnored)
-{
+TEST_F(NetworkSettingsTest, BrokenFileIsLoggedAndIgnored) {
     std::ofstream(folder / "network.json") << "{ not json";
     NetworkManager* manager = Create();
     EXPECT_EQ(manager->PortNumber, 0);
 }
 
-TEST_F(NetworkSettingsTest, AFileThatIsNotRegularIsRefusedWithoutWaiting)
-{
+TEST_F(NetworkSettingsTest, AFileThatIsNotRegularIsRefusedWithoutWaiting) {
     // Opening a FIFO with no writer would block for good; a folder never parses.
     ASSERT_EQ(mkfifo((folder / "network.json").c_str(), 0600), 0);
     NetworkManager* manager = Create();
@@ -178,8 +170,7 @@ TEST_F(NetworkSettingsTest, AFileThatIsNotRegularIsRefusedWithoutWaiting)
     EXPECT_EQ(CountLogged("not a regular file"), 1);
 }
 
-TEST_F(NetworkSettingsTest, NumbersOutsideTheirRangeKeepTheDefaultWithOneLogLine)
-{
+TEST_F(NetworkSettingsTest, NumbersOutsideTheirRangeKeepTheDefaultWithOneLogLine) {
     struct Case {
         const char* json;
         int port;
@@ -209,9 +200,9 @@ TEST_F(NetworkSettingsTest, NumbersOutsideTheirRangeKeepTheDefaultWithOneLogLine
     }
 }
 
-TEST_F(NetworkSettingsTest, EveryTimeOutIsRangeChecked)
-{
-    std::ofstream(folder / "network.json") << R"({"ThrownSocketsRemoveTimeout": 1e10, "DisconnectedPlayersTimeout": -1e10,
+TEST_F(NetworkSettingsTest, EveryTimeOutIsRangeChecked) {
+    std::ofstream(folder / "network.json")
+        << R"({"ThrownSocketsRemoveTimeout": 1e10, "DisconnectedPlayersTimeout": -1e10,
         "RoomManagerClaimTime": 1e19, "HostName": "h"})";
     NetworkManager* manager = Create();
     EXPECT_EQ(manager->ThrownSocketsRemoveTimeout, 5);

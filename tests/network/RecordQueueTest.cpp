@@ -13,15 +13,13 @@ struct Numbered {
 
 class RecordQueueTest : public ::testing::Test {
 protected:
-    PoolObject<Numbered>* Make(int number)
-    {
+    PoolObject<Numbered>* Make(int number) {
         PoolObject<Numbered>* holder = pool.Get<Numbered>();
         holder->Original.number = number;
         return holder;
     }
 
-    std::vector<int> Drain()
-    {
+    std::vector<int> Drain() {
         std::vector<int> order;
         while (PoolObject<Numbered>* holder = queue.TryPop()) {
             order.push_back(holder->Original.number);
@@ -34,8 +32,7 @@ protected:
 };
 
 // The ring wraps and grows while wrapped: the order is the order of arrival throughout.
-TEST_F(RecordQueueTest, KeepsArrivalOrderAcrossWrapAndGrowth)
-{
+TEST_F(RecordQueueTest, KeepsArrivalOrderAcrossWrapAndGrowth) {
     std::vector<int> expected;
     int next = 0;
     for (int i = 0; i < 10; ++i) {
@@ -59,8 +56,7 @@ TEST_F(RecordQueueTest, KeepsArrivalOrderAcrossWrapAndGrowth)
     EXPECT_EQ(queue.TryPop(), nullptr);
 }
 
-TEST_F(RecordQueueTest, ReturnAllFilesEveryHolderBackInOrder)
-{
+TEST_F(RecordQueueTest, ReturnAllFilesEveryHolderBackInOrder) {
     for (int i = 0; i < 20; ++i) {
         queue.push_back(Make(i));
     }

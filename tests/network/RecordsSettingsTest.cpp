@@ -12,16 +12,14 @@ namespace {
 // Game time advances only through frames; one frame of `dt` seconds.
 class SmoothingSettingsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::Time::SetSource(&clock);
         engine::Time::Reset();
         engine::Time::BeginFrame();
     }
     void TearDown() override { engine::Time::SetSource(nullptr); }
 
-    void Frame(double dt)
-    {
+    void Frame(double dt) {
         clock.Advance(dt);
         engine::Time::BeginFrame();
     }
@@ -31,8 +29,7 @@ protected:
 
 } // namespace
 
-TEST_F(SmoothingSettingsTest, ProgressSinceTheLastUpdate)
-{
+TEST_F(SmoothingSettingsTest, ProgressSinceTheLastUpdate) {
     struct Case {
         double sinceLast;
         float progress;
@@ -49,8 +46,7 @@ TEST_F(SmoothingSettingsTest, ProgressSinceTheLastUpdate)
     EXPECT_FLOAT_EQ(Settings::GetPredictedProgress(), 1.05F);
 }
 
-TEST_F(SmoothingSettingsTest, RefreshAndLerpFactors)
-{
+TEST_F(SmoothingSettingsTest, RefreshAndLerpFactors) {
     Frame(0.2);
     const double now = engine::Time::TimeSinceStart();
     // t - 0.75 * (t - last - 0.05)

@@ -23,13 +23,9 @@ using roomtest::ToHex;
 
 namespace {
 
-CharacteristicType Stat(int value)
-{
-    return static_cast<CharacteristicType>(value);
-}
+CharacteristicType Stat(int value) { return static_cast<CharacteristicType>(value); }
 
-UObjectId MakeUId(std::int32_t networkId, std::int32_t localId)
-{
+UObjectId MakeUId(std::int32_t networkId, std::int32_t localId) {
     UObjectId id;
     id.set_networkid(networkId);
     id.set_localid(localId);
@@ -41,8 +37,7 @@ const char* const NegativeIdHex = "08 ff ff ff ff ff ff ff ff ff 01 10 ff ff ff 
 
 } // namespace
 
-TEST(RecordsObjectIdTest, EqualityByValue)
-{
+TEST(RecordsObjectIdTest, EqualityByValue) {
     EXPECT_EQ(ObjectId(3, 1), ObjectId(3, 1));
     EXPECT_NE(ObjectId(3, 1), ObjectId(1, 3));
     EXPECT_EQ(ObjectId(3, 1).GetHashCode(), ObjectId(3, 1).GetHashCode());
@@ -53,27 +48,22 @@ TEST(RecordsObjectIdTest, EqualityByValue)
     EXPECT_EQ(ObjectId::Negative(), ObjectId(-1, -1));
 }
 
-TEST(RecordsObjectIdTest, HashValues)
-{
+TEST(RecordsObjectIdTest, HashValues) {
     struct Case {
         std::int32_t networkId;
         std::int32_t localId;
         std::int32_t hash;
     };
     const std::vector<Case> cases = {
-        {0, 0, 811948066},
-        {-1, -1, -1961884936}, // the sum wraps around 32 bits
-        {3, 1, 543512478},
-        {1, 3, -709186226},
-        {5, 1, 1796211184},
+        {0, 0, 811948066}, {-1, -1, -1961884936}, // the sum wraps around 32 bits
+        {3, 1, 543512478}, {1, 3, -709186226},    {5, 1, 1796211184},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ObjectId(c.networkId, c.localId).GetHashCode(), c.hash) << c.networkId << ", " << c.localId;
     }
 }
 
-TEST(RecordsObjectIdTest, WireFormFollowsTheNumbers)
-{
+TEST(RecordsObjectIdTest, WireFormFollowsTheNumbers) {
     ObjectId id(2, 3);
     id.SetNetworkId(7);
     id.SetLocalId(-1);
@@ -94,8 +84,7 @@ TEST(RecordsObjectIdTest, WireFormFollowsTheNumbers)
     EXPECT_EQ(table.size(), 2U);
 }
 
-TEST(RecordsNetworkUserTest, OwnAndRemoteUsers)
-{
+TEST(RecordsNetworkUserTest, OwnAndRemoteUsers) {
     roomtest::ScopedManualClock clock;
     NetworkUser own(ObjectId(7, 2), "Bot", BugControlType::AI);
     EXPECT_TRUE(own.IsLocal());
@@ -134,8 +123,7 @@ TEST(RecordsNetworkUserTest, OwnAndRemoteUsers)
     EXPECT_EQ(remote.Deaths(), 0);
 }
 
-TEST(RecordsNetworkUserTest, CheckAbsentOnTheMonotonicClock)
-{
+TEST(RecordsNetworkUserTest, CheckAbsentOnTheMonotonicClock) {
     roomtest::ScopedManualClock clock;
     NetworkUser user(ObjectId(4, 1), "Far", BugControlType::RemotePlayer);
     clock.Advance(5.0);
@@ -151,8 +139,7 @@ TEST(RecordsNetworkUserTest, CheckAbsentOnTheMonotonicClock)
     EXPECT_FALSE(user.CheckAbsent(5.0));
 }
 
-TEST(RecordsTransformTest, ZeroPositionStillTravels)
-{
+TEST(RecordsTransformTest, ZeroPositionStillTravels) {
     PlayerTransformData transform;
     EXPECT_TRUE(transform.UData().has_position());
     EXPECT_EQ(ToHex(transform.UData().SerializeAsString()), "0a 00");
@@ -161,15 +148,14 @@ TEST(RecordsTransformTest, ZeroPositionStillTravels)
     EXPECT_FALSE(std::signbit(transform.Position().x));
 }
 
-TEST(RecordsTransformTest, RotationsTravelInZeroTo360)
-{
+TEST(RecordsTransformTest, RotationsTravelInZeroTo360) {
     struct Case {
         float degrees;
         float wire;
     };
     const std::vector<Case> cases = {
-        {-90.0F, 270.0F}, {90.0F, 90.0F}, {360.0F, 0.0F}, {450.0F, 90.0F}, {-0.0F, 0.0F}, {-720.0F, 0.0F},
-        {359.5F, 359.5F},
+        {-90.0F, 270.0F}, {90.0F, 90.0F},  {360.0F, 0.0F},   {450.0F, 90.0F},
+        {-0.0F, 0.0F},    {-720.0F, 0.0F}, {359.5F, 359.5F},
     };
     for (const Case& c : cases) {
         PlayerTransformData transform;
@@ -181,8 +167,7 @@ TEST(RecordsTransformTest, RotationsTravelInZeroTo360)
     }
 }
 
-TEST(RecordsTransformTest, FillFromMessage)
-{
+TEST(RecordsTransformTest, FillFromMessage) {
     PlayerTransformData transform;
     transform.SetPosition({3.0F, 4.0F});
     transform.SetBodyRotation(45.0F);
@@ -206,8 +191,7 @@ TEST(RecordsTransformTest, FillFromMessage)
     EXPECT_FLOAT_EQ(transform.UData().position().x(), 1.0F);
 }
 
-TEST(RecordsStatsTest, EachFillListsEveryStatOnce)
-{
+TEST(RecordsStatsTest, EachFillListsEveryStatOnce) {
     StatsData stats;
     const StatsMap three = {{Stat(0), 100.0F}, {Stat(2), 120.0F}, {Stat(5), 3.5F}};
     stats.SetData(three);
@@ -225,8 +209,7 @@ TEST(RecordsStatsTest, EachFillListsEveryStatOnce)
     EXPECT_FLOAT_EQ(*stats.ActualStats().Find(Stat(0)), 80.0F);
 }
 
-TEST(RecordsStatsTest, SetActualStatAppendsAndKeepsOneValuePerStat)
-{
+TEST(RecordsStatsTest, SetActualStatAppendsAndKeepsOneValuePerStat) {
     StatsData stats;
     stats.SetActualStat(Stat(3), 1.0F);
     stats.SetActualStat(Stat(3), 2.0F);
@@ -248,8 +231,7 @@ TEST(RecordsStatsTest, SetActualStatAppendsAndKeepsOneValuePerStat)
     EXPECT_NE(stats.ActualStats().Find(Stat(3)), nullptr);
 }
 
-TEST(RecordsStateTest, SubRecordsAttachAndWriteThrough)
-{
+TEST(RecordsStateTest, SubRecordsAttachAndWriteThrough) {
     PlayerStateData state;
     EXPECT_EQ(state.Id(), ObjectId::Negative());
     EXPECT_FALSE(state.UData().has_transformdata());
@@ -279,8 +261,7 @@ TEST(RecordsStateTest, SubRecordsAttachAndWriteThrough)
 
 // A pooled record comes back with the previous player's values; a state that lacks transform and
 // stats must not carry them into the next player.
-TEST(RecordsStateTest, PooledRecordIsResetBeforeFilling)
-{
+TEST(RecordsStateTest, PooledRecordIsResetBeforeFilling) {
     PoolManager pool;
     PoolObject<PlayerStateData>* holder = pool.Get<PlayerStateData>();
     holder->Original.SetId(ObjectId(4, 1));
@@ -319,8 +300,7 @@ TEST(RecordsStateTest, PooledRecordIsResetBeforeFilling)
     EXPECT_FLOAT_EQ(state.UData().transformdata().bodyrot(), 15.0F);
 }
 
-TEST(RecordsStateTest, AbsentIdReadsAsZero)
-{
+TEST(RecordsStateTest, AbsentIdReadsAsZero) {
     PlayerStateData state;
     state.SetUData(UPlayerState());
     EXPECT_EQ(state.Id(), ObjectId(0, 0));
@@ -331,8 +311,7 @@ TEST(RecordsStateTest, AbsentIdReadsAsZero)
     EXPECT_EQ(kill.VictimId(), ObjectId(0, 0));
 }
 
-TEST(RecordsRespawnTest, TransformAttachedAndResetFromPool)
-{
+TEST(RecordsRespawnTest, TransformAttachedAndResetFromPool) {
     PlayerRespawnData respawn;
     EXPECT_EQ(respawn.Id(), ObjectId::Negative());
     EXPECT_FALSE(respawn.UData().has_transformdata());
@@ -348,8 +327,7 @@ TEST(RecordsRespawnTest, TransformAttachedAndResetFromPool)
     EXPECT_FALSE(respawn.UData().has_transformdata());
 }
 
-TEST(RecordsSimpleTest, FreshRecordsStartNegativeAndCopyOnFill)
-{
+TEST(RecordsSimpleTest, FreshRecordsStartNegativeAndCopyOnFill) {
     KillData kill;
     EXPECT_EQ(ToHex(kill.UData().SerializeAsString()),
               std::string("0a 16 ") + NegativeIdHex + " 12 16 " + NegativeIdHex);

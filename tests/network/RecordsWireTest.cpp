@@ -18,19 +18,12 @@ using roomtest::ToHex;
 
 namespace {
 
-CharacteristicType Stat(int value)
-{
-    return static_cast<CharacteristicType>(value);
-}
+CharacteristicType Stat(int value) { return static_cast<CharacteristicType>(value); }
 
-std::string Encode(const ClientProtocolMessage& message)
-{
-    return WireRules::Encode(message);
-}
+std::string Encode(const ClientProtocolMessage& message) { return WireRules::Encode(message); }
 
 // The state of player (5, 1): Idle 2, Armored 1, at (1.5, -2), body 90, weapon 0, health 100.
-void FillExampleState(PlayerStateData& state)
-{
+void FillExampleState(PlayerStateData& state) {
     state.SetId(ObjectId(5, 1));
     state.SetBodyState(2);
     state.SetBodyType(BodyType::Armored);
@@ -47,8 +40,7 @@ struct PayloadCase {
 } // namespace
 
 // The in-battle payload examples, built from the records that send them.
-TEST(RecordsWireTest, PayloadExamplesFromRecords)
-{
+TEST(RecordsWireTest, PayloadExamplesFromRecords) {
     const std::vector<PayloadCase> cases = {
         {"empty players-state pack", [] { return ContentWriter::PlayersStatePack({}); }, "22 00"},
         {"kill of (7, 2) by (5, 1)",
@@ -108,8 +100,7 @@ TEST(RecordsWireTest, PayloadExamplesFromRecords)
     }
 }
 
-TEST(RecordsWireTest, StateAtOriginWithNoStats)
-{
+TEST(RecordsWireTest, StateAtOriginWithNoStats) {
     PlayerStateData state;
     state.SetId(ObjectId(5, 1));
     state.SetBodyState(0);
@@ -120,8 +111,7 @@ TEST(RecordsWireTest, StateAtOriginWithNoStats)
 }
 
 // The hand-written packs are exactly what protobuf writes for the same pack built by copying.
-TEST(RecordsWireTest, PacksMatchProtobufEncoding)
-{
+TEST(RecordsWireTest, PacksMatchProtobufEncoding) {
     PlayerStateData first;
     FillExampleState(first);
     PlayerStateData second;
@@ -147,8 +137,7 @@ TEST(RecordsWireTest, PacksMatchProtobufEncoding)
     EXPECT_EQ(ToHex(ContentWriter::NetworkUsersPack({&one, &two})), ToHex(Encode(users)));
 }
 
-TEST(RecordsWireTest, DecodingExamplesIntoRecords)
-{
+TEST(RecordsWireTest, DecodingExamplesIntoRecords) {
     ClientProtocolMessage message;
     ASSERT_TRUE(WireRules::Decode(
         Hex("22 28 0a 26 0a 04 08 05 10 01 10 02 18 01 22 11 0a 0a 0d 00 00 c0 3f 15 00 00 00 c0 15 00 00 b4 42 "
@@ -190,8 +179,7 @@ TEST(RecordsWireTest, DecodingExamplesIntoRecords)
     EXPECT_EQ(line.Message(), "");
 }
 
-TEST(RecordsWireTest, DecodingRules)
-{
+TEST(RecordsWireTest, DecodingRules) {
     ClientProtocolMessage message;
     // Two members: the later one is set.
     ASSERT_TRUE(WireRules::Decode(Hex("1a 02 08 03 4a 00"), message));
@@ -212,7 +200,8 @@ TEST(RecordsWireTest, DecodingRules)
     // Invalid UTF-8 in a name reads as U+FFFD.
     ASSERT_TRUE(WireRules::Decode(Hex("2a 07 0a 05 12 03 41 ff 42"), message));
     ASSERT_EQ(message.u_network_users_pack().dataarray_size(), 1);
-    EXPECT_EQ(message.u_network_users_pack().dataarray(0).name(), "A\xEF\xBF\xBD" "B");
+    EXPECT_EQ(message.u_network_users_pack().dataarray(0).name(), "A\xEF\xBF\xBD"
+                                                                  "B");
     // A negative zero is written as +0 (absent).
     ClientProtocolMessage zero;
     zero.mutable_u_room_battle_time()->set_roundstarttime(-0.0);

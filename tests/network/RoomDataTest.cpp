@@ -12,8 +12,7 @@ using BattleTime = NetworkManager::RoomData::BattleTime;
 
 namespace {
 
-UNetworkUser RemoteUser(std::int32_t networkId, std::int32_t localId, const std::string& name)
-{
+UNetworkUser RemoteUser(std::int32_t networkId, std::int32_t localId, const std::string& name) {
     UNetworkUser user;
     user.mutable_id()->set_networkid(networkId);
     user.mutable_id()->set_localid(localId);
@@ -21,9 +20,10 @@ UNetworkUser RemoteUser(std::int32_t networkId, std::int32_t localId, const std:
     return user;
 }
 
-std::vector<ObjectId> Ids(const std::vector<NetworkUser*>& users)
-{
+std::vector<ObjectId> Ids(const std::vector<NetworkUser*>& users) {
     std::vector<ObjectId> ids;
+    ids.reserve(users.size());
+
     for (const NetworkUser* user : users) {
         ids.push_back(user->PlayerId());
     }
@@ -38,8 +38,7 @@ protected:
 
 } // namespace
 
-TEST_F(RoomDataTest, BattleTimeWithTheDefaults)
-{
+TEST_F(RoomDataTest, BattleTimeWithTheDefaults) {
     BattleTime& time = room.Time();
     EXPECT_FALSE(time.IsActive());
     EXPECT_EQ(time.WarmingTime(), 10);
@@ -75,8 +74,7 @@ TEST_F(RoomDataTest, BattleTimeWithTheDefaults)
     }
 }
 
-TEST_F(RoomDataTest, BattleTimeFromAMessage)
-{
+TEST_F(RoomDataTest, BattleTimeFromAMessage) {
     clock.Advance(100.0);
     URoomBattleTime message;
     message.set_roundstarttime(20.0);
@@ -103,8 +101,7 @@ TEST_F(RoomDataTest, BattleTimeFromAMessage)
     EXPECT_EQ(converted.CloseTimeout(), 4);
 }
 
-TEST_F(RoomDataTest, BattleTimeIgnoresWallClockJumps)
-{
+TEST_F(RoomDataTest, BattleTimeIgnoresWallClockJumps) {
     BattleTime& time = room.Time();
     time.SetStartTimeNow();
     clock.Clock().SetUtc(clock.Clock().UtcNow() + std::chrono::hours(5));
@@ -112,8 +109,7 @@ TEST_F(RoomDataTest, BattleTimeIgnoresWallClockJumps)
     EXPECT_DOUBLE_EQ(time.Warming(), 8.0);
 }
 
-TEST_F(RoomDataTest, ARestartedClockTravelsAsItsOwnElapsedTime)
-{
+TEST_F(RoomDataTest, ARestartedClockTravelsAsItsOwnElapsedTime) {
     BattleTime& time = room.Time();
     time.SetStartTimeNow();
     clock.Advance(30.0);
@@ -126,8 +122,7 @@ TEST_F(RoomDataTest, ARestartedClockTravelsAsItsOwnElapsedTime)
     EXPECT_DOUBLE_EQ(time.UData().roundstarttime(), 1.5);
 }
 
-TEST_F(RoomDataTest, OwnUsersGetRunningLocalIds)
-{
+TEST_F(RoomDataTest, OwnUsersGetRunningLocalIds) {
     NetworkUser& human = room.RegisterLocalPlayer(7, "Me", BugControlType::LocalPlayer);
     EXPECT_EQ(human.PlayerId(), ObjectId(7, 1));
     EXPECT_EQ(room.RegisterLocalPlayer(7, "BotA", BugControlType::AI).PlayerId(), ObjectId(7, 2));
@@ -153,8 +148,7 @@ TEST_F(RoomDataTest, OwnUsersGetRunningLocalIds)
 }
 
 // An id already taken (here by a stray remote entry) is skipped rather than handed out again.
-TEST_F(RoomDataTest, RegisterLocalPlayerSkipsTakenIds)
-{
+TEST_F(RoomDataTest, RegisterLocalPlayerSkipsTakenIds) {
     NetworkUser* stray = nullptr;
     EXPECT_FALSE(room.TryRegisterRemotePlayer(RemoteUser(7, 1, "Stray"), stray));
     EXPECT_EQ(room.RegisterLocalPlayer(7, "Me", BugControlType::LocalPlayer).PlayerId(), ObjectId(7, 2));
@@ -163,8 +157,7 @@ TEST_F(RoomDataTest, RegisterLocalPlayerSkipsTakenIds)
     EXPECT_EQ(stray->Nickname(), "Stray");
 }
 
-TEST_F(RoomDataTest, RemoteUsersAndFilters)
-{
+TEST_F(RoomDataTest, RemoteUsersAndFilters) {
     room.RegisterLocalPlayer(7, "Me", BugControlType::LocalPlayer);
     NetworkUser* user = nullptr;
     EXPECT_FALSE(room.TryRegisterRemotePlayer(RemoteUser(3, 1, "Far"), user));
@@ -193,8 +186,7 @@ TEST_F(RoomDataTest, RemoteUsersAndFilters)
     EXPECT_EQ(room.GetPlayersCount(), 2);
 }
 
-TEST_F(RoomDataTest, AbsentPlayersAreRemoteOnly)
-{
+TEST_F(RoomDataTest, AbsentPlayersAreRemoteOnly) {
     room.RegisterLocalPlayer(7, "Me", BugControlType::LocalPlayer);
     NetworkUser* quiet = nullptr;
     NetworkUser* chatty = nullptr;
@@ -213,8 +205,7 @@ TEST_F(RoomDataTest, AbsentPlayersAreRemoteOnly)
     EXPECT_EQ(room.GetAbsentPlayers(), (std::vector<ObjectId>{ObjectId(3, 1), ObjectId(4, 1)}));
 }
 
-TEST_F(RoomDataTest, ManagerIsMe)
-{
+TEST_F(RoomDataTest, ManagerIsMe) {
     RoomData::RoomManager& manager = room.Manager();
     EXPECT_FALSE(manager.IsMe()); // (-1, -1) and no local player yet
     EXPECT_FALSE(manager.IsKnown());
@@ -231,8 +222,7 @@ TEST_F(RoomDataTest, ManagerIsMe)
     EXPECT_FALSE(manager.IsMe());
 }
 
-TEST_F(RoomDataTest, MapFollowsItsMessage)
-{
+TEST_F(RoomDataTest, MapFollowsItsMessage) {
     RoomData::BattleMap& map = room.Map();
     EXPECT_EQ(map.Id(), 0);
     URoomMap message;
@@ -243,8 +233,7 @@ TEST_F(RoomDataTest, MapFollowsItsMessage)
     EXPECT_EQ(VXRExtensions::ConvertLocal(message).Id(), 4);
 }
 
-TEST(RoomDataPoolTest, QueuedRecordsGoBackToThePoolWithTheRoom)
-{
+TEST(RoomDataPoolTest, QueuedRecordsGoBackToThePoolWithTheRoom) {
     PoolManager& pool = NetworkManager::ProtocolPool();
     PoolObject<KillData>* kill = pool.Get<KillData>();
     {

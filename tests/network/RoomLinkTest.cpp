@@ -26,30 +26,24 @@ using LinkState = NetworkManager::RoomLink::LinkState;
 
 namespace {
 
-UObjectId UId(std::int32_t networkId, std::int32_t localId)
-{
+UObjectId UId(std::int32_t networkId, std::int32_t localId) {
     UObjectId id;
     id.set_networkid(networkId);
     id.set_localid(localId);
     return id;
 }
 
-std::string Frame(const std::string& body)
-{
-    return nettest::Framed(body);
-}
+std::string Frame(const std::string& body) { return nettest::Framed(body); }
 
 // A room message as the server relays it from another client.
-std::string Broadcast(std::int32_t sender, const ClientProtocolMessage& content)
-{
+std::string Broadcast(std::int32_t sender, const ClientProtocolMessage& content) {
     messages::GameRoomMessage message;
     message.set_userid(sender);
     message.mutable_broadcast_message()->set_content(WireRules::Encode(content));
     return WireRules::Encode(message);
 }
 
-std::string Direct(std::int32_t sender, const ClientProtocolMessage& content)
-{
+std::string Direct(std::int32_t sender, const ClientProtocolMessage& content) {
     messages::GameRoomMessage message;
     message.set_userid(sender);
     message.mutable_direct_message()->set_user_id(5);
@@ -57,16 +51,14 @@ std::string Direct(std::int32_t sender, const ClientProtocolMessage& content)
     return WireRules::Encode(message);
 }
 
-std::string Command(std::int32_t sender, messages::RoomCommand command)
-{
+std::string Command(std::int32_t sender, messages::RoomCommand command) {
     messages::GameRoomMessage message;
     message.set_userid(sender);
     message.set_command(command);
     return WireRules::Encode(message);
 }
 
-std::string ManagerVariables(const std::string& value)
-{
+std::string ManagerVariables(const std::string& value) {
     messages::GameRoomMessage message;
     messages::GameRoomVariables::VariablesEntry* entry = message.mutable_room_variables()->add_variables();
     entry->set_key("ManagerId");
@@ -74,8 +66,7 @@ std::string ManagerVariables(const std::string& value)
     return WireRules::Encode(message);
 }
 
-ClientProtocolMessage UsersPack(const std::vector<std::pair<UObjectId, std::string>>& users)
-{
+ClientProtocolMessage UsersPack(const std::vector<std::pair<UObjectId, std::string>>& users) {
     ClientProtocolMessage content;
     UNetworkUsersPack* pack = content.mutable_u_network_users_pack();
     for (const auto& [id, name] : users) {
@@ -86,8 +77,7 @@ ClientProtocolMessage UsersPack(const std::vector<std::pair<UObjectId, std::stri
     return content;
 }
 
-ClientProtocolMessage StatePack(const UObjectId& id)
-{
+ClientProtocolMessage StatePack(const UObjectId& id) {
     ClientProtocolMessage content;
     UPlayerState* state = content.mutable_u_p_state_pack()->add_dataarray();
     *state->mutable_id() = id;
@@ -95,23 +85,20 @@ ClientProtocolMessage StatePack(const UObjectId& id)
     return content;
 }
 
-ClientProtocolMessage Departure(const UObjectId& id)
-{
+ClientProtocolMessage Departure(const UObjectId& id) {
     ClientProtocolMessage content;
     *content.mutable_u_p_disconnect()->mutable_id() = id;
     return content;
 }
 
-ClientProtocolMessage Kill(const UObjectId& killer, const UObjectId& victim)
-{
+ClientProtocolMessage Kill(const UObjectId& killer, const UObjectId& victim) {
     ClientProtocolMessage content;
     *content.mutable_u_kill_data()->mutable_killerid() = killer;
     *content.mutable_u_kill_data()->mutable_victimid() = victim;
     return content;
 }
 
-ClientProtocolMessage Damage(const UObjectId& damager, const UObjectId& receiver)
-{
+ClientProtocolMessage Damage(const UObjectId& damager, const UObjectId& receiver) {
     ClientProtocolMessage content;
     *content.mutable_u_damage_received_data()->mutable_damagerid() = damager;
     *content.mutable_u_damage_received_data()->mutable_receiverid() = receiver;
@@ -119,23 +106,20 @@ ClientProtocolMessage Damage(const UObjectId& damager, const UObjectId& receiver
     return content;
 }
 
-ClientProtocolMessage Respawn(const UObjectId& id)
-{
+ClientProtocolMessage Respawn(const UObjectId& id) {
     ClientProtocolMessage content;
     *content.mutable_u_player_respawn_data()->mutable_id() = id;
     content.mutable_u_player_respawn_data()->mutable_transformdata()->set_bodyrot(45.0F);
     return content;
 }
 
-ClientProtocolMessage Map(std::int32_t id)
-{
+ClientProtocolMessage Map(std::int32_t id) {
     ClientProtocolMessage content;
     content.mutable_u_room_map()->set_mapid(id);
     return content;
 }
 
-ClientProtocolMessage Clock(double elapsed)
-{
+ClientProtocolMessage Clock(double elapsed) {
     ClientProtocolMessage content;
     content.mutable_u_room_battle_time()->set_roundstarttime(elapsed);
     content.mutable_u_room_battle_time()->set_roundtime(60);
@@ -144,8 +128,7 @@ ClientProtocolMessage Clock(double elapsed)
     return content;
 }
 
-ClientProtocolMessage Line(const std::string& text)
-{
+ClientProtocolMessage Line(const std::string& text) {
     ClientProtocolMessage content;
     content.mutable_u_battle_message()->set_text(text);
     content.mutable_u_battle_message()->set_type(1);
@@ -158,8 +141,7 @@ ClientProtocolMessage Line(const std::string& text)
 // what the link writes and writes what the server would relay from other clients.
 class RoomLinkTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::Log::SetEchoToStderr(false);
         engine::Time::SetSource(&clock);
         engine::Time::Reset();
@@ -173,8 +155,7 @@ protected:
         link = std::make_unique<NetworkManager::RoomLink>();
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         link.reset();
         engine::Log::RemoveSink(logSink);
         engine::Scene::ResetCurrent();
@@ -182,22 +163,19 @@ protected:
         engine::Log::SetEchoToStderr(true);
     }
 
-    void Step(double dt = 0.0)
-    {
+    void Step(double dt = 0.0) {
         clock.Advance(dt);
         engine::Time::BeginFrame();
         engine::Scene::Current().Frame();
     }
 
     // Runs frames until the condition holds (bounded).
-    bool StepUntil(const std::function<bool()>& condition)
-    {
+    bool StepUntil(const std::function<bool()>& condition) {
         return Eventually(condition, [this] { Step(); });
     }
 
     // Connects the link to the scripted room; the room's socket is open afterwards.
-    void Open()
-    {
+    void Open() {
         NetworkManager::ServerLink::GameRoomProperties properties;
         properties.Address = "127.0.0.1";
         properties.Port = listener.Port();
@@ -208,8 +186,7 @@ protected:
     }
 
     // Open, then the room's user-entered for id 5 and the link's SyncRequest answer.
-    void Join()
-    {
+    void Join() {
         Open();
         link->SetInboundPumped(true); // the tests read the queues
         ASSERT_TRUE(room.Write(Hex("00 04 1a 02 08 05")));
@@ -220,8 +197,7 @@ protected:
     // Writes the frames as the room would and runs frames until the link has handled them all:
     // a SyncRequest from user 99 goes last, and the link's answer (its users pack) shows that
     // everything before it was handled. Answers to the frames themselves come first on the wire.
-    void Settle(const std::vector<std::string>& bodies)
-    {
+    void Settle(const std::vector<std::string>& bodies) {
         std::string bytes;
         for (const std::string& body : bodies) {
             bytes += Frame(body);
@@ -232,8 +208,7 @@ protected:
     }
 
     // Reads the marker's answer: the users pack, and as the room manager also the map and clock.
-    void ExpectMarker()
-    {
+    void ExpectMarker() {
         EXPECT_EQ(NextContent().Content_case(), ClientProtocolMessage::kUNetworkUsersPack);
         if (link->Data().Manager().IsMe()) {
             EXPECT_EQ(NextContent().Content_case(), ClientProtocolMessage::kURoomMap);
@@ -241,15 +216,13 @@ protected:
         }
     }
 
-    bool Readable()
-    {
+    bool Readable() {
         pollfd wait{room.Fd(), POLLIN, 0};
         return poll(&wait, 1, 0) > 0;
     }
 
     // The next frame the link writes, decoded.
-    messages::GameRoomMessage NextMessage()
-    {
+    messages::GameRoomMessage NextMessage() {
         std::string body;
         messages::GameRoomMessage message;
         EXPECT_TRUE(room.ReadFrame(body));
@@ -258,8 +231,7 @@ protected:
     }
 
     // The content of the next broadcast the link writes.
-    ClientProtocolMessage NextContent()
-    {
+    ClientProtocolMessage NextContent() {
         messages::GameRoomMessage message = NextMessage();
         EXPECT_EQ(message.message_content_case(), messages::GameRoomMessage::kBroadcastMessage);
         EXPECT_EQ(message.userid(), 5);
@@ -268,8 +240,7 @@ protected:
         return content;
     }
 
-    int LogCount(const std::string& text)
-    {
+    int LogCount(const std::string& text) {
         std::lock_guard lock(logMutex);
         return static_cast<int>(std::count_if(logLines.begin(), logLines.end(), [&](const std::string& line) {
             return line.find(text) != std::string::npos;
@@ -286,8 +257,7 @@ protected:
     std::vector<std::string> logLines;
 };
 
-TEST_F(RoomLinkTest, JoinSequence)
-{
+TEST_F(RoomLinkTest, JoinSequence) {
     Open();
     // The connection is open, but only user_entered makes the link Connected.
     Step();
@@ -310,8 +280,7 @@ TEST_F(RoomLinkTest, JoinSequence)
                                     "00 00 80 40");
 }
 
-TEST_F(RoomLinkTest, WireExamplesAsWritten)
-{
+TEST_F(RoomLinkTest, WireExamplesAsWritten) {
     Join();
     link->SendLocalPlayersState();
     EXPECT_EQ(ToHex(room.Read(10)), "00 08 08 05 32 04 0a 02 22 00");
@@ -352,8 +321,7 @@ TEST_F(RoomLinkTest, WireExamplesAsWritten)
     EXPECT_EQ(ToHex(room.Read(8)), "00 06 08 05 4a 02 08 01");
 }
 
-TEST_F(RoomLinkTest, AnswersToSyncRequests)
-{
+TEST_F(RoomLinkTest, AnswersToSyncRequests) {
     Join();
     NetworkUser& bot = link->Data().RegisterLocalPlayer(5, "Bot", BugControlType::AI);
     (void)bot;
@@ -384,8 +352,7 @@ TEST_F(RoomLinkTest, AnswersToSyncRequests)
     EXPECT_EQ(time.u_room_battle_time().roundtime(), 180);
 }
 
-TEST_F(RoomLinkTest, NoUsersPackWhileEmpty)
-{
+TEST_F(RoomLinkTest, NoUsersPackWhileEmpty) {
     Open();
     link->SendLocalUsersState();
     link->SendLocalPlayersState();
@@ -395,8 +362,7 @@ TEST_F(RoomLinkTest, NoUsersPackWhileEmpty)
     EXPECT_EQ(content.Content_case(), ClientProtocolMessage::kUPStatePack);
 }
 
-TEST_F(RoomLinkTest, RoomVariablesNameTheManager)
-{
+TEST_F(RoomLinkTest, RoomVariablesNameTheManager) {
     Join();
     NetworkManager::RoomData::RoomManager& roomManager = link->Data().Manager();
     Settle({ManagerVariables(WireRules::Encode(UId(8, 1)))});
@@ -422,8 +388,7 @@ TEST_F(RoomLinkTest, RoomVariablesNameTheManager)
     EXPECT_TRUE(roomManager.IsMe());
 }
 
-TEST_F(RoomLinkTest, PeerRecordsReachTheirQueues)
-{
+TEST_F(RoomLinkTest, PeerRecordsReachTheirQueues) {
     Join();
     NetworkManager::RoomData& data = link->Data();
     NetworkManager::RoomData::MessagesPool& queues = data.IncomingMessages();
@@ -467,8 +432,7 @@ TEST_F(RoomLinkTest, PeerRecordsReachTheirQueues)
     EXPECT_DOUBLE_EQ(data.Time().Warming(), 6.0);
 }
 
-TEST_F(RoomLinkTest, UsersPackHeartbeatAndDuplicates)
-{
+TEST_F(RoomLinkTest, UsersPackHeartbeatAndDuplicates) {
     Join();
     NetworkManager::RoomData& data = link->Data();
     data.IncomingMessages().IncomingUsers.clear();
@@ -490,11 +454,11 @@ TEST_F(RoomLinkTest, UsersPackHeartbeatAndDuplicates)
     EXPECT_EQ(user->Nickname(), "Third");
 }
 
-TEST_F(RoomLinkTest, DeparturesRemoveExactlyThatUser)
-{
+TEST_F(RoomLinkTest, DeparturesRemoveExactlyThatUser) {
     Join();
     NetworkManager::RoomData& data = link->Data();
-    Settle({Broadcast(9, UsersPack({{UId(9, 1), "A"}})), Broadcast(8, UsersPack({{UId(8, 1), "B"}, {UId(8, 2), "C"}}))});
+    Settle(
+        {Broadcast(9, UsersPack({{UId(9, 1), "A"}})), Broadcast(8, UsersPack({{UId(8, 1), "B"}, {UId(8, 2), "C"}}))});
     ExpectMarker();
     ASSERT_EQ(data.NetworkPlayerCount(), 4);
 
@@ -511,8 +475,7 @@ TEST_F(RoomLinkTest, DeparturesRemoveExactlyThatUser)
 }
 
 // Peers speak only for what they own; the round clock and the map only from the room manager.
-TEST_F(RoomLinkTest, SenderChecks)
-{
+TEST_F(RoomLinkTest, SenderChecks) {
     Join();
     NetworkManager::RoomData& data = link->Data();
     NetworkManager::RoomData::MessagesPool& queues = data.IncomingMessages();
@@ -566,8 +529,7 @@ TEST_F(RoomLinkTest, SenderChecks)
     EXPECT_TRUE(data.Time().IsActive());
 }
 
-TEST_F(RoomLinkTest, ClockAndMapFromAnyoneBeforeTheManagerIsKnown)
-{
+TEST_F(RoomLinkTest, ClockAndMapFromAnyoneBeforeTheManagerIsKnown) {
     Join();
     Settle({Broadcast(9, Map(2)), Broadcast(9, Clock(3.0))});
     ExpectMarker();
@@ -575,12 +537,11 @@ TEST_F(RoomLinkTest, ClockAndMapFromAnyoneBeforeTheManagerIsKnown)
     EXPECT_TRUE(link->Data().Time().IsActive());
 }
 
-TEST_F(RoomLinkTest, OnlyRoomVariablesBeforeUserEntered)
-{
+TEST_F(RoomLinkTest, OnlyRoomVariablesBeforeUserEntered) {
     Open();
-    std::string bytes = Frame(ManagerVariables(WireRules::Encode(UId(5, 1))))
-        + Frame(Broadcast(9, UsersPack({{UId(9, 1), "Early"}}))) + Frame(Command(9, messages::SyncRequest))
-        + Frame(Broadcast(9, Departure(UId(9, 1)))) + Hex("00 04 1a 02 08 05");
+    std::string bytes =
+        Frame(ManagerVariables(WireRules::Encode(UId(5, 1)))) + Frame(Broadcast(9, UsersPack({{UId(9, 1), "Early"}}))) +
+        Frame(Command(9, messages::SyncRequest)) + Frame(Broadcast(9, Departure(UId(9, 1)))) + Hex("00 04 1a 02 08 05");
     ASSERT_TRUE(room.Write(bytes));
     ASSERT_TRUE(StepUntil([this] { return link->State() == LinkState::Connected; }));
     // The SyncRequest of user 9 went unanswered: the first frame is the link's own SyncRequest.
@@ -591,8 +552,7 @@ TEST_F(RoomLinkTest, OnlyRoomVariablesBeforeUserEntered)
     EXPECT_EQ(LogCount("before user_entered"), 1);
 }
 
-TEST_F(RoomLinkTest, MalformedFramesAndContentsAreSkipped)
-{
+TEST_F(RoomLinkTest, MalformedFramesAndContentsAreSkipped) {
     Join();
     messages::GameRoomMessage badContent;
     badContent.set_userid(9);
@@ -603,8 +563,7 @@ TEST_F(RoomLinkTest, MalformedFramesAndContentsAreSkipped)
     EXPECT_TRUE(link->Data().TryGetPlayer(ObjectId(9, 1), user));
 }
 
-TEST_F(RoomLinkTest, BotsAndUnregistering)
-{
+TEST_F(RoomLinkTest, BotsAndUnregistering) {
     Join();
     NetworkManager::RoomData& data = link->Data();
     const ObjectId first = link->RegisterAIPlayer();
@@ -632,8 +591,7 @@ TEST_F(RoomLinkTest, BotsAndUnregistering)
     EXPECT_EQ(link->RegisterAIPlayer(), ObjectId(5, 4));
 }
 
-TEST_F(RoomLinkTest, DisconnectWritesEveryDepartureBeforeClosing)
-{
+TEST_F(RoomLinkTest, DisconnectWritesEveryDepartureBeforeClosing) {
     Join();
     link->RegisterAIPlayer();
     link->RegisterAIPlayer();
@@ -657,8 +615,7 @@ TEST_F(RoomLinkTest, DisconnectWritesEveryDepartureBeforeClosing)
     EXPECT_EQ(manager->DeactivatedConnections().size(), 1U);
 }
 
-TEST_F(RoomLinkTest, OverLimitAnswerIsASyncRequest)
-{
+TEST_F(RoomLinkTest, OverLimitAnswerIsASyncRequest) {
     Join();
     // 31 waiting frames, then one more 2.5 s later while the main thread delivered nothing.
     std::string burst;
@@ -678,8 +635,7 @@ TEST_F(RoomLinkTest, OverLimitAnswerIsASyncRequest)
     EXPECT_TRUE(link->Data().IncomingMessages().BattleMessages.empty());
 }
 
-TEST_F(RoomLinkTest, ConnectionErrorMakesTheLinkError)
-{
+TEST_F(RoomLinkTest, ConnectionErrorMakesTheLinkError) {
     NetworkManager::ServerLink::GameRoomProperties closed;
     closed.Address = "127.0.0.1";
     closed.Port = nettest::ClosedPort();

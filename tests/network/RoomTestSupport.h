@@ -12,8 +12,7 @@ namespace roomtest {
 
 using nettest::Hex;
 
-inline std::string ToHex(std::string_view bytes)
-{
+inline std::string ToHex(std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string out;
     for (char c : bytes) {
@@ -30,16 +29,16 @@ inline std::string ToHex(std::string_view bytes)
 // Installs a manual clock for the test's lifetime.
 class ScopedManualClock {
 public:
-    ScopedManualClock() { engine::Time::SetSource(&clock); }
+    ScopedManualClock() { engine::Time::SetSource(&clock_); }
     ~ScopedManualClock() { engine::Time::SetSource(nullptr); }
     ScopedManualClock(const ScopedManualClock&) = delete;
     ScopedManualClock& operator=(const ScopedManualClock&) = delete;
 
-    void Advance(double seconds) { clock.Advance(seconds); }
-    engine::ManualClock& Clock() { return clock; }
+    void Advance(double seconds) { clock_.Advance(seconds); }
+    engine::ManualClock& Clock() { return clock_; }
 
 private:
-    engine::ManualClock clock;
+    engine::ManualClock clock_;
 };
 
 } // namespace roomtest

@@ -12,8 +12,8 @@
 
 #include "engine/Application.h"
 #include "network/Connection.h"
-#include "network/TCPConnection.h"
 #include "network/ServerLink.h"
+#include "network/TCPConnection.h"
 #include "network/proto/WireRules.h"
 #include "tests/network/NetFixture.h"
 
@@ -26,8 +26,7 @@ using LinkState = NetworkManager::ServerLink::LinkState;
 
 namespace {
 
-std::string RoomList(std::initializer_list<int> ports)
-{
+std::string RoomList(std::initializer_list<int> ports) {
     messages::Packet packet;
     auto* list = packet.mutable_game_room_list();
     for (int port : ports) {
@@ -48,22 +47,19 @@ std::string RoomList(std::initializer_list<int> ports)
 
 class ServerLinkTest : public NetFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         NetFixture::SetUp();
         manager->HostName = "127.0.0.1";
         manager->PortNumber = listener.Port();
         link = std::make_unique<NetworkManager::ServerLink>();
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         link.reset();
         NetFixture::TearDown();
     }
 
     // Connects the link and returns the lobby's end.
-    RawSocket Open()
-    {
+    RawSocket Open() {
         link->Connect();
         RawSocket peer = listener.Accept();
         EXPECT_TRUE(peer.IsOpen());
@@ -72,8 +68,7 @@ protected:
     }
 
     // Sends a frame and runs frames until the link has taken it.
-    void Deliver(RawSocket& peer, const std::string& body)
-    {
+    void Deliver(RawSocket& peer, const std::string& body) {
         ASSERT_TRUE(peer.WriteFrame(body));
         auto* tcp = dynamic_cast<NetworkManager::TCPConnection*>(link->Socket().get());
         ASSERT_NE(tcp, nullptr);
@@ -85,8 +80,7 @@ protected:
     std::unique_ptr<NetworkManager::ServerLink> link;
 };
 
-TEST_F(ServerLinkTest, StartsEmpty)
-{
+TEST_F(ServerLinkTest, StartsEmpty) {
     EXPECT_EQ(link->State(), LinkState::None);
     EXPECT_FALSE(link->IsRoomsListAvailable());
     NetworkManager::ServerLink::GameRoomProperties room = link->GetRoom(0);
@@ -95,8 +89,7 @@ TEST_F(ServerLinkTest, StartsEmpty)
     EXPECT_EQ(room.TimeFromStart, 0.0F);
 }
 
-TEST_F(ServerLinkTest, ConnectsAndSendsTheRoomRequestAsSoonAsTheSocketOpens)
-{
+TEST_F(ServerLinkTest, ConnectsAndSendsTheRoomRequestAsSoonAsTheSocketOpens) {
     link->Connect();
     EXPECT_NE(link->State(), LinkState::None);
     link->RequestGameRoom();
@@ -111,8 +104,7 @@ TEST_F(ServerLinkTest, ConnectsAndSendsTheRoomRequestAsSoonAsTheSocketOpens)
     EXPECT_EQ(ToHex(body), ToHex(expected));
 }
 
-TEST_F(ServerLinkTest, RoomListIsUsableForThreeSecondsFromItsOwnArrival)
-{
+TEST_F(ServerLinkTest, RoomListIsUsableForThreeSecondsFromItsOwnArrival) {
     RawSocket peer = Open();
     Deliver(peer, RoomList({1000}));
     EXPECT_TRUE(link->IsRoomsListAvailable());
@@ -136,8 +128,7 @@ TEST_F(ServerLinkTest, RoomListIsUsableForThreeSecondsFromItsOwnArrival)
     EXPECT_FLOAT_EQ(room.TimeFromStart, 1.5F);
 }
 
-TEST_F(ServerLinkTest, EmptyListLeavesTheEarlierOneWithItsExpiry)
-{
+TEST_F(ServerLinkTest, EmptyListLeavesTheEarlierOneWithItsExpiry) {
     RawSocket peer = Open();
     Deliver(peer, RoomList({1000}));
     clock.Advance(2.0);
@@ -148,8 +139,7 @@ TEST_F(ServerLinkTest, EmptyListLeavesTheEarlierOneWithItsExpiry)
     EXPECT_FALSE(link->IsRoomsListAvailable());
 }
 
-TEST_F(ServerLinkTest, UndecodableFrameIsLoggedAndTheNextIsDelivered)
-{
+TEST_F(ServerLinkTest, UndecodableFrameIsLoggedAndTheNextIsDelivered) {
     RawSocket peer = Open();
     Deliver(peer, Hex("1a 05 0a"));
     EXPECT_TRUE(Logged("did not decode"));
@@ -157,8 +147,7 @@ TEST_F(ServerLinkTest, UndecodableFrameIsLoggedAndTheNextIsDelivered)
     EXPECT_TRUE(link->IsRoomsListAvailable());
 }
 
-TEST_F(ServerLinkTest, DebugMessageIsLogged)
-{
+TEST_F(ServerLinkTest, DebugMessageIsLogged) {
     RawSocket peer = Open();
     messages::Packet packet;
     packet.set_debug_message("hello");
@@ -166,14 +155,15 @@ TEST_F(ServerLinkTest, DebugMessageIsLogged)
     EXPECT_TRUE(Logged("Debug message: hello"));
 }
 
-TEST_F(ServerLinkTest, ReconnectThrowsTheOldConnectionAwayAndItsStopChangesNothing)
-{
+TEST_F(ServerLinkTest, ReconnectThrowsTheOldConnectionAwayAndItsStopChangesNothing) {
     RawSocket first = Open();
     std::shared_ptr<NetworkManager::Connection> old = link->Socket();
 
     // The new connection goes to a lobby whose backlog is full, so it stays Connecting.
     RawListener silent(0);
     std::vector<RawSocket> fillers;
+    fillers.reserve(4);
+
     for (int i = 0; i < 4; ++i) {
         fillers.push_back(RawSocket::StartConnect(silent.Port()));
     }
@@ -188,8 +178,7 @@ TEST_F(ServerLinkTest, ReconnectThrowsTheOldConnectionAwayAndItsStopChangesNothi
     EXPECT_FALSE(Logged("Server link disconnected"));
 }
 
-TEST_F(ServerLinkTest, RequestAfterAReconnectLeavesOnTheNewSocket)
-{
+TEST_F(ServerLinkTest, RequestAfterAReconnectLeavesOnTheNewSocket) {
     RawSocket first = Open();
     link->Connect();
     link->RequestGameRoom();
@@ -204,8 +193,7 @@ TEST_F(ServerLinkTest, RequestAfterAReconnectLeavesOnTheNewSocket)
     EXPECT_TRUE(first.ReadsEnd());
 }
 
-TEST_F(ServerLinkTest, LinkStatesFollowTheConnection)
-{
+TEST_F(ServerLinkTest, LinkStatesFollowTheConnection) {
     struct Case {
         const char* name;
         bool refuse;
@@ -231,15 +219,13 @@ TEST_F(ServerLinkTest, LinkStatesFollowTheConnection)
     }
 }
 
-TEST_F(ServerLinkTest, WithoutANetworkManagerTheLinkIsInError)
-{
+TEST_F(ServerLinkTest, WithoutANetworkManagerTheLinkIsInError) {
     engine::Scene::Current().Clear();
     link->Connect();
     EXPECT_EQ(link->State(), LinkState::Error);
 }
 
-TEST_F(ServerLinkTest, FailedConnectLogsItsReasonOnce)
-{
+TEST_F(ServerLinkTest, FailedConnectLogsItsReasonOnce) {
     struct Case {
         const char* name;
         std::string host;
@@ -258,7 +244,8 @@ TEST_F(ServerLinkTest, FailedConnectLogsItsReasonOnce)
         ASSERT_TRUE(Eventually([&] { return link->State() == LinkState::Error; }));
         const std::string line = "Server link to " + c.host + ":" + std::to_string(c.port) + " failed: ";
         ASSERT_TRUE(Eventually([&] { return Logged(line); }));
-        EXPECT_TRUE(Logged(line + (std::string(c.reason) == "Socket exception: " ? "" : "Socket exception: ") + c.reason));
+        EXPECT_TRUE(
+            Logged(line + (std::string(c.reason) == "Socket exception: " ? "" : "Socket exception: ") + c.reason));
         // The watch's time-out replaces the connection's text later; it is not logged again.
         for (int i = 0; i < 3; ++i) {
             Frame(5.0);
@@ -267,10 +254,11 @@ TEST_F(ServerLinkTest, FailedConnectLogsItsReasonOnce)
     }
 }
 
-TEST_F(ServerLinkTest, TimedOutConnectLogsTheTimeOut)
-{
+TEST_F(ServerLinkTest, TimedOutConnectLogsTheTimeOut) {
     RawListener full(0);
     std::vector<RawSocket> fillers;
+    fillers.reserve(4);
+
     for (int i = 0; i < 4; ++i) {
         fillers.push_back(RawSocket::StartConnect(full.Port()));
     }
@@ -281,14 +269,13 @@ TEST_F(ServerLinkTest, TimedOutConnectLogsTheTimeOut)
     EXPECT_EQ(CountLogged("failed: The server did not respond. Connection was timed out"), 1);
 }
 
-TEST_F(ServerLinkTest, ReachesALobbyOnTheIPv6Loopback)
-{
+TEST_F(ServerLinkTest, ReachesALobbyOnTheIPv6Loopback) {
     int probe = ::socket(AF_INET6, SOCK_STREAM, 0);
     sockaddr_in6 address{};
     address.sin6_family = AF_INET6;
     address.sin6_addr = in6addr_loopback;
-    bool hasLoopback = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0
-        && ::listen(probe, 4) == 0;
+    bool hasLoopback = probe >= 0 && ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+                       ::listen(probe, 4) == 0;
     if (!hasLoopback) {
         if (probe >= 0) {
             ::close(probe);

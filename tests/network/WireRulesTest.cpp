@@ -11,14 +11,13 @@
 #include "network/proto/messages.pb.h"
 #include "tests/network/NetTestSupport.h"
 
-using nettest::Hex;
 using nettest::Framed;
+using nettest::Hex;
 using nettest::ToHex;
 
 namespace {
 
-messages::GameRoomMessage Room(int userId)
-{
+messages::GameRoomMessage Room(int userId) {
     messages::GameRoomMessage message;
     message.set_userid(userId);
     return message;
@@ -33,8 +32,7 @@ struct FrameCase {
 } // namespace
 
 // Every room frame example, encoded byte for byte and decoded back to the same message.
-TEST(MessagesWireTest, RoomFrameExamples)
-{
+TEST(MessagesWireTest, RoomFrameExamples) {
     const std::vector<FrameCase> cases = {
         {"SyncRequest command",
          [] {
@@ -102,8 +100,7 @@ TEST(MessagesWireTest, RoomFrameExamples)
     }
 }
 
-TEST(MessagesWireTest, LobbyRequestExamples)
-{
+TEST(MessagesWireTest, LobbyRequestExamples) {
     struct Case {
         std::string bundle;
         std::string version;
@@ -128,8 +125,7 @@ TEST(MessagesWireTest, LobbyRequestExamples)
 }
 
 // Bodies of the encoding rules that are not whole frames.
-TEST(MessagesWireTest, EncodingRuleExamples)
-{
+TEST(MessagesWireTest, EncodingRuleExamples) {
     struct Case {
         const char* name;
         std::function<std::string()> encode;
@@ -196,8 +192,7 @@ TEST(MessagesWireTest, EncodingRuleExamples)
     }
 }
 
-TEST(MessagesWireTest, EncodeLeavesTheCallersMessageAlone)
-{
+TEST(MessagesWireTest, EncodeLeavesTheCallersMessageAlone) {
     messages::GameRoomProps props;
     props.set_timefromstart(-0.0F);
     // protobuf by itself writes the sign.
@@ -206,8 +201,7 @@ TEST(MessagesWireTest, EncodeLeavesTheCallersMessageAlone)
     EXPECT_TRUE(std::signbit(props.timefromstart()));
 }
 
-TEST(MessagesWireTest, DecodingRules)
-{
+TEST(MessagesWireTest, DecodingRules) {
     struct Case {
         const char* name;
         const char* body;
@@ -215,8 +209,7 @@ TEST(MessagesWireTest, DecodingRules)
         const char* reencoded; // nullptr: not checked
     };
     const std::vector<Case> cases = {
-        {"last scalar wins", "08 05 08 07",
-         [](const auto& m) { EXPECT_EQ(m.userid(), 7); }, "08 07"},
+        {"last scalar wins", "08 05 08 07", [](const auto& m) { EXPECT_EQ(m.userid(), 7); }, "08 07"},
         {"last oneof member wins", "08 05 10 01 1a 02 08 09",
          [](const auto& m) {
              ASSERT_EQ(m.message_content_case(), messages::GameRoomMessage::kUserEntered);
@@ -286,15 +279,14 @@ TEST(MessagesWireTest, DecodingRules)
     }
 }
 
-TEST(MessagesWireTest, MalformedBytesFailTheWholeMessage)
-{
+TEST(MessagesWireTest, MalformedBytesFailTheWholeMessage) {
     const std::vector<const char*> cases = {
-        "08",                // varint cut off
-        "08 ff",             // varint cut off after a continuation byte
-        "1a 05 08 05",       // length runs past the end
-        "00 01",             // field number 0
-        "08 05 1a 03 08",    // embedded message cut off
-        "0f 00",             // wire type 7 does not exist
+        "08",             // varint cut off
+        "08 ff",          // varint cut off after a continuation byte
+        "1a 05 08 05",    // length runs past the end
+        "00 01",          // field number 0
+        "08 05 1a 03 08", // embedded message cut off
+        "0f 00",          // wire type 7 does not exist
     };
     for (const char* body : cases) {
         SCOPED_TRACE(body);
@@ -305,12 +297,12 @@ TEST(MessagesWireTest, MalformedBytesFailTheWholeMessage)
     }
 }
 
-TEST(MessagesWireTest, InvalidUtf8InTextFieldsReadsAsReplacement)
-{
+TEST(MessagesWireTest, InvalidUtf8InTextFieldsReadsAsReplacement) {
     // debug_message "a\xffb"
     messages::Packet packet;
     ASSERT_TRUE(WireRules::Decode(Hex("22 03 61 ff 62"), packet));
-    EXPECT_EQ(packet.debug_message(), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(packet.debug_message(), "a\xEF\xBF\xBD"
+                                      "b");
 
     // bundle_id and address of a listed room
     ASSERT_TRUE(WireRules::Decode(Hex("1a 09 0a 07 0a 02 c3 28 1a 01 80"), packet));
@@ -324,8 +316,7 @@ TEST(MessagesWireTest, InvalidUtf8InTextFieldsReadsAsReplacement)
     EXPECT_EQ(message.broadcast_message().content(), Hex("ff"));
 }
 
-TEST(MessagesWireTest, Utf8Sanitising)
-{
+TEST(MessagesWireTest, Utf8Sanitising) {
     struct Case {
         const char* input;
         const char* expected;
@@ -333,17 +324,17 @@ TEST(MessagesWireTest, Utf8Sanitising)
     const std::vector<Case> cases = {
         {"", ""},
         {"41 42", "41 42"},
-        {"d0 9f d1 80", "d0 9f d1 80"},                   // valid Cyrillic
-        {"e4 b8 ad", "e4 b8 ad"},                         // valid CJK
-        {"f0 9f 90 9b", "f0 9f 90 9b"},                   // valid 4-byte
-        {"ff", "ef bf bd"},                               // never valid
-        {"c0 80", "ef bf bd ef bf bd"},                   // overlong lead
-        {"e4 b8", "ef bf bd"},                            // truncated: one replacement
-        {"e4 b8 41", "ef bf bd 41"},                      // truncated before ASCII
-        {"ed a0 80", "ef bf bd ef bf bd ef bf bd"},       // surrogate
+        {"d0 9f d1 80", "d0 9f d1 80"},                         // valid Cyrillic
+        {"e4 b8 ad", "e4 b8 ad"},                               // valid CJK
+        {"f0 9f 90 9b", "f0 9f 90 9b"},                         // valid 4-byte
+        {"ff", "ef bf bd"},                                     // never valid
+        {"c0 80", "ef bf bd ef bf bd"},                         // overlong lead
+        {"e4 b8", "ef bf bd"},                                  // truncated: one replacement
+        {"e4 b8 41", "ef bf bd 41"},                            // truncated before ASCII
+        {"ed a0 80", "ef bf bd ef bf bd ef bf bd"},             // surrogate
         {"f4 90 80 80", "ef bf bd ef bf bd ef bf bd ef bf bd"}, // above U+10FFFF
-        {"80 80", "ef bf bd ef bf bd"},                   // stray continuations
-        {"f0 9f 90", "ef bf bd"},                         // truncated 4-byte
+        {"80 80", "ef bf bd ef bf bd"},                         // stray continuations
+        {"f0 9f 90", "ef bf bd"},                               // truncated 4-byte
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
@@ -354,8 +345,7 @@ TEST(MessagesWireTest, Utf8Sanitising)
 }
 
 // The rules hold for the in-battle schema too: its text fields are sanitised, its -0.0 dropped.
-TEST(ClientProtocolWireRulesTest, InBattleMessagesFollowTheWireRules)
-{
+TEST(ClientProtocolWireRulesTest, InBattleMessagesFollowTheWireRules) {
     ClientProtocolMessage clock;
     clock.mutable_u_room_battle_time()->set_roundstarttime(-0.0);
     clock.mutable_u_room_battle_time()->set_roundtime(180);
@@ -379,23 +369,23 @@ TEST(ClientProtocolWireRulesTest, InBattleMessagesFollowTheWireRules)
     EXPECT_EQ(text.u_battle_message().text(), "\xEF\xBF\xBD");
 }
 
-TEST(ClientProtocolWireRulesTest, StatePackBroadcastFrame)
-{
-    const std::string payload = Hex("22 28 0a 26 0a 04 08 05 10 01 10 02 18 01 22 11 0a 0a 0d 00 00 c0 3f 15 00 00 00 c0"
-                                    " 15 00 00 b4 42 2a 07 0a 05 15 00 00 c8 42");
+TEST(ClientProtocolWireRulesTest, StatePackBroadcastFrame) {
+    const std::string payload =
+        Hex("22 28 0a 26 0a 04 08 05 10 01 10 02 18 01 22 11 0a 0a 0d 00 00 c0 3f 15 00 00 00 c0"
+            " 15 00 00 b4 42 2a 07 0a 05 15 00 00 c8 42");
     ClientProtocolMessage message;
     ASSERT_TRUE(WireRules::Decode(payload, message));
     messages::GameRoomMessage envelope = Room(5);
     envelope.mutable_broadcast_message()->set_content(WireRules::Encode(message));
-    EXPECT_EQ(ToHex(Framed(WireRules::Encode(envelope))),
-              "00 30 08 05 32 2c 0a 2a 22 28 0a 26 0a 04 08 05 10 01 10 02 18 01 22 11 0a 0a 0d 00 00 c0 3f 15 00 00 00 "
-              "c0 15 00 00 b4 42 2a 07 0a 05 15 00 00 c8 42");
+    EXPECT_EQ(
+        ToHex(Framed(WireRules::Encode(envelope))),
+        "00 30 08 05 32 2c 0a 2a 22 28 0a 26 0a 04 08 05 10 01 10 02 18 01 22 11 0a 0a 0d 00 00 c0 3f 15 00 00 00 "
+        "c0 15 00 00 b4 42 2a 07 0a 05 15 00 00 c8 42");
 }
 
 // The encoder finds -0.0 from the schema's float and double fields at any depth: the bytes are
 // those of the same message holding +0.0, as plain protobuf writes it.
-TEST(ClientProtocolWireRulesTest, NegativeZeroIsDroppedAtEveryDepth)
-{
+TEST(ClientProtocolWireRulesTest, NegativeZeroIsDroppedAtEveryDepth) {
     struct Case {
         const char* name;
         std::function<void(google::protobuf::Message*&, float)> build;
@@ -458,8 +448,7 @@ TEST(ClientProtocolWireRulesTest, NegativeZeroIsDroppedAtEveryDepth)
 }
 
 // Bytes that look like a -0.0 in a field that is not a float stay as they are.
-TEST(ClientProtocolWireRulesTest, NegativeZeroBytesOutsideFloatFieldsAreKept)
-{
+TEST(ClientProtocolWireRulesTest, NegativeZeroBytesOutsideFloatFieldsAreKept) {
     messages::GameRoomMessage message = Room(5);
     message.mutable_broadcast_message()->set_content(Hex("00 00 00 80 00 00 00 00 00 00 00 80"));
     EXPECT_EQ(ToHex(WireRules::Encode(message)), "08 05 32 0e 0a 0c 00 00 00 80 00 00 00 00 00 00 00 80");
@@ -470,8 +459,7 @@ TEST(ClientProtocolWireRulesTest, NegativeZeroBytesOutsideFloatFieldsAreKept)
 }
 
 // Unknown fields and bad text are found at any depth of a decoded message, whatever their kind.
-TEST(ClientProtocolWireRulesTest, DecodeCleansEveryDepth)
-{
+TEST(ClientProtocolWireRulesTest, DecodeCleansEveryDepth) {
     struct Case {
         const char* name;
         const char* body;
@@ -490,8 +478,7 @@ TEST(ClientProtocolWireRulesTest, DecodeCleansEveryDepth)
         {"unknown content member", "82 01 02 08 01", ""},
         {"bad text in the second user of a users pack", "2a 0e 0a 05 12 03 41 62 63 0a 05 12 03 41 c0 80",
          "2a 12 0a 05 12 03 41 62 63 0a 09 12 07 41 ef bf bd ef bf bd"},
-        {"unknown field after good text", "2a 09 0a 07 12 03 41 62 63 28 01",
-         "2a 07 0a 05 12 03 41 62 63"},
+        {"unknown field after good text", "2a 09 0a 07 12 03 41 62 63 28 01", "2a 07 0a 05 12 03 41 62 63"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

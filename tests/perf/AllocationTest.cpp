@@ -1,7 +1,7 @@
 // Frames that run all the time must not touch the heap once they are warm: a focused input field,
 // a drag, a scene full of waiting routines, routines started and ended every frame.
-#include "tests/perf/AllocationCounter.h"
 #include "tests/engine/ui/UiFixture.h"
+#include "tests/perf/AllocationCounter.h"
 
 #include "engine/Event.h"
 #include "engine/Routine.h"
@@ -124,6 +124,8 @@ engine::Routine Short(int& ends) {
 TEST_F(AllocationTest, RoutinesStartedAndEndedEveryFrameStayInTheBudget) {
     int ends = 0;
     std::vector<Bug*> bugs;
+    bugs.reserve(20);
+
     for (int i = 0; i < 20; ++i) {
         bugs.push_back(Scene().CreateObject("Bug")->AddComponent<Bug>());
     }

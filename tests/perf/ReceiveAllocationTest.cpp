@@ -23,8 +23,7 @@ constexpr long long StatePackBudget = 1;
 constexpr long long DeliveredStatePackBudget = StatePackBudget + 1;
 
 // A broadcast of user 1 with the states of its human player and four bots, each with six stats.
-std::string FivePlayerBroadcast()
-{
+std::string FivePlayerBroadcast() {
     ClientProtocolMessage content;
     auto* pack = content.mutable_u_p_state_pack();
     for (int i = 0; i < 5; ++i) {
@@ -52,8 +51,7 @@ std::string FivePlayerBroadcast()
 
 class ReceiveAllocationTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::Log::SetEchoToStderr(false);
         link = std::make_unique<NetworkManager::RoomLink>();
         link->SetInboundPumped(true); // the test takes the states as the pump does
@@ -64,8 +62,7 @@ protected:
     }
 
     // The players manager's part of a frame: take every state and file it back.
-    int ReturnStates()
-    {
+    int ReturnStates() {
         int count = 0;
         auto& queue = link->Data().IncomingMessages().PlayersStateData;
         while (PoolObject<PlayerStateData>* record = queue.TryPop()) {
@@ -77,8 +74,7 @@ protected:
 
     // The most allocations one frame of `deliver` and the hand-back made, after a warm-up.
     template <class Deliver>
-    long long WorstFrame(Deliver deliver)
-    {
+    long long WorstFrame(Deliver deliver) {
         for (int i = 0; i < 20; ++i) {
             deliver();
             EXPECT_EQ(ReturnStates(), 5);
@@ -102,14 +98,12 @@ protected:
 // The one allocation left is the envelope's copy of the broadcast content: protobuf keeps a
 // parsed bytes field in a std::string of its own, and the content is longer than the string's
 // inline buffer. Everything else (messages, records, queues) is reused.
-TEST_F(ReceiveAllocationTest, ReceivedStatePackStaysInItsBudget)
-{
+TEST_F(ReceiveAllocationTest, ReceivedStatePackStaysInItsBudget) {
     EXPECT_LE(WorstFrame([this] { link->OnData(frame); }), StatePackBudget);
 }
 
 // A frame larger than the link's parsing block borrows more memory for its own parse only.
-TEST_F(ReceiveAllocationTest, StatePacksAfterALargeFrameStayInTheirBudget)
-{
+TEST_F(ReceiveAllocationTest, StatePacksAfterALargeFrameStayInTheirBudget) {
     ClientProtocolMessage users;
     for (int i = 0; i < 1000; ++i) {
         auto* user = users.mutable_u_network_users_pack()->add_dataarray();
@@ -127,8 +121,7 @@ TEST_F(ReceiveAllocationTest, StatePacksAfterALargeFrameStayInTheirBudget)
     EXPECT_LE(WorstFrame([this] { link->OnData(frame); }), StatePackBudget);
 }
 
-TEST_F(ReceiveAllocationTest, StatePackDeliveredByTheConnectionStaysInItsBudget)
-{
+TEST_F(ReceiveAllocationTest, StatePackDeliveredByTheConnectionStaysInItsBudget) {
     NetworkManager::Connection connection("127.0.0.1", 0, nullptr, 7.0F);
     connection.OnReceivedData.Add([this](const std::string& bytes) { link->OnData(bytes); });
     EXPECT_LE(WorstFrame([&] { connection.ProcessData(frame); }), DeliveredStatePackBudget);

@@ -16,8 +16,7 @@ using servertest::Hex;
 using servertest::RawSocket;
 using servertest::ToHex;
 
-TEST_F(GameServerTest, PrintsTheLobbyEndpointFirstAndEachRoomWhenItOpens)
-{
+TEST_F(GameServerTest, PrintsTheLobbyEndpointFirstAndEachRoomWhenItOpens) {
     int port = RoomPort();
     std::vector<std::string> lines = Printed();
     ASSERT_GE(lines.size(), 2U);
@@ -25,8 +24,7 @@ TEST_F(GameServerTest, PrintsTheLobbyEndpointFirstAndEachRoomWhenItOpens)
     EXPECT_EQ(lines[1], "room listening on 127.0.0.1:" + std::to_string(port));
 }
 
-TEST_F(GameServerTest, RequestsAreMatchedOnBundleVersionAndStage)
-{
+TEST_F(GameServerTest, RequestsAreMatchedOnBundleVersionAndStage) {
     RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
     messages::GameRoomList first = Request(lobby);
     ASSERT_EQ(first.rooms_size(), 1);
@@ -49,8 +47,7 @@ TEST_F(GameServerTest, RequestsAreMatchedOnBundleVersionAndStage)
     EXPECT_NE(otherBundle.rooms(0).port(), otherVersion.rooms(0).port());
 }
 
-TEST_F(GameServerTest, StageOneTakesTheRoomOutOfStageMaxZeroLists)
-{
+TEST_F(GameServerTest, StageOneTakesTheRoomOutOfStageMaxZeroLists) {
     int port = RoomPort();
     Client manager = Join(port);
     Client other = Join(port);
@@ -73,8 +70,7 @@ TEST_F(GameServerTest, StageOneTakesTheRoomOutOfStageMaxZeroLists)
     EXPECT_EQ(unbounded.rooms(0).active_players(), 2);
 }
 
-TEST_F(GameServerTest, UserIdsStartAtOneAndAreNeverReused)
-{
+TEST_F(GameServerTest, UserIdsStartAtOneAndAreNeverReused) {
     int port = RoomPort();
     Client a = Join(port);
     Client b = Join(port);
@@ -86,8 +82,7 @@ TEST_F(GameServerTest, UserIdsStartAtOneAndAreNeverReused)
     EXPECT_EQ(a.joinVariables.variables_size(), 0);
 }
 
-TEST_F(GameServerTest, UserEnteredIsTheFirstFrameOnTheWire)
-{
+TEST_F(GameServerTest, UserEnteredIsTheFirstFrameOnTheWire) {
     int port = RoomPort();
     RawSocket raw = RawSocket::ConnectTo(port);
     EXPECT_EQ(ToHex(raw.Read(6)), "00 04 1a 02 08 01");
@@ -95,8 +90,7 @@ TEST_F(GameServerTest, UserEnteredIsTheFirstFrameOnTheWire)
     EXPECT_EQ(ToHex(raw.Read(2)), "3a 00");
 }
 
-TEST_F(GameServerTest, FirstUserIdOption)
-{
+TEST_F(GameServerTest, FirstUserIdOption) {
     TearDown();
     server::GameServer::Options options;
     options.firstUserId = 40;
@@ -108,8 +102,7 @@ TEST_F(GameServerTest, FirstUserIdOption)
     EXPECT_EQ(second.id, 41);
 }
 
-TEST_F(GameServerTest, BroadcastsAndCommandsReachTheOthersWithTheSendersId)
-{
+TEST_F(GameServerTest, BroadcastsAndCommandsReachTheOthersWithTheSendersId) {
     int port = RoomPort();
     Client a = Join(port);
     Client b = Join(port);
@@ -137,8 +130,7 @@ TEST_F(GameServerTest, BroadcastsAndCommandsReachTheOthersWithTheSendersId)
     EXPECT_EQ(b.Next().broadcast_message().content(), "marker");
 }
 
-TEST_F(GameServerTest, DirectMessageReachesOnlyItsAddressee)
-{
+TEST_F(GameServerTest, DirectMessageReachesOnlyItsAddressee) {
     int port = RoomPort();
     Client a = Join(port);
     Client b = Join(port);
@@ -153,8 +145,7 @@ TEST_F(GameServerTest, DirectMessageReachesOnlyItsAddressee)
     ExpectNothingBefore(b, c, "marker");
 }
 
-TEST_F(GameServerTest, ManagerLockIsGrantedRenewedRefusedAndExpires)
-{
+TEST_F(GameServerTest, ManagerLockIsGrantedRenewedRefusedAndExpires) {
     int port = RoomPort();
     Client a = Join(port);
     Client b = Join(port);
@@ -198,8 +189,7 @@ TEST_F(GameServerTest, ManagerLockIsGrantedRenewedRefusedAndExpires)
     EXPECT_EQ(WireRules::Variables(c.joinVariables).at("ManagerId"), vb);
 }
 
-TEST_F(GameServerTest, MalformedFrameClosesOnlyItsSender)
-{
+TEST_F(GameServerTest, MalformedFrameClosesOnlyItsSender) {
     int port = RoomPort();
     Client bad = Join(port);
     Client a = Join(port);
@@ -219,8 +209,7 @@ TEST_F(GameServerTest, MalformedFrameClosesOnlyItsSender)
 }
 
 // A broadcast whose frame body is `size` bytes once it carries `userId`.
-static messages::GameRoomMessage BroadcastOfSize(int userId, std::size_t size)
-{
+static messages::GameRoomMessage BroadcastOfSize(int userId, std::size_t size) {
     messages::GameRoomMessage message;
     message.set_userid(userId);
     std::string content;
@@ -236,8 +225,7 @@ static messages::GameRoomMessage BroadcastOfSize(int userId, std::size_t size)
     }
 }
 
-TEST_F(GameServerTest, TheLargestFrameIsTakenAndRelayedAndOneThatGrowsPastItIsDroppedWithALogLine)
-{
+TEST_F(GameServerTest, TheLargestFrameIsTakenAndRelayedAndOneThatGrowsPastItIsDroppedWithALogLine) {
     int port = RoomPort();
     Client sender = Join(port);
     Client receiver = Join(port);
@@ -252,14 +240,13 @@ TEST_F(GameServerTest, TheLargestFrameIsTakenAndRelayedAndOneThatGrowsPastItIsDr
     // The largest frame without an id grows past it once the server stamps the sender's id.
     ASSERT_TRUE(sender.Send(BroadcastOfSize(0, 0xFFFF)));
     ExpectNothingBefore(receiver, sender, "marker");
-    const std::string dropped = "room:" + std::to_string(port) + "#" + std::to_string(receiver.id)
-        + ": outgoing message of 65537 bytes exceeds the largest frame (65535), not sent";
+    const std::string dropped = "room:" + std::to_string(port) + "#" + std::to_string(receiver.id) +
+                                ": outgoing message of 65537 bytes exceeds the largest frame (65535), not sent";
     std::vector<std::string> lines = Printed();
     EXPECT_NE(std::find(lines.begin(), lines.end(), dropped), lines.end());
 }
 
-TEST_F(GameServerTest, AFrameThatArrivesInPiecesIsReadWhole)
-{
+TEST_F(GameServerTest, AFrameThatArrivesInPiecesIsReadWhole) {
     int port = RoomPort();
     Client sender = Join(port);
     Client receiver = Join(port);
@@ -276,8 +263,7 @@ TEST_F(GameServerTest, AFrameThatArrivesInPiecesIsReadWhole)
 
 // Frames that arrive in one piece are taken one by one and in order; those behind a frame that
 // closes their sender are dropped with it.
-TEST_F(GameServerTest, FramesThatArriveTogetherAreTakenInOrderUntilOneClosesTheSender)
-{
+TEST_F(GameServerTest, FramesThatArriveTogetherAreTakenInOrderUntilOneClosesTheSender) {
     int port = RoomPort();
     Client sender = Join(port);
     Client receiver = Join(port);
@@ -288,16 +274,15 @@ TEST_F(GameServerTest, FramesThatArriveTogetherAreTakenInOrderUntilOneClosesTheS
         message.mutable_broadcast_message()->set_content(content);
         return nettest::Framed(WireRules::Encode(message));
     };
-    ASSERT_TRUE(sender.socket.Write(broadcast("one") + Hex("00 00") + broadcast("two") + nettest::Framed(Hex("1a 05 0a"))
-                                    + broadcast("three")));
+    ASSERT_TRUE(sender.socket.Write(broadcast("one") + Hex("00 00") + broadcast("two") +
+                                    nettest::Framed(Hex("1a 05 0a")) + broadcast("three")));
     EXPECT_EQ(receiver.Next().broadcast_message().content(), "one");
     EXPECT_EQ(receiver.Next().broadcast_message().content(), "two");
     EXPECT_TRUE(sender.socket.ReadsEnd());
     ExpectNothingBefore(receiver, other, "after");
 }
 
-TEST_F(GameServerTest, EmptyFramesAndOtherContentAreIgnored)
-{
+TEST_F(GameServerTest, EmptyFramesAndOtherContentAreIgnored) {
     int port = RoomPort();
     Client a = Join(port);
     Client b = Join(port);
@@ -308,8 +293,7 @@ TEST_F(GameServerTest, EmptyFramesAndOtherContentAreIgnored)
     ExpectNothingBefore(b, a, "marker");
 }
 
-TEST_F(GameServerTest, RoomClosesWhenItsLastClientLeaves)
-{
+TEST_F(GameServerTest, RoomClosesWhenItsLastClientLeaves) {
     int port = RoomPort();
     {
         Client a = Join(port);
@@ -319,13 +303,13 @@ TEST_F(GameServerTest, RoomClosesWhenItsLastClientLeaves)
     EXPECT_NE(RoomPort(), port);
 }
 
-TEST(GameServerFramesLogTest, EveryFrameInAndOutIsLoggedInHex)
-{
+TEST(GameServerFramesLogTest, EveryFrameInAndOutIsLoggedInHex) {
     std::string path = ::testing::TempDir() + "bugarena-frames-" + std::to_string(::getpid()) + ".log";
     asio::io_context io;
     server::GameServer::Options options;
     options.framesLog = path;
-    server::GameServer gameServer(io, options, [] { return 1.25; }, [](const std::string&) {});
+    server::GameServer gameServer(
+        io, options, [] { return 1.25; }, [](const std::string&) {});
     std::string error;
     ASSERT_TRUE(gameServer.Start(error)) << error;
     std::thread thread([&] { io.run(); });
@@ -351,8 +335,7 @@ TEST(GameServerFramesLogTest, EveryFrameInAndOutIsLoggedInHex)
     std::remove(path.c_str());
 }
 
-TEST_F(GameServerTest, OnceTheUserIdsRunOutANewcomerIsRefusedAndTheRoomGoesOn)
-{
+TEST_F(GameServerTest, OnceTheUserIdsRunOutANewcomerIsRefusedAndTheRoomGoesOn) {
     TearDown();
     server::GameServer::Options options;
     options.firstUserId = std::numeric_limits<int>::max();

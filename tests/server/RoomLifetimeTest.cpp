@@ -15,8 +15,7 @@ struct Unfit {
     messages::GameRoomConditions conditions;
 };
 
-std::vector<Unfit> ConditionsNoNewRoomMeets()
-{
+std::vector<Unfit> ConditionsNoNewRoomMeets() {
     std::vector<Unfit> cases(4);
     cases[0].name = "players_min 1";
     cases[0].conditions.set_players_min(1);
@@ -31,8 +30,7 @@ std::vector<Unfit> ConditionsNoNewRoomMeets()
 
 } // namespace
 
-TEST_F(GameServerTest, ARequestThatNoNewRoomWouldFitOpensNoRoomAndGetsAnEmptyList)
-{
+TEST_F(GameServerTest, ARequestThatNoNewRoomWouldFitOpensNoRoomAndGetsAnEmptyList) {
     RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
     for (const Unfit& unfit : ConditionsNoNewRoomMeets()) {
         for (int i = 0; i < 50; ++i) {
@@ -51,8 +49,7 @@ TEST_F(GameServerTest, ARequestThatNoNewRoomWouldFitOpensNoRoomAndGetsAnEmptyLis
     EXPECT_EQ(list.rooms(0).port(), port);
 }
 
-TEST_F(GameServerTest, ARoomNobodyJoinsClosesAfterTheUnjoinedTimeOutAndAJoinedOneStays)
-{
+TEST_F(GameServerTest, ARoomNobodyJoinsClosesAfterTheUnjoinedTimeOutAndAJoinedOneStays) {
     TearDown();
     server::GameServer::Options options;
     options.unjoinedRoomSeconds = 0.2;
@@ -72,8 +69,7 @@ TEST_F(GameServerTest, ARoomNobodyJoinsClosesAfterTheUnjoinedTimeOutAndAJoinedOn
     EXPECT_EQ(RoomPort("joined"), joined);
 }
 
-TEST_F(GameServerTest, TheRoomListHoldsTheBestRoomsThatFitInOneFrame)
-{
+TEST_F(GameServerTest, TheRoomListHoldsTheBestRoomsThatFitInOneFrame) {
     // Rooms of a 25,000-byte application id: two fit in one frame, three do not.
     const std::string bundle(25000, 'b');
     std::vector<std::vector<Client>> rooms(3);
@@ -109,8 +105,7 @@ TEST_F(GameServerTest, TheRoomListHoldsTheBestRoomsThatFitInOneFrame)
     EXPECT_EQ(list.rooms(1).port(), ports[0]); // two players, the oldest
 }
 
-TEST_F(GameServerTest, PastTheRoomCapARequestOpensNoRoomAndTheOpenRoomsStillServe)
-{
+TEST_F(GameServerTest, PastTheRoomCapARequestOpensNoRoomAndTheOpenRoomsStillServe) {
     TearDown();
     server::GameServer::Options options;
     options.maxRooms = 3;

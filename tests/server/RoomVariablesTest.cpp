@@ -10,8 +10,7 @@ using servertest::Client;
 namespace {
 
 // One update of `count` variables of `size`-byte values, keys "k<first>"...
-messages::GameRoomMessage Update(int count, std::size_t size, int first = 0)
-{
+messages::GameRoomMessage Update(int count, std::size_t size, int first = 0) {
     messages::GameRoomMessage message;
     for (int i = 0; i < count; ++i) {
         auto* request = message.mutable_update_variables_request()->add_requests();
@@ -23,8 +22,7 @@ messages::GameRoomMessage Update(int count, std::size_t size, int first = 0)
     return message;
 }
 
-bool HasLineContaining(const std::vector<std::string>& lines, const std::string& part)
-{
+bool HasLineContaining(const std::vector<std::string>& lines, const std::string& part) {
     for (const auto& line : lines) {
         if (line.find(part) != std::string::npos) {
             return true;
@@ -35,8 +33,7 @@ bool HasLineContaining(const std::vector<std::string>& lines, const std::string&
 
 } // namespace
 
-TEST_F(GameServerTest, AVariablesUpdateWithinTheBoundsIsTakenAndOnePastThemRefusedWithALogLine)
-{
+TEST_F(GameServerTest, AVariablesUpdateWithinTheBoundsIsTakenAndOnePastThemRefusedWithALogLine) {
     struct Case {
         const char* name;
         int count;
@@ -66,8 +63,7 @@ TEST_F(GameServerTest, AVariablesUpdateWithinTheBoundsIsTakenAndOnePastThemRefus
     }
 }
 
-TEST_F(GameServerTest, VariablesGrownStepByStepStopAtTheBoundAndNewcomersStillGetThem)
-{
+TEST_F(GameServerTest, VariablesGrownStepByStepStopAtTheBoundAndNewcomersStillGetThem) {
     int port = RoomPort();
     Client setter = Join(port);
     Client other = Join(port);
@@ -93,8 +89,7 @@ TEST_F(GameServerTest, VariablesGrownStepByStepStopAtTheBoundAndNewcomersStillGe
     EXPECT_EQ(other.Next().broadcast_message().content(), "still usable");
 }
 
-TEST_F(GameServerTest, ANonFiniteLockTimeOutIsRefusedAndAHugeOneLastsAMinute)
-{
+TEST_F(GameServerTest, ANonFiniteLockTimeOutIsRefusedAndAHugeOneLastsAMinute) {
     const float inf = std::numeric_limits<float>::infinity();
     for (float lock : {inf, -inf, std::numeric_limits<float>::quiet_NaN()}) {
         int port = RoomPort(std::to_string(lock));

@@ -21,8 +21,7 @@ using nettest::Hex;
 using nettest::RawSocket;
 using nettest::ToHex;
 
-inline messages::GameRoomMessage Decoded(const std::string& body)
-{
+inline messages::GameRoomMessage Decoded(const std::string& body) {
     messages::GameRoomMessage message;
     EXPECT_TRUE(WireRules::Decode(body, message)) << ToHex(body);
     return message;
@@ -36,23 +35,20 @@ struct Client {
 
     bool Send(const messages::GameRoomMessage& message) { return socket.WriteFrame(WireRules::Encode(message)); }
 
-    messages::GameRoomMessage Next()
-    {
+    messages::GameRoomMessage Next() {
         std::string body;
         EXPECT_TRUE(socket.ReadFrame(body)) << "client " << id << " got no frame";
         return Decoded(body);
     }
 
-    void Broadcast(const std::string& content, int claimedId = 0)
-    {
+    void Broadcast(const std::string& content, int claimedId = 0) {
         messages::GameRoomMessage message;
         message.set_userid(claimedId == 0 ? id : claimedId);
         message.mutable_broadcast_message()->set_content(content);
         ASSERT_TRUE(Send(message));
     }
 
-    void Claim(const std::string& value, float lock)
-    {
+    void Claim(const std::string& value, float lock) {
         messages::GameRoomMessage message;
         message.set_userid(id);
         auto* request = message.mutable_update_variables_request()->add_requests();
@@ -74,8 +70,7 @@ protected:
 
     void SetUp() override { StartServer(server::GameServer::Options{}); }
 
-    void StartServer(server::GameServer::Options options)
-    {
+    void StartServer(server::GameServer::Options options) {
         io = std::make_unique<asio::io_context>();
         gameServer = std::make_unique<server::GameServer>(
             *io, std::move(options), [this] { return now.load(); },
@@ -89,8 +84,7 @@ protected:
         thread = std::thread([this] { io->run(); });
     }
 
-    void TearDown() override
-    {
+    void TearDown() override {
         asio::post(*io, [this] {
             gameServer->Stop();
             io->stop();
@@ -101,15 +95,13 @@ protected:
     }
 
     // Read on the server's own thread.
-    std::size_t RoomCount()
-    {
+    std::size_t RoomCount() {
         std::promise<std::size_t> count;
         asio::post(*io, [&] { count.set_value(gameServer->RoomCount()); });
         return count.get_future().get();
     }
 
-    bool PrintedLine(const std::string& wanted)
-    {
+    bool PrintedLine(const std::string& wanted) {
         for (const auto& line : Printed()) {
             if (line == wanted) {
                 return true;
@@ -118,15 +110,13 @@ protected:
         return false;
     }
 
-    std::vector<std::string> Printed()
-    {
+    std::vector<std::string> Printed() {
         std::lock_guard lock(printMutex);
         return printed;
     }
 
     messages::GameRoomList Request(RawSocket& lobby, const std::string& bundle = "b", const std::string& version = "1",
-                                   bool withStageMax = true)
-    {
+                                   bool withStageMax = true) {
         messages::GameRoomConditions conditions;
         if (withStageMax) {
             conditions.set_stage_max(0);
@@ -135,8 +125,7 @@ protected:
     }
 
     messages::GameRoomList Request(RawSocket& lobby, const std::string& bundle, const std::string& version,
-                                   const messages::GameRoomConditions& conditions)
-    {
+                                   const messages::GameRoomConditions& conditions) {
         messages::Packet packet;
         auto* request = packet.mutable_request_game_room();
         request->mutable_props()->set_bundle_id(bundle);
@@ -151,16 +140,14 @@ protected:
         return reply.game_room_list();
     }
 
-    int RoomPort(const std::string& bundle = "b", const std::string& version = "1")
-    {
+    int RoomPort(const std::string& bundle = "b", const std::string& version = "1") {
         RawSocket lobby = RawSocket::ConnectTo(lobbyPort);
         messages::GameRoomList list = Request(lobby, bundle, version);
         EXPECT_GE(list.rooms_size(), 1);
         return list.rooms_size() > 0 ? list.rooms(0).port() : 0;
     }
 
-    Client Join(int port)
-    {
+    Client Join(int port) {
         Client client;
         client.socket = RawSocket::ConnectTo(port);
         EXPECT_TRUE(client.socket.IsOpen());
@@ -177,8 +164,7 @@ protected:
     }
 
     // The next frame `receiver` gets is `marker` broadcast by `from`: nothing came before it.
-    static void ExpectNothingBefore(Client& receiver, Client& from, const std::string& marker)
-    {
+    static void ExpectNothingBefore(Client& receiver, Client& from, const std::string& marker) {
         from.Broadcast(marker);
         messages::GameRoomMessage next = receiver.Next();
         EXPECT_EQ(next.message_content_case(), messages::GameRoomMessage::kBroadcastMessage);

@@ -20,14 +20,25 @@ struct EarlyExit {
 
 // Clients that go before their greeting has been written, many times over, while a resident client
 // keeps the room open; the room still relays afterwards.
-TEST_F(GameServerTest, ClientsThatGoBeforeTheGreetingLeaveTheServerServing)
-{
+TEST_F(GameServerTest, ClientsThatGoBeforeTheGreetingLeaveTheServerServing) {
     const std::vector<EarlyExit> cases = {
         {"close at once", [](RawSocket& s) { s.Close(); }},
         {"reset at once", [](RawSocket& s) { s.Reset(); }},
-        {"malformed frame", [](RawSocket& s) { s.Write(Hex("00 03 1a 05 0a")); s.Close(); }},
-        {"largest header, short body", [](RawSocket& s) { s.Write(Hex("ff ff 0a 00")); s.Close(); }},
-        {"malformed frame, reset", [](RawSocket& s) { s.Write(Hex("00 03 1a 05 0a")); s.Reset(); }},
+        {"malformed frame",
+         [](RawSocket& s) {
+             s.Write(Hex("00 03 1a 05 0a"));
+             s.Close();
+         }},
+        {"largest header, short body",
+         [](RawSocket& s) {
+             s.Write(Hex("ff ff 0a 00"));
+             s.Close();
+         }},
+        {"malformed frame, reset",
+         [](RawSocket& s) {
+             s.Write(Hex("00 03 1a 05 0a"));
+             s.Reset();
+         }},
     };
     int port = RoomPort();
     Client resident = Join(port);
@@ -45,12 +56,13 @@ TEST_F(GameServerTest, ClientsThatGoBeforeTheGreetingLeaveTheServerServing)
 
 // Six clients that each broadcast and go at the same moment: the relays to those already gone are
 // still being written when they go.
-TEST_F(GameServerTest, SixClientsLeavingTogetherLeaveTheServerServing)
-{
+TEST_F(GameServerTest, SixClientsLeavingTogetherLeaveTheServerServing) {
     for (int round = 0; round < 30; ++round) {
         // A room of its own each round: the last round's may still be closing.
         int port = RoomPort("six" + std::to_string(round));
         std::vector<Client> six;
+        six.reserve(6);
+
         for (int i = 0; i < 6; ++i) {
             six.push_back(Join(port));
         }

@@ -17,14 +17,12 @@ namespace {
 class AdaptersTest : public FrameFixture {
 protected:
     template <class T>
-    T* Add()
-    {
+    T* Add() {
         return CurrentScene().CreateObject("Adapter")->AddComponent<T>();
     }
 };
 
-TEST_F(AdaptersTest, ColorRangeClampsAndFeedsEveryTarget)
-{
+TEST_F(AdaptersTest, ColorRangeClampsAndFeedsEveryTarget) {
     auto* adapter = Add<FloatToColorRange>();
     adapter->start = engine::Color{0.0F, 0.0F, 0.0F, 0.0F};
     adapter->end = engine::Color{1.0F, 0.5F, 0.0F, 1.0F};
@@ -46,8 +44,7 @@ TEST_F(AdaptersTest, ColorRangeClampsAndFeedsEveryTarget)
     EXPECT_EQ(seen[3], adapter->start);
 }
 
-TEST_F(AdaptersTest, QuaternionTurnsAboutTheChosenAxes)
-{
+TEST_F(AdaptersTest, QuaternionTurnsAboutTheChosenAxes) {
     auto* adapter = Add<FloatToQuaternion>();
     std::vector<engine::Quaternion> seen;
     adapter->Target.AddListener([&](engine::Quaternion q) { seen.push_back(q); });
@@ -60,8 +57,7 @@ TEST_F(AdaptersTest, QuaternionTurnsAboutTheChosenAxes)
     EXPECT_EQ(seen[1], engine::Quaternion::Euler(45.0F, 0.0F, 0.0F));
 }
 
-TEST_F(AdaptersTest, VectorIsAUniformScale)
-{
+TEST_F(AdaptersTest, VectorIsAUniformScale) {
     auto* adapter = Add<FloatToVector3>();
     engine::Vector3 seen;
     adapter->Target.AddListener([&](engine::Vector3 v) { seen = v; });
@@ -69,8 +65,7 @@ TEST_F(AdaptersTest, VectorIsAUniformScale)
     EXPECT_EQ(seen, (engine::Vector3{1.5F, 1.5F, 1.5F}));
 }
 
-TEST_F(AdaptersTest, EasedPathEasesEachAxisAndWrapsPastTheLastPoint)
-{
+TEST_F(AdaptersTest, EasedPathEasesEachAxisAndWrapsPastTheLastPoint) {
     auto* path = Add<EasedPath>();
     path->path = {
         {{0.0F, 0.0F, 0.0F}, {4.0F, 8.0F, 2.0F}, Ease::Linear, Ease::EaseInQuad, Ease::EaseOutQuad},
@@ -94,8 +89,7 @@ TEST_F(AdaptersTest, EasedPathEasesEachAxisAndWrapsPastTheLastPoint)
     EXPECT_EQ(path->currentIndex, 0);
 }
 
-TEST_F(AdaptersTest, StepListenerRaisesOnlyForItsStep)
-{
+TEST_F(AdaptersTest, StepListenerRaisesOnlyForItsStep) {
     auto* listener = Add<AnimationStepListener>();
     listener->TargetStep = 1;
     int raised = 0;
@@ -106,8 +100,7 @@ TEST_F(AdaptersTest, StepListenerRaisesOnlyForItsStep)
     EXPECT_EQ(raised, 1);
 }
 
-TEST_F(AdaptersTest, AnimationDrivesAPathThroughItsEvents)
-{
+TEST_F(AdaptersTest, AnimationDrivesAPathThroughItsEvents) {
     auto* object = CurrentScene().CreateObject("Wired");
     auto* animation = object->AddComponent<ScriptedAnimation>();
     auto* path = object->AddComponent<EasedPath>();
@@ -119,14 +112,12 @@ TEST_F(AdaptersTest, AnimationDrivesAPathThroughItsEvents)
     path->Target.AddListener([&](engine::Vector3 v) { seen.push_back(v); });
     animation->Run();
     Frames(6, 0.125);
-    const std::vector<engine::Vector3> expected = {
-        {0.5F, 0.0F, 0.0F}, {1.0F, 0.0F, 0.0F}, {1.0F, 0.5F, 0.0F}};
+    const std::vector<engine::Vector3> expected = {{0.5F, 0.0F, 0.0F}, {1.0F, 0.0F, 0.0F}, {1.0F, 0.5F, 0.0F}};
     EXPECT_EQ(seen, expected);
     EXPECT_EQ(path->currentIndex, 0);
 }
 
-TEST_F(AdaptersTest, DisablerDeactivatesItsObjectsWhenEnabled)
-{
+TEST_F(AdaptersTest, DisablerDeactivatesItsObjectsWhenEnabled) {
     engine::SceneObject* a = CurrentScene().CreateObject("A");
     engine::SceneObject* b = CurrentScene().CreateObject("B");
     engine::SceneObject* holder = CurrentScene().CreateObject("Holder");

@@ -15,8 +15,7 @@ struct LineCase {
     Row cells;
 };
 
-TEST(DataHelperTest, ReadsLineExamples)
-{
+TEST(DataHelperTest, ReadsLineExamples) {
     const LineCase cases[] = {
         {"a|b|c", {"a", "b", "c"}},
         {"a||b", {"a", "", "b"}},
@@ -40,18 +39,14 @@ TEST(DataHelperTest, ReadsLineExamples)
     }
 }
 
-TEST(DataHelperTest, SplitsLinesAndKeepsCarriageReturns)
-{
+TEST(DataHelperTest, SplitsLinesAndKeepsCarriageReturns) {
     struct TextCase {
         const char* text;
         Rows rows;
     };
     const TextCase cases[] = {
-        {"a|b\nc", {{"a", "b"}, {"c"}}},
-        {"a\n", {{"a"}, {}}},
-        {"a|b\r\nc|d\r\n", {{"a", "b\r"}, {"c", "d\r"}, {}}},
-        {"a\n\nb", {{"a"}, {}, {"b"}}},
-        {"~x\ny~", {{}, {}}},
+        {"a|b\nc", {{"a", "b"}, {"c"}}}, {"a\n", {{"a"}, {}}}, {"a|b\r\nc|d\r\n", {{"a", "b\r"}, {"c", "d\r"}, {}}},
+        {"a\n\nb", {{"a"}, {}, {"b"}}},  {"~x\ny~", {{}, {}}},
     };
     for (const TextCase& c : cases) {
         EXPECT_EQ(DataHelper::ReadCSV(c.text), c.rows) << c.text;

@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(EaseTest, EveryCurveStartsAtStartAndEndsAtEnd)
-{
+TEST(EaseTest, EveryCurveStartsAtStartAndEndsAtEnd) {
     for (int i = 0; i < EaseCount; ++i) {
         const Ease ease = static_cast<Ease>(i);
         EXPECT_NEAR(ApplyEase(ease, 2.0F, 6.0F, 0.0F), 2.0F, 1e-4F) << i;
@@ -18,8 +17,7 @@ TEST(EaseTest, EveryCurveStartsAtStartAndEndsAtEnd)
     }
 }
 
-TEST(EaseTest, CurvesHaveTheirKnownShapes)
-{
+TEST(EaseTest, CurvesHaveTheirKnownShapes) {
     struct Case {
         Ease ease;
         float value;
@@ -54,33 +52,32 @@ TEST(EaseTest, CurvesHaveTheirKnownShapes)
         {Ease::EaseOutBounce, 0.2F, 7.5625F * 0.04F},
         {Ease::EaseInBack, 0.5F, 0.25F * (2.70158F * 0.5F - 1.70158F)},
         {Ease::EaseOutBack, 0.5F, 1.0F + 0.25F * (2.70158F * -0.5F + 1.70158F)},
-        {Ease::EaseInElastic, 0.9F, -std::pow(2.0F, -1.0F) * std::sin((-0.1F - 0.075F) * 2.0F * std::numbers::pi_v<float> / 0.3F)},
-        {Ease::EaseOutElastic, 0.1F, std::pow(2.0F, -1.0F) * std::sin((0.1F - 0.075F) * 2.0F * std::numbers::pi_v<float> / 0.3F) + 1.0F},
+        {Ease::EaseInElastic, 0.9F,
+         -std::pow(2.0F, -1.0F) * std::sin((-0.1F - 0.075F) * 2.0F * std::numbers::pi_v<float> / 0.3F)},
+        {Ease::EaseOutElastic, 0.1F,
+         std::pow(2.0F, -1.0F) * std::sin((0.1F - 0.075F) * 2.0F * std::numbers::pi_v<float> / 0.3F) + 1.0F},
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(ApplyEase(c.ease, 0.0F, 1.0F, c.value), c.expected, 1e-5F) << static_cast<int>(c.ease);
     }
 }
 
-TEST(EaseTest, InOutCurvesPassTheMiddle)
-{
-    const Ease inOut[] = {Ease::EaseInOutQuad, Ease::EaseInOutCubic, Ease::EaseInOutQuart, Ease::EaseInOutQuint,
-        Ease::EaseInOutSine, Ease::EaseInOutExpo, Ease::EaseInOutCirc, Ease::EaseInOutBounce, Ease::EaseInOutBack,
-        Ease::EaseInOutElastic};
+TEST(EaseTest, InOutCurvesPassTheMiddle) {
+    const Ease inOut[] = {Ease::EaseInOutQuad, Ease::EaseInOutCubic,  Ease::EaseInOutQuart, Ease::EaseInOutQuint,
+                          Ease::EaseInOutSine, Ease::EaseInOutExpo,   Ease::EaseInOutCirc,  Ease::EaseInOutBounce,
+                          Ease::EaseInOutBack, Ease::EaseInOutElastic};
     for (const Ease ease : inOut) {
         EXPECT_NEAR(ApplyEase(ease, 10.0F, 20.0F, 0.5F), 15.0F, 1e-4F) << static_cast<int>(ease);
     }
 }
 
-TEST(EaseTest, OvershootingCurvesLeaveTheRange)
-{
+TEST(EaseTest, OvershootingCurvesLeaveTheRange) {
     EXPECT_LT(ApplyEase(Ease::EaseInBack, 0.0F, 1.0F, 0.2F), 0.0F);
     EXPECT_GT(ApplyEase(Ease::EaseOutBack, 0.0F, 1.0F, 0.8F), 1.0F);
     EXPECT_GT(ApplyEase(Ease::Spring, 0.0F, 1.0F, 0.5F), 1.0F);
 }
 
-TEST(EaseTest, UnknownNumberReadsAsLinear)
-{
+TEST(EaseTest, UnknownNumberReadsAsLinear) {
     EXPECT_FLOAT_EQ(ApplyEase(static_cast<Ease>(99), 0.0F, 4.0F, 0.25F), 1.0F);
     EXPECT_FLOAT_EQ(ApplyEase(static_cast<Ease>(-1), 0.0F, 4.0F, 0.5F), 2.0F);
 }

@@ -16,15 +16,13 @@ constexpr double Dt = 0.125;
 
 class FaderTest : public FrameFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FrameFixture::SetUp();
         object = CurrentScene().CreateObject("Form");
         group = object->AddComponent<engine::CanvasGroup>();
     }
 
-    Fader::Callback Note(std::string what)
-    {
+    Fader::Callback Note(const std::string& what) {
         return [this, what] { calls.push_back(what); };
     }
 
@@ -36,8 +34,7 @@ protected:
     std::vector<std::string> calls;
 };
 
-TEST_F(FaderTest, SimpleShowFadesInFromZeroAndCallsBackOnce)
-{
+TEST_F(FaderTest, SimpleShowFadesInFromZeroAndCallsBackOnce) {
     object->SetActive(false);
     group->SetAlpha(0.7F);
     Fader::Show(*group, Note("shown"), 2.0F, FadeType::Simple);
@@ -59,8 +56,7 @@ TEST_F(FaderTest, SimpleShowFadesInFromZeroAndCallsBackOnce)
     EXPECT_EQ(calls.size(), 1U);
 }
 
-TEST_F(FaderTest, SimpleHideTakesItsTimePlusOneFrameThenDeactivates)
-{
+TEST_F(FaderTest, SimpleHideTakesItsTimePlusOneFrameThenDeactivates) {
     group->SetAlpha(1.0F);
     Fader::Hide(*group, Note("hidden"), 2.0F, FadeType::Simple, true);
     Frames(4, Dt);
@@ -73,16 +69,14 @@ TEST_F(FaderTest, SimpleHideTakesItsTimePlusOneFrameThenDeactivates)
     EXPECT_FALSE(object->ActiveSelf());
 }
 
-TEST_F(FaderTest, HideWithoutDisableKeepsTheObjectActive)
-{
+TEST_F(FaderTest, HideWithoutDisableKeepsTheObjectActive) {
     Fader::Hide(*group, Note("hidden"), 4.0F, FadeType::Simple, false);
     Frames(4, Dt);
     EXPECT_EQ(calls.size(), 1U);
     EXPECT_TRUE(object->ActiveSelf());
 }
 
-TEST_F(FaderTest, HideFromHalfOpacityScalesTheStartOpacity)
-{
+TEST_F(FaderTest, HideFromHalfOpacityScalesTheStartOpacity) {
     group->SetAlpha(0.5F);
     Fader::Hide(*group, nullptr, 2.0F, FadeType::Simple, false);
     Frame(Dt);
@@ -91,8 +85,7 @@ TEST_F(FaderTest, HideFromHalfOpacityScalesTheStartOpacity)
     EXPECT_FLOAT_EQ(Alpha(), 0.0F);
 }
 
-TEST_F(FaderTest, HideAtZeroStillWaitsOneFrame)
-{
+TEST_F(FaderTest, HideAtZeroStillWaitsOneFrame) {
     group->SetAlpha(0.0F);
     Fader::Hide(*group, Note("hidden"), 2.0F, FadeType::Simple, true);
     EXPECT_TRUE(calls.empty());
@@ -102,8 +95,7 @@ TEST_F(FaderTest, HideAtZeroStillWaitsOneFrame)
     EXPECT_FALSE(object->ActiveSelf());
 }
 
-TEST_F(FaderTest, ShowDuringHideCancelsTheHide)
-{
+TEST_F(FaderTest, ShowDuringHideCancelsTheHide) {
     group->SetAlpha(1.0F);
     Fader::Hide(*group, Note("hidden"), 2.0F, FadeType::Simple, true);
     Frames(2, Dt);
@@ -115,8 +107,7 @@ TEST_F(FaderTest, ShowDuringHideCancelsTheHide)
     EXPECT_FLOAT_EQ(Alpha(), 1.0F);
 }
 
-TEST_F(FaderTest, StopWorkCancelsWithoutCallbackOrDeactivation)
-{
+TEST_F(FaderTest, StopWorkCancelsWithoutCallbackOrDeactivation) {
     Fader::Hide(*group, Note("hidden"), 2.0F, FadeType::Simple, true);
     Frame(Dt);
     Fader::StopWork(*group);
@@ -128,8 +119,7 @@ TEST_F(FaderTest, StopWorkCancelsWithoutCallbackOrDeactivation)
     EXPECT_FLOAT_EQ(Alpha(), alpha);
 }
 
-TEST_F(FaderTest, InstantFadesTakeOneFrame)
-{
+TEST_F(FaderTest, InstantFadesTakeOneFrame) {
     Fader::Show(*group, Note("shown"), 0.0F, FadeType::Instant);
     EXPECT_FLOAT_EQ(Alpha(), 1.0F);
     EXPECT_TRUE(calls.empty());
@@ -144,8 +134,7 @@ TEST_F(FaderTest, InstantFadesTakeOneFrame)
     EXPECT_FALSE(object->ActiveSelf());
 }
 
-TEST_F(FaderTest, UnknownTypeFadesAsInstant)
-{
+TEST_F(FaderTest, UnknownTypeFadesAsInstant) {
     Fader::Show(*group, Note("shown"), 2.0F, static_cast<FadeType>(7));
     EXPECT_FLOAT_EQ(Alpha(), 1.0F);
     Frame(Dt);
@@ -153,8 +142,7 @@ TEST_F(FaderTest, UnknownTypeFadesAsInstant)
     EXPECT_FALSE(Fader::IsFading(*group));
 }
 
-TEST_F(FaderTest, SpreadShowGrowsFromEightTenthsToFull)
-{
+TEST_F(FaderTest, SpreadShowGrowsFromEightTenthsToFull) {
     object->GetTransform().SetLocalScale({3.0F, 3.0F, 3.0F});
     Fader::Show(*group, Note("shown"), 2.0F, FadeType::Spread);
     EXPECT_FLOAT_EQ(Scale(), 3.0F);
@@ -167,8 +155,7 @@ TEST_F(FaderTest, SpreadShowGrowsFromEightTenthsToFull)
     EXPECT_EQ(calls.size(), 1U);
 }
 
-TEST_F(FaderTest, SpreadHideGrowsToOneAndAFifth)
-{
+TEST_F(FaderTest, SpreadHideGrowsToOneAndAFifth) {
     group->SetAlpha(1.0F);
     Fader::Hide(*group, Note("hidden"), 2.0F, FadeType::Spread, false);
     Frame(Dt);
@@ -179,36 +166,35 @@ TEST_F(FaderTest, SpreadHideGrowsToOneAndAFifth)
     EXPECT_EQ(calls.size(), 1U);
 }
 
-TEST_F(FaderTest, FadesFollowScaledTime)
-{
+TEST_F(FaderTest, FadesFollowScaledTime) {
     engine::Time::SetTimeScale(0.5F);
     Fader::Show(*group, Note("shown"), 2.0F, FadeType::Simple);
     Frame(Dt);
     EXPECT_FLOAT_EQ(Alpha(), 0.125F);
 }
 
-TEST_F(FaderTest, CallbackMayStartTheNextFadeOfTheGroup)
-{
-    Fader::Show(*group, [this] {
-        calls.push_back("shown");
-        Fader::Hide(*group, Note("hidden"), 4.0F, FadeType::Simple, true);
-    }, 4.0F, FadeType::Simple);
+TEST_F(FaderTest, CallbackMayStartTheNextFadeOfTheGroup) {
+    Fader::Show(
+        *group,
+        [this] {
+            calls.push_back("shown");
+            Fader::Hide(*group, Note("hidden"), 4.0F, FadeType::Simple, true);
+        },
+        4.0F, FadeType::Simple);
     Frames(10, Dt);
     EXPECT_EQ(calls, (std::vector<std::string>{"shown", "hidden"}));
     EXPECT_FALSE(object->ActiveSelf());
     EXPECT_FALSE(Fader::IsFading(*group));
 }
 
-TEST_F(FaderTest, DestroyedGroupEndsItsFadeQuietly)
-{
+TEST_F(FaderTest, DestroyedGroupEndsItsFadeQuietly) {
     Fader::Show(*group, Note("shown"), 2.0F, FadeType::Simple);
     CurrentScene().Destroy(object);
     Frames(6, Dt);
     EXPECT_TRUE(calls.empty());
 }
 
-TEST_F(FaderTest, FadesOfDifferentGroupsRunSideBySide)
-{
+TEST_F(FaderTest, FadesOfDifferentGroupsRunSideBySide) {
     auto* other = CurrentScene().CreateObject("Other")->AddComponent<engine::CanvasGroup>();
     Fader::Show(*group, Note("first"), 4.0F, FadeType::Simple);
     Fader::Show(*other, Note("second"), 4.0F, FadeType::Simple);

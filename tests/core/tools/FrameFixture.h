@@ -6,8 +6,7 @@
 // A fresh scene on a manual clock whose first, delta-less frame has already run.
 class FrameFixture : public SceneFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         SceneFixture::SetUp();
         loop->RunFrame();
     }

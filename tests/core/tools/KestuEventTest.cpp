@@ -6,8 +6,7 @@
 
 namespace {
 
-TEST(KestuEventTest, CallsListenersInOrderWithTheArgument)
-{
+TEST(KestuEventTest, CallsListenersInOrderWithTheArgument) {
     KestuEventInt event;
     std::vector<int> calls;
     event.AddListener([&](int v) { calls.push_back(v); });
@@ -16,8 +15,7 @@ TEST(KestuEventTest, CallsListenersInOrderWithTheArgument)
     EXPECT_EQ(calls, (std::vector<int>{3, 30}));
 }
 
-TEST(KestuEventTest, RemovedListenerIsNotCalled)
-{
+TEST(KestuEventTest, RemovedListenerIsNotCalled) {
     KestuEventVoid event;
     int a = 0;
     int b = 0;
@@ -33,8 +31,7 @@ TEST(KestuEventTest, RemovedListenerIsNotCalled)
     EXPECT_EQ(b, 1);
 }
 
-TEST(KestuEventTest, ListenersMayChangeTheListWhileRaised)
-{
+TEST(KestuEventTest, ListenersMayChangeTheListWhileRaised) {
     KestuEventVoid event;
     std::vector<int> calls;
     int second = 0;
@@ -55,8 +52,7 @@ TEST(KestuEventTest, ListenersMayChangeTheListWhileRaised)
     EXPECT_EQ(calls.size(), 50U);
 }
 
-TEST(KestuEventTest, NestedRaiseKeepsEntriesUntilTheOuterEnds)
-{
+TEST(KestuEventTest, NestedRaiseKeepsEntriesUntilTheOuterEnds) {
     KestuEventInt event;
     std::vector<int> calls;
     int id = 0;

@@ -20,15 +20,13 @@ protected:
 
 class KestuPoolManagerTest : public FrameFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FrameFixture::SetUp();
         pool = CurrentScene().CreateObject("Pool")->AddComponent<KestuPoolManager>();
         KestuPoolManager::SetMain(pool);
     }
 
-    static void Build(engine::SceneObject& root)
-    {
+    static void Build(engine::SceneObject& root) {
         root.AddComponent<KestuPoolObject>();
         root.AddComponent<Marker>();
     }
@@ -38,8 +36,7 @@ protected:
     KestuPoolManager* pool = nullptr;
 };
 
-TEST_F(KestuPoolManagerTest, CreateInstantiatesUnderThePoolAtZeroDepth)
-{
+TEST_F(KestuPoolManagerTest, CreateInstantiatesUnderThePoolAtZeroDepth) {
     KestuPoolObject* a = pool->Create(shot, {1.0F, 2.0F, 5.0F}, engine::Quaternion::AngleZ(90.0F));
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a->GetSceneObject().Parent(), &pool->GetSceneObject());
@@ -53,8 +50,7 @@ TEST_F(KestuPoolManagerTest, CreateInstantiatesUnderThePoolAtZeroDepth)
     EXPECT_NE(pool->Create(shot, {}, engine::Quaternion::Identity()), a);
 }
 
-TEST_F(KestuPoolManagerTest, ReturnedInstanceIsReusedAtTheNewPlace)
-{
+TEST_F(KestuPoolManagerTest, ReturnedInstanceIsReusedAtTheNewPlace) {
     KestuPoolObject* a = pool->Create(shot, {1.0F, 1.0F, 0.0F}, engine::Quaternion::Identity());
     a->GetObjectType<Marker>()->value = 42;
     a->ReturnToPool();
@@ -74,8 +70,7 @@ TEST_F(KestuPoolManagerTest, ReturnedInstanceIsReusedAtTheNewPlace)
     EXPECT_EQ(pool->PooledCount(shot), 0U);
 }
 
-TEST_F(KestuPoolManagerTest, TemplatesKeepSeparateListsReusedInReturnOrder)
-{
+TEST_F(KestuPoolManagerTest, TemplatesKeepSeparateListsReusedInReturnOrder) {
     KestuPoolObject* a = pool->Create(shot, {}, engine::Quaternion::Identity());
     KestuPoolObject* b = pool->Create(shot, {}, engine::Quaternion::Identity());
     KestuPoolObject* s = pool->Create(smoke, {}, engine::Quaternion::Identity());
@@ -87,8 +82,7 @@ TEST_F(KestuPoolManagerTest, TemplatesKeepSeparateListsReusedInReturnOrder)
     EXPECT_EQ(pool->Create(smoke, {}, engine::Quaternion::Identity()), s);
 }
 
-TEST_F(KestuPoolManagerTest, FirstReturnOfAForeignInstanceMovesItUnderThePool)
-{
+TEST_F(KestuPoolManagerTest, FirstReturnOfAForeignInstanceMovesItUnderThePool) {
     engine::SceneObject* holder = CurrentScene().CreateObject("Holder");
     engine::SceneObject* first = shot.Instantiate(holder);
     engine::SceneObject* second = shot.Instantiate(holder);
@@ -98,11 +92,10 @@ TEST_F(KestuPoolManagerTest, FirstReturnOfAForeignInstanceMovesItUnderThePool)
     EXPECT_EQ(second->Parent(), holder);
     EXPECT_FALSE(second->ActiveSelf());
     EXPECT_EQ(pool->Create(shot, {}, engine::Quaternion::Identity())->GetSceneObject().Parent(),
-        &pool->GetSceneObject());
+              &pool->GetSceneObject());
 }
 
-TEST_F(KestuPoolManagerTest, ClearPoolDestroysEveryInstance)
-{
+TEST_F(KestuPoolManagerTest, ClearPoolDestroysEveryInstance) {
     KestuPoolObject* a = pool->Create(shot, {}, engine::Quaternion::Identity());
     KestuPoolObject* b = pool->Create(shot, {}, engine::Quaternion::Identity());
     const engine::Handle<KestuPoolObject> pooled(a);
@@ -119,8 +112,7 @@ TEST_F(KestuPoolManagerTest, ClearPoolDestroysEveryInstance)
     EXPECT_EQ(fresh->GetObjectType<Marker>()->value, 0);
 }
 
-TEST_F(KestuPoolManagerTest, PooledInstanceDestroyedElsewhereIsSkipped)
-{
+TEST_F(KestuPoolManagerTest, PooledInstanceDestroyedElsewhereIsSkipped) {
     KestuPoolObject* a = pool->Create(shot, {}, engine::Quaternion::Identity());
     a->ReturnToPool();
     CurrentScene().Destroy(&a->GetSceneObject());
@@ -130,8 +122,7 @@ TEST_F(KestuPoolManagerTest, PooledInstanceDestroyedElsewhereIsSkipped)
     EXPECT_TRUE(fresh->GetSceneObject().ActiveInHierarchy());
 }
 
-TEST_F(KestuPoolManagerTest, TemplateWithoutPoolObjectGivesNothing)
-{
+TEST_F(KestuPoolManagerTest, TemplateWithoutPoolObjectGivesNothing) {
     const engine::Template plain{"Items", "Plain", [](engine::SceneObject&) {}};
     EXPECT_EQ(pool->Create(plain, {}, engine::Quaternion::Identity()), nullptr);
 }

@@ -16,24 +16,21 @@ protected:
     void SetUp() override { engine::Random::Seed(12345); }
 };
 
-TEST_F(MathHelperTest, WeightsWithOneNonZeroAlwaysPickIt)
-{
+TEST_F(MathHelperTest, WeightsWithOneNonZeroAlwaysPickIt) {
     const std::vector<int> weights = {0, 5, 0};
     for (int i = 0; i < 200; ++i) {
         EXPECT_EQ(MathHelper::GetWeightedRandom(weights), 1);
     }
 }
 
-TEST_F(MathHelperTest, NothingToPickGivesIndexZero)
-{
+TEST_F(MathHelperTest, NothingToPickGivesIndexZero) {
     const std::vector<std::vector<int>> cases = {{}, {0, 0}, {0}};
     for (const auto& weights : cases) {
         EXPECT_EQ(MathHelper::GetWeightedRandom(weights), 0);
     }
 }
 
-TEST_F(MathHelperTest, EqualWeightsSplitEvenly)
-{
+TEST_F(MathHelperTest, EqualWeightsSplitEvenly) {
     const std::vector<int> weights = {1, 1};
     int counts[2] = {0, 0};
     constexpr int draws = 4000;
@@ -47,8 +44,7 @@ TEST_F(MathHelperTest, EqualWeightsSplitEvenly)
     EXPECT_NEAR(counts[1], draws / 2, draws / 10);
 }
 
-TEST_F(MathHelperTest, WeightsSetTheShares)
-{
+TEST_F(MathHelperTest, WeightsSetTheShares) {
     const std::vector<int> weights = {1, 3};
     int second = 0;
     constexpr int draws = 4000;
@@ -58,8 +54,7 @@ TEST_F(MathHelperTest, WeightsSetTheShares)
     EXPECT_NEAR(second, draws * 3 / 4, draws / 10);
 }
 
-TEST_F(MathHelperTest, TablePicksValuesByTheirWeights)
-{
+TEST_F(MathHelperTest, TablePicksValuesByTheirWeights) {
     const std::map<int, float> table = {{1, 0.5F}, {3, 2.0F}};
     int heavy = 0;
     constexpr int draws = 4000;
@@ -71,8 +66,7 @@ TEST_F(MathHelperTest, TablePicksValuesByTheirWeights)
     EXPECT_NEAR(heavy, draws * 3 / 4, draws / 10);
 }
 
-TEST_F(MathHelperTest, TableWithNothingPickedFallsBack)
-{
+TEST_F(MathHelperTest, TableWithNothingPickedFallsBack) {
     struct Case {
         std::map<int, std::string> table;
         std::string expected;
@@ -88,16 +82,16 @@ TEST_F(MathHelperTest, TableWithNothingPickedFallsBack)
     }
 }
 
-TEST_F(MathHelperTest, EmptyTableThrows)
-{
+TEST_F(MathHelperTest, EmptyTableThrows) {
     const std::map<int, float> table;
     EXPECT_THROW(MathHelper::GetWeightedRandom(table), std::out_of_range);
 }
 
-TEST_F(MathHelperTest, SameSeedGivesSameChoices)
-{
+TEST_F(MathHelperTest, SameSeedGivesSameChoices) {
     const std::vector<int> weights = {2, 3, 5};
     std::vector<int> first;
+    first.reserve(20);
+
     for (int i = 0; i < 20; ++i) {
         first.push_back(MathHelper::GetWeightedRandom(weights));
     }
@@ -107,8 +101,7 @@ TEST_F(MathHelperTest, SameSeedGivesSameChoices)
     }
 }
 
-TEST(MathHelperDistanceTest, FalloffIsOneAtCentreZeroAtRadius)
-{
+TEST(MathHelperDistanceTest, FalloffIsOneAtCentreZeroAtRadius) {
     struct Case {
         float distance;
         float radius;

@@ -14,8 +14,7 @@ struct OtherRecord {
     std::string text = "fresh";
 };
 
-TEST(PoolManagerTest, EmptyPoolMakesNewHolderEachTime)
-{
+TEST(PoolManagerTest, EmptyPoolMakesNewHolderEachTime) {
     PoolManager pool;
     PoolObject<Record>* first = pool.Get<Record>();
     PoolObject<Record>* second = pool.Get<Record>();
@@ -25,8 +24,7 @@ TEST(PoolManagerTest, EmptyPoolMakesNewHolderEachTime)
     EXPECT_EQ(pool.CreatedCount<Record>(), 2U);
 }
 
-TEST(PoolManagerTest, ReturnedHolderComesBackUnchanged)
-{
+TEST(PoolManagerTest, ReturnedHolderComesBackUnchanged) {
     PoolManager pool;
     PoolObject<Record>* holder = pool.Get<Record>();
     holder->Original.value = 42;
@@ -37,8 +35,7 @@ TEST(PoolManagerTest, ReturnedHolderComesBackUnchanged)
     EXPECT_EQ(pool.CreatedCount<Record>(), 1U);
 }
 
-TEST(PoolManagerTest, HoldersAreReusedInReturnOrder)
-{
+TEST(PoolManagerTest, HoldersAreReusedInReturnOrder) {
     PoolManager pool;
     auto* a = pool.Get<Record>();
     auto* b = pool.Get<Record>();
@@ -54,8 +51,7 @@ TEST(PoolManagerTest, HoldersAreReusedInReturnOrder)
     EXPECT_NE(pool.Get<Record>(), a);
 }
 
-TEST(PoolManagerTest, TypesKeepSeparateLists)
-{
+TEST(PoolManagerTest, TypesKeepSeparateLists) {
     PoolManager pool;
     auto* record = pool.Get<Record>();
     record->Return();
@@ -65,8 +61,7 @@ TEST(PoolManagerTest, TypesKeepSeparateLists)
     EXPECT_EQ(pool.Get<Record>(), record);
 }
 
-TEST(PoolManagerTest, PoolsDoNotShareHolders)
-{
+TEST(PoolManagerTest, PoolsDoNotShareHolders) {
     PoolManager first;
     PoolManager second;
     auto* holder = first.Get<Record>();

@@ -7,8 +7,7 @@
 
 namespace {
 
-TEST(RingBufferTest, NewestIsIndexZeroAndOldestIsOverwritten)
-{
+TEST(RingBufferTest, NewestIsIndexZeroAndOldestIsOverwritten) {
     RingBuffer<std::string> buffer(2);
     buffer.Add("a");
     buffer.Add("b");
@@ -20,8 +19,7 @@ TEST(RingBufferTest, NewestIsIndexZeroAndOldestIsOverwritten)
     EXPECT_THROW(buffer.Get(-1), std::out_of_range);
 }
 
-TEST(RingBufferTest, PartlyFilledBufferHoldsOnlyWhatWasAdded)
-{
+TEST(RingBufferTest, PartlyFilledBufferHoldsOnlyWhatWasAdded) {
     RingBuffer<int> buffer(4);
     EXPECT_TRUE(buffer.IsEmpty());
     EXPECT_THROW(buffer.Get(0), std::out_of_range);
@@ -33,8 +31,7 @@ TEST(RingBufferTest, PartlyFilledBufferHoldsOnlyWhatWasAdded)
     EXPECT_THROW(buffer.Get(2), std::out_of_range);
 }
 
-TEST(RingBufferTest, ClearEmptiesAndAddingContinuesAfterOldHead)
-{
+TEST(RingBufferTest, ClearEmptiesAndAddingContinuesAfterOldHead) {
     RingBuffer<int> buffer(3);
     buffer.Add(1);
     buffer.Add(2);
@@ -51,8 +48,7 @@ TEST(RingBufferTest, ClearEmptiesAndAddingContinuesAfterOldHead)
     EXPECT_EQ(buffer.Get(2), 3);
 }
 
-TEST(RingBufferTest, CapacityOneKeepsOnlyTheNewest)
-{
+TEST(RingBufferTest, CapacityOneKeepsOnlyTheNewest) {
     RingBuffer<int> buffer(1);
     buffer.Add(1);
     buffer.Add(2);
@@ -60,8 +56,7 @@ TEST(RingBufferTest, CapacityOneKeepsOnlyTheNewest)
     EXPECT_EQ(buffer.Get(0), 2);
 }
 
-TEST(RingBufferTest, CapacityBelowOneIsRefused)
-{
+TEST(RingBufferTest, CapacityBelowOneIsRefused) {
     EXPECT_THROW(RingBuffer<int>(0), std::invalid_argument);
     EXPECT_THROW(RingBuffer<int>(-3), std::invalid_argument);
 }

@@ -14,8 +14,7 @@ constexpr double Dt = 0.125;
 
 class ScriptedAnimationTest : public FrameFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FrameFixture::SetUp();
         object = CurrentScene().CreateObject("Animated");
         animation = object->AddComponent<ScriptedAnimation>();
@@ -26,8 +25,7 @@ protected:
         animation->OnComplete.AddListener([this] { ++completes; });
     }
 
-    static ScriptedAnimation::Step MakeStep(float duration, float start, float end, Ease easing = Ease::Linear)
-    {
+    static ScriptedAnimation::Step MakeStep(float duration, float start, float end, Ease easing = Ease::Linear) {
         return ScriptedAnimation::Step{easing, duration, start, end};
     }
 
@@ -39,8 +37,7 @@ protected:
     int completes = 0;
 };
 
-TEST_F(ScriptedAnimationTest, PlaysAStepAndEndsWithTheInitialValue)
-{
+TEST_F(ScriptedAnimationTest, PlaysAStepAndEndsWithTheInitialValue) {
     animation->Steps = {MakeStep(0.5F, 0.0F, 1.0F)};
     animation->Run();
     EXPECT_TRUE(animation->IsRunning());
@@ -59,8 +56,7 @@ TEST_F(ScriptedAnimationTest, PlaysAStepAndEndsWithTheInitialValue)
     EXPECT_EQ(values.size(), 4U);
 }
 
-TEST_F(ScriptedAnimationTest, StepsUseTheirEasingAndTheSpeedFactor)
-{
+TEST_F(ScriptedAnimationTest, StepsUseTheirEasingAndTheSpeedFactor) {
     animation->Steps = {MakeStep(0.25F, 0.0F, 4.0F, Ease::EaseInQuad)};
     animation->AnimationSpeed = 2.0F;
     animation->Run();
@@ -69,8 +65,7 @@ TEST_F(ScriptedAnimationTest, StepsUseTheirEasingAndTheSpeedFactor)
     EXPECT_EQ(completes, 1);
 }
 
-TEST_F(ScriptedAnimationTest, RepeatCountTwoPlaysTwiceThenReportsInitialValueOnce)
-{
+TEST_F(ScriptedAnimationTest, RepeatCountTwoPlaysTwiceThenReportsInitialValueOnce) {
     animation->RepeatCount = 2;
     animation->Steps = {MakeStep(0.25F, 0.0F, 1.0F)};
     animation->Run();
@@ -80,8 +75,7 @@ TEST_F(ScriptedAnimationTest, RepeatCountTwoPlaysTwiceThenReportsInitialValueOnc
     EXPECT_EQ(completes, 1);
 }
 
-TEST_F(ScriptedAnimationTest, LoopRepeatsUntilStopped)
-{
+TEST_F(ScriptedAnimationTest, LoopRepeatsUntilStopped) {
     animation->Loop = true;
     animation->Steps = {MakeStep(0.25F, 0.0F, 1.0F), MakeStep(0.25F, 1.0F, 0.0F)};
     object->SetActive(false);
@@ -100,8 +94,7 @@ TEST_F(ScriptedAnimationTest, LoopRepeatsUntilStopped)
     EXPECT_EQ(completes, 0);
 }
 
-TEST_F(ScriptedAnimationTest, DisablingStopsWithoutCompleting)
-{
+TEST_F(ScriptedAnimationTest, DisablingStopsWithoutCompleting) {
     animation->Loop = true;
     animation->Steps = {MakeStep(0.25F, 0.0F, 1.0F)};
     animation->SetEnabled(false);
@@ -122,8 +115,7 @@ TEST_F(ScriptedAnimationTest, DisablingStopsWithoutCompleting)
     EXPECT_EQ(completes, 0);
 }
 
-TEST_F(ScriptedAnimationTest, RunNeedsAnActiveObject)
-{
+TEST_F(ScriptedAnimationTest, RunNeedsAnActiveObject) {
     animation->Steps = {MakeStep(0.25F, 0.0F, 1.0F)};
     object->SetActive(false);
     animation->Run();
@@ -133,8 +125,7 @@ TEST_F(ScriptedAnimationTest, RunNeedsAnActiveObject)
     EXPECT_EQ(starts, 0);
 }
 
-TEST_F(ScriptedAnimationTest, LongStartDelaySkipsTheFirstStepsValues)
-{
+TEST_F(ScriptedAnimationTest, LongStartDelaySkipsTheFirstStepsValues) {
     animation->MinStartTime = 0.5F;
     animation->MaxStartTime = 0.5F;
     animation->Steps = {MakeStep(0.25F, 0.0F, 1.0F), MakeStep(0.5F, 10.0F, 20.0F)};
@@ -147,8 +138,7 @@ TEST_F(ScriptedAnimationTest, LongStartDelaySkipsTheFirstStepsValues)
     EXPECT_EQ(values, (std::vector<float>{10.0F}));
 }
 
-TEST_F(ScriptedAnimationTest, ZeroStepCompletesAtOnceWithoutAValue)
-{
+TEST_F(ScriptedAnimationTest, ZeroStepCompletesAtOnceWithoutAValue) {
     animation->Steps = {MakeStep(0.0F, 5.0F, 6.0F), MakeStep(0.25F, 0.0F, 1.0F)};
     animation->Run();
     Frame(Dt);
@@ -156,8 +146,7 @@ TEST_F(ScriptedAnimationTest, ZeroStepCompletesAtOnceWithoutAValue)
     EXPECT_EQ(values, (std::vector<float>{0.0F}));
 }
 
-TEST_F(ScriptedAnimationTest, EndlessZeroStepsCompleteOnePassPerFrame)
-{
+TEST_F(ScriptedAnimationTest, EndlessZeroStepsCompleteOnePassPerFrame) {
     animation->RepeatCount = 0;
     animation->Steps = {MakeStep(0.0F, 0.0F, 1.0F), MakeStep(0.0F, 1.0F, 2.0F)};
     animation->Run();
@@ -169,8 +158,7 @@ TEST_F(ScriptedAnimationTest, EndlessZeroStepsCompleteOnePassPerFrame)
     EXPECT_TRUE(animation->IsRunning());
 }
 
-TEST_F(ScriptedAnimationTest, RepeatedZeroStepsEndAfterOnePassPerFrame)
-{
+TEST_F(ScriptedAnimationTest, RepeatedZeroStepsEndAfterOnePassPerFrame) {
     animation->RepeatCount = 3;
     animation->AnimationSpeed = 0.0F;
     animation->Steps = {MakeStep(0.5F, 0.0F, 1.0F)};
@@ -184,8 +172,7 @@ TEST_F(ScriptedAnimationTest, RepeatedZeroStepsEndAfterOnePassPerFrame)
     EXPECT_EQ(values, (std::vector<float>{-1.0F}));
 }
 
-TEST_F(ScriptedAnimationTest, ListenerStoppingMidStepEndsTheRunAtOnce)
-{
+TEST_F(ScriptedAnimationTest, ListenerStoppingMidStepEndsTheRunAtOnce) {
     animation->RepeatCount = 0;
     animation->Steps = {MakeStep(0.0F, 0.0F, 1.0F), MakeStep(0.0F, 1.0F, 2.0F)};
     animation->OnStepComplete.AddListener([this](int) { animation->Stop(); });
@@ -196,8 +183,7 @@ TEST_F(ScriptedAnimationTest, ListenerStoppingMidStepEndsTheRunAtOnce)
     EXPECT_EQ(completes, 0);
 }
 
-TEST_F(ScriptedAnimationTest, RunFromOnCompleteStartsAFreshPlay)
-{
+TEST_F(ScriptedAnimationTest, RunFromOnCompleteStartsAFreshPlay) {
     animation->Steps = {MakeStep(0.25F, 0.0F, 1.0F)};
     int runs = 0;
     animation->OnComplete.AddListener([this, &runs] {
@@ -212,8 +198,7 @@ TEST_F(ScriptedAnimationTest, RunFromOnCompleteStartsAFreshPlay)
     EXPECT_FALSE(animation->IsRunning());
 }
 
-TEST_F(ScriptedAnimationTest, RunRestartsFromTheBeginning)
-{
+TEST_F(ScriptedAnimationTest, RunRestartsFromTheBeginning) {
     animation->Steps = {MakeStep(0.5F, 0.0F, 1.0F)};
     animation->Run();
     Frames(2, Dt);

@@ -17,8 +17,7 @@ constexpr double Dt = 0.125;
 
 class ScriptedSpriteAnimationTest : public FrameFixture {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         FrameFixture::SetUp();
         for (const char* name : {"a", "b", "c"}) {
             sprites.emplace_back(name, engine::MakeRgbaSurface(2, 2));
@@ -40,8 +39,7 @@ protected:
     int completes = 0;
 };
 
-TEST_F(ScriptedSpriteAnimationTest, ShowsEachImageForItsDurationThenCompletes)
-{
+TEST_F(ScriptedSpriteAnimationTest, ShowsEachImageForItsDurationThenCompletes) {
     animation->Run();
     EXPECT_EQ(starts, 1);
     EXPECT_EQ(shown, "a");
@@ -55,8 +53,7 @@ TEST_F(ScriptedSpriteAnimationTest, ShowsEachImageForItsDurationThenCompletes)
     EXPECT_FALSE(animation->IsRunning());
 }
 
-TEST_F(ScriptedSpriteAnimationTest, LoopStartsOverAfterTheLastImage)
-{
+TEST_F(ScriptedSpriteAnimationTest, LoopStartsOverAfterTheLastImage) {
     animation->loop = true;
     animation->Run();
     Frames(7, Dt);
@@ -67,8 +64,7 @@ TEST_F(ScriptedSpriteAnimationTest, LoopStartsOverAfterTheLastImage)
     EXPECT_EQ(shown, "aabbccaa");
 }
 
-TEST_F(ScriptedSpriteAnimationTest, WithoutImagesStartsAndCompletesAtOnce)
-{
+TEST_F(ScriptedSpriteAnimationTest, WithoutImagesStartsAndCompletesAtOnce) {
     animation->images.clear();
     animation->Run();
     EXPECT_EQ(starts, 1);
@@ -76,8 +72,7 @@ TEST_F(ScriptedSpriteAnimationTest, WithoutImagesStartsAndCompletesAtOnce)
     EXPECT_TRUE(shown.empty());
 }
 
-TEST_F(ScriptedSpriteAnimationTest, LoopWithoutFrameTimeMakesOnePassPerFrame)
-{
+TEST_F(ScriptedSpriteAnimationTest, LoopWithoutFrameTimeMakesOnePassPerFrame) {
     for (const float duration : {0.0F, -1.0F}) {
         animation->stepDuration = duration;
         animation->loop = true;
@@ -89,8 +84,7 @@ TEST_F(ScriptedSpriteAnimationTest, LoopWithoutFrameTimeMakesOnePassPerFrame)
     }
 }
 
-TEST_F(ScriptedSpriteAnimationTest, PlayOnAwakeRunsOnEnableAndDisableStops)
-{
+TEST_F(ScriptedSpriteAnimationTest, PlayOnAwakeRunsOnEnableAndDisableStops) {
     animation->playOnAwake = true;
     animation->loop = true;
     animation->SetEnabled(false);
@@ -104,8 +98,7 @@ TEST_F(ScriptedSpriteAnimationTest, PlayOnAwakeRunsOnEnableAndDisableStops)
     EXPECT_EQ(completes, 0);
 }
 
-TEST_F(ScriptedSpriteAnimationTest, RunRestartsFromTheFirstImage)
-{
+TEST_F(ScriptedSpriteAnimationTest, RunRestartsFromTheFirstImage) {
     animation->Run();
     Frames(3, Dt);
     shown.clear();
@@ -114,8 +107,7 @@ TEST_F(ScriptedSpriteAnimationTest, RunRestartsFromTheFirstImage)
     EXPECT_EQ(starts, 2);
 }
 
-TEST_F(ScriptedSpriteAnimationTest, ShowsEachFrameOnItsSpriteRenderer)
-{
+TEST_F(ScriptedSpriteAnimationTest, ShowsEachFrameOnItsSpriteRenderer) {
     auto* renderer = object->AddComponent<engine::SpriteRenderer>();
     animation->spriteRenderer = renderer;
     std::string seen;
@@ -126,8 +118,7 @@ TEST_F(ScriptedSpriteAnimationTest, ShowsEachFrameOnItsSpriteRenderer)
     EXPECT_EQ(renderer->GetSprite(), &sprites[2]);
 }
 
-TEST_F(ScriptedSpriteAnimationTest, RendererDestroyedMidwayIsLeftAlone)
-{
+TEST_F(ScriptedSpriteAnimationTest, RendererDestroyedMidwayIsLeftAlone) {
     engine::SceneObject* target = CurrentScene().CreateObject("Target");
     animation->spriteRenderer = target->AddComponent<engine::SpriteRenderer>();
     animation->Run();

@@ -8,8 +8,7 @@ namespace {
 
 class TimelineTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         engine::Time::SetSource(&clock);
         engine::Time::Reset();
         // Keep the start time away from 0 so that the start-time arithmetic shows.
@@ -20,15 +19,13 @@ protected:
     engine::ManualClock clock;
 };
 
-TEST_F(TimelineTest, NeverStartedIsDone)
-{
+TEST_F(TimelineTest, NeverStartedIsDone) {
     Timeline timeline;
     EXPECT_FLOAT_EQ(timeline.GetProgress(), 1.0F);
     EXPECT_FLOAT_EQ(timeline.GetInvertedProgress(), 0.0F);
 }
 
-TEST_F(TimelineTest, ProgressIsElapsedOverDurationCappedAtOne)
-{
+TEST_F(TimelineTest, ProgressIsElapsedOverDurationCappedAtOne) {
     Timeline timeline;
     timeline.StartAnimation(2.0);
     EXPECT_FLOAT_EQ(timeline.GetProgress(), 0.0F);
@@ -39,8 +36,7 @@ TEST_F(TimelineTest, ProgressIsElapsedOverDurationCappedAtOne)
     EXPECT_FLOAT_EQ(timeline.GetProgress(), 1.0F);
 }
 
-TEST_F(TimelineTest, ZeroOrNegativeDurationIsDone)
-{
+TEST_F(TimelineTest, ZeroOrNegativeDurationIsDone) {
     for (const double duration : {0.0, -1.0}) {
         Timeline timeline;
         timeline.StartAnimation(duration);
@@ -49,8 +45,7 @@ TEST_F(TimelineTest, ZeroOrNegativeDurationIsDone)
     }
 }
 
-TEST_F(TimelineTest, ProgressIsUnaffectedByTimeScale)
-{
+TEST_F(TimelineTest, ProgressIsUnaffectedByTimeScale) {
     engine::Time::SetTimeScale(0.0F);
     Timeline timeline;
     timeline.StartAnimation(1.0);
@@ -60,8 +55,7 @@ TEST_F(TimelineTest, ProgressIsUnaffectedByTimeScale)
     engine::Time::SetTimeScale(1.0F);
 }
 
-TEST_F(TimelineTest, ReduceTimeKeepsMoreThanATenth)
-{
+TEST_F(TimelineTest, ReduceTimeKeepsMoreThanATenth) {
     struct Case {
         double duration;
         double reduction;
@@ -81,8 +75,7 @@ TEST_F(TimelineTest, ReduceTimeKeepsMoreThanATenth)
     }
 }
 
-TEST_F(TimelineTest, StopAnimationFinishesAlmostAtOnce)
-{
+TEST_F(TimelineTest, StopAnimationFinishesAlmostAtOnce) {
     Timeline old;
     old.StartAnimation(10.0);
     clock.Advance(3.0);
@@ -96,8 +89,7 @@ TEST_F(TimelineTest, StopAnimationFinishesAlmostAtOnce)
     EXPECT_NEAR(recent.GetProgress(), 0.5F, 1e-4);
 }
 
-TEST_F(TimelineTest, ForceProgressMovesStartBackByClampedShare)
-{
+TEST_F(TimelineTest, ForceProgressMovesStartBackByClampedShare) {
     struct Case {
         double value;
         double shift;
@@ -112,8 +104,7 @@ TEST_F(TimelineTest, ForceProgressMovesStartBackByClampedShare)
     }
 }
 
-TEST_F(TimelineTest, RapidProgressDividesStartTime)
-{
+TEST_F(TimelineTest, RapidProgressDividesStartTime) {
     Timeline timeline;
     timeline.StartAnimation(100.0);
     timeline.RapidProgressTimes(2);
@@ -121,8 +112,7 @@ TEST_F(TimelineTest, RapidProgressDividesStartTime)
     EXPECT_NEAR(timeline.GetProgress(), 0.5, 1e-6);
 }
 
-TEST_F(TimelineTest, RapidProgressBelowOneIsIgnored)
-{
+TEST_F(TimelineTest, RapidProgressBelowOneIsIgnored) {
     for (const int times : {0, -2}) {
         Timeline timeline;
         timeline.StartAnimation(100.0);
@@ -132,8 +122,7 @@ TEST_F(TimelineTest, RapidProgressBelowOneIsIgnored)
     }
 }
 
-TEST_F(TimelineTest, LongRunKeepsMillisecondPrecision)
-{
+TEST_F(TimelineTest, LongRunKeepsMillisecondPrecision) {
     // A float clock would lose milliseconds after days of running.
     clock.Advance(10.0 * 24 * 3600);
     Timeline timeline;

@@ -118,23 +118,29 @@ TEST_P(TriggerTakeOutTest, ExitComesAfterTheNextStep) {
     EXPECT_TRUE(log.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Physics, TriggerTakeOutTest,
-    ::testing::Values(
-        TakeOut{"ColliderDisabled", [](TriggerTest& test) { test.bugCollider->SetEnabled(false); },
-                {"exit zone<-bug", "exit bug<-zone"}},
-        TakeOut{"ZoneDisabled", [](TriggerTest& test) { test.zoneCollider->SetEnabled(false); },
-                {"exit zone<-bug", "exit bug<-zone"}},
-        TakeOut{"BodyNotSimulated", [](TriggerTest& test) { test.bugBody->SetSimulated(false); },
-                {"exit zone<-bug", "exit bug<-zone"}},
-        TakeOut{"BodyComponentDisabled", [](TriggerTest& test) { test.bugBody->SetEnabled(false); },
-                {"exit zone<-bug", "exit bug<-zone"}},
-        TakeOut{"ObjectDeactivated", [](TriggerTest& test) { test.bug->SetActive(false); }, {"exit zone<-bug"}},
-        TakeOut{"LayerNowIgnored", [](TriggerTest& test) {
-                    test.World().IgnoreLayerCollision(0, 7);
-                    test.bug->SetLayer(7);
-                }, {"exit zone<-bug", "exit bug<-zone"}}),
-    [](const auto& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Physics, TriggerTakeOutTest,
+                         ::testing::Values(TakeOut{"ColliderDisabled",
+                                                   [](TriggerTest& test) { test.bugCollider->SetEnabled(false); },
+                                                   {"exit zone<-bug", "exit bug<-zone"}},
+                                           TakeOut{"ZoneDisabled",
+                                                   [](TriggerTest& test) { test.zoneCollider->SetEnabled(false); },
+                                                   {"exit zone<-bug", "exit bug<-zone"}},
+                                           TakeOut{"BodyNotSimulated",
+                                                   [](TriggerTest& test) { test.bugBody->SetSimulated(false); },
+                                                   {"exit zone<-bug", "exit bug<-zone"}},
+                                           TakeOut{"BodyComponentDisabled",
+                                                   [](TriggerTest& test) { test.bugBody->SetEnabled(false); },
+                                                   {"exit zone<-bug", "exit bug<-zone"}},
+                                           TakeOut{"ObjectDeactivated",
+                                                   [](TriggerTest& test) { test.bug->SetActive(false); },
+                                                   {"exit zone<-bug"}},
+                                           TakeOut{"LayerNowIgnored",
+                                                   [](TriggerTest& test) {
+                                                       test.World().IgnoreLayerCollision(0, 7);
+                                                       test.bug->SetLayer(7);
+                                                   },
+                                                   {"exit zone<-bug", "exit bug<-zone"}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(TriggerTest, ReenabledColliderEntersAgain) {
     MoveBugIn();

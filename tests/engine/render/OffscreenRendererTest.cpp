@@ -218,8 +218,6 @@ TEST_F(OffscreenTest, SavesAPngOfTheFrame) {
     EXPECT_FALSE(renderer.SavePng("/nonexistent-folder/x.png"));
 }
 
-TEST(OffscreenRendererTest, RefusesAnEmptySize) {
-    EXPECT_THROW(OffscreenRenderer(0, 10), std::invalid_argument);
-}
+TEST(OffscreenRendererTest, RefusesAnEmptySize) { EXPECT_THROW(OffscreenRenderer(0, 10), std::invalid_argument); }
 
 } // namespace

@@ -19,10 +19,10 @@ TEST(SpritePainterTest, PolygonFillsItsInsideWithSoftEdges) {
     SpritePainter painter(40, 40);
     const Vector2 triangle[] = {{4, 4}, {36, 4}, {4, 36}};
     painter.FillPolygon(triangle, 3, Color::White());
-    EXPECT_FLOAT_EQ(painter.PixelAt(10, 10).a, 1.0F);  // well inside
-    EXPECT_FLOAT_EQ(painter.PixelAt(30, 30).a, 0.0F);  // past the slanted edge
-    EXPECT_FLOAT_EQ(painter.PixelAt(2, 20).a, 0.0F);   // left of the left edge
-    float edge = painter.PixelAt(19, 20).a; // the diagonal x + y = 40 runs through its centre
+    EXPECT_FLOAT_EQ(painter.PixelAt(10, 10).a, 1.0F); // well inside
+    EXPECT_FLOAT_EQ(painter.PixelAt(30, 30).a, 0.0F); // past the slanted edge
+    EXPECT_FLOAT_EQ(painter.PixelAt(2, 20).a, 0.0F);  // left of the left edge
+    float edge = painter.PixelAt(19, 20).a;           // the diagonal x + y = 40 runs through its centre
     EXPECT_GT(edge, 0.0F);
     EXPECT_LT(edge, 1.0F);
     // A concave outline leaves its notch empty.

@@ -90,10 +90,10 @@ TEST(SpriteRegistryTest, LoadsPngFilesAndFolders) {
 
 TEST(SpriteRegistryTest, SharedRegistryHoldsTheBaseSprites) {
     SpriteRegistry& shared = SpriteRegistry::Shared();
-    for (std::string_view name : {SpriteRegistry::White, SpriteRegistry::Circle, SpriteRegistry::Ring,
-                                  SpriteRegistry::RoundedPanel, SpriteRegistry::Glow, SpriteRegistry::Gradient,
-                                  SpriteRegistry::Bug, SpriteRegistry::IconCheck, SpriteRegistry::IconCross,
-                                  SpriteRegistry::IconBack, SpriteRegistry::IconPlus}) {
+    for (std::string_view name :
+         {SpriteRegistry::White, SpriteRegistry::Circle, SpriteRegistry::Ring, SpriteRegistry::RoundedPanel,
+          SpriteRegistry::Glow, SpriteRegistry::Gradient, SpriteRegistry::Bug, SpriteRegistry::IconCheck,
+          SpriteRegistry::IconCross, SpriteRegistry::IconBack, SpriteRegistry::IconPlus}) {
         EXPECT_NE(shared.Find(name), nullptr) << name;
     }
     EXPECT_FALSE(shared.Find(SpriteRegistry::RoundedPanel)->Border().IsZero());

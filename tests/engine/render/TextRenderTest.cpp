@@ -87,17 +87,17 @@ TEST_F(TextTest, AlignmentPlacesTheBlockInItsRect) {
         Rect inkArea; // where all the ink must be
     };
     const Case cases[] = {
-        {TextAnchor::UpperLeft, Rect{0, 0, 200, 100}},    {TextAnchor::UpperRight, Rect{200, 0, 200, 100}},
-        {TextAnchor::LowerLeft, Rect{0, 100, 200, 100}},  {TextAnchor::MiddleCenter, Rect{100, 50, 200, 100}},
+        {TextAnchor::UpperLeft, Rect{0, 0, 200, 100}},      {TextAnchor::UpperRight, Rect{200, 0, 200, 100}},
+        {TextAnchor::LowerLeft, Rect{0, 100, 200, 100}},    {TextAnchor::MiddleCenter, Rect{100, 50, 200, 100}},
         {TextAnchor::LowerRight, Rect{200, 100, 200, 100}},
     };
     for (const Case& c : cases) {
         renderer.BeginFrame(kBackground);
         renderer.DrawText("Ok", Rect{0, 0, 400, 200}, Style(c.anchor));
         int total = Ink();
-        int inside = Ink(static_cast<int>(c.inkArea.x), static_cast<int>(c.inkArea.y),
-                         static_cast<int>(c.inkArea.x + c.inkArea.width),
-                         static_cast<int>(c.inkArea.y + c.inkArea.height));
+        int inside =
+            Ink(static_cast<int>(c.inkArea.x), static_cast<int>(c.inkArea.y),
+                static_cast<int>(c.inkArea.x + c.inkArea.width), static_cast<int>(c.inkArea.y + c.inkArea.height));
         EXPECT_GT(total, 50) << static_cast<int>(c.anchor);
         EXPECT_EQ(inside, total) << static_cast<int>(c.anchor);
     }

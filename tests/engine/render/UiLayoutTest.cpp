@@ -29,10 +29,10 @@ TEST(CanvasTest, ScalesTheReferenceResolutionToTheScreen) {
         float scale;
     };
     const Case cases[] = {
-        {1920, 1080, 0.5F, 1.0F},   {1280, 720, 0.0F, 2.0F / 3.0F}, {1280, 720, 1.0F, 2.0F / 3.0F},
-        {2400, 1080, 0.0F, 1.25F},  {2400, 1080, 1.0F, 1.0F},       {2400, 1080, 0.5F, std::sqrt(1.25F)},
-        {960, 1080, 0.0F, 0.5F},    {960, 1080, 2.0F, 1.0F}, // the match is clamped to 0..1
-        {0, 1080, 0.5F, 1.0F},      // no screen yet
+        {1920, 1080, 0.5F, 1.0F},  {1280, 720, 0.0F, 2.0F / 3.0F}, {1280, 720, 1.0F, 2.0F / 3.0F},
+        {2400, 1080, 0.0F, 1.25F}, {2400, 1080, 1.0F, 1.0F},       {2400, 1080, 0.5F, std::sqrt(1.25F)},
+        {960, 1080, 0.0F, 0.5F},   {960, 1080, 2.0F, 1.0F}, // the match is clamped to 0..1
+        {0, 1080, 0.5F, 1.0F},                              // no screen yet
     };
     engine::Canvas canvas;
     for (const Case& c : cases) {

@@ -36,8 +36,8 @@ namespace {
 void Populate(rendertest::WorldScene& world) {
     for (int i = 0; i < 60; ++i) {
         engine::SpriteRenderer* sprite =
-            world.Quad("sprite", {static_cast<float>(i % 12) * 2 - 12, static_cast<float>(i / 12) * 2 - 5},
-                       {1, 1}, engine::Color::White());
+            world.Quad("sprite", {static_cast<float>(i % 12) * 2 - 12, static_cast<float>(i / 12) * 2 - 5}, {1, 1},
+                       engine::Color::White());
         sprite->GetTransform().SetRotation(engine::Quaternion::AngleZ(static_cast<float>(i) * 7.0F));
         sprite->SetSortingOrder(i % 5);
         if (i % 3 == 0) {

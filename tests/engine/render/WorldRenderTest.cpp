@@ -2,6 +2,7 @@
 #include "WorldTestScene.h"
 
 #include "engine/Input.h"
+#include "engine/Time.h"
 #include "engine/render/NullRenderer.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SpritePainter.h"
@@ -12,7 +13,6 @@
 #include "engine/world/SceneRenderer.h"
 #include "engine/world/SortingLayers.h"
 #include "engine/world/TextMesh.h"
-#include "engine/Time.h"
 #include "engine/world/WorldGizmos.h"
 #include "engine/world/WorldPass.h"
 
@@ -73,7 +73,7 @@ TEST_F(WorldRenderTest, CameraMapsTheViewOntoTheScreen) {
     };
     const Case cases[] = {
         {{0, 0}, {1920, 1080}, {0, 0}, {960, 540}},
-        {{0, 0}, {1920, 1080}, {16, 9}, {1920, 0}},    // 16:9 shows 32 x 18 units
+        {{0, 0}, {1920, 1080}, {16, 9}, {1920, 0}}, // 16:9 shows 32 x 18 units
         {{0, 0}, {1920, 1080}, {-16, -9}, {0, 1080}},
         {{0, 0}, {1440, 1080}, {12, 9}, {1440, 0}},    // 4:3 shows 24 x 18 units
         {{0, 0}, {1280, 720}, {16, 0}, {1280, 360}},   // the height alone sets the scale
@@ -209,9 +209,8 @@ TEST_F(WorldRenderTest, TiledSpritesDrawOneTilePerRepeatAndCutTheLast) {
     const Case cases[] = {
         {{2.31F, 0.2F}, {0.33F, 0.2F}, 7, 1.0F},  // 100 health: seven whole divisions
         {{1.386F, 0.2F}, {0.33F, 0.2F}, 5, 0.2F}, // 60 of 100: four and a fifth
-        {{0.1F, 0.2F}, {0.33F, 0.2F}, 1, 0.303F},
-        {{2.5F, 2.0F}, {1.0F, 1.0F}, 6, 0.5F},
-        {{3.0F, 1.0F}, {0.0F, 1.0F}, 1, 1.0F},    // no tile size: drawn once
+        {{0.1F, 0.2F}, {0.33F, 0.2F}, 1, 0.303F}, {{2.5F, 2.0F}, {1.0F, 1.0F}, 6, 0.5F},
+        {{3.0F, 1.0F}, {0.0F, 1.0F}, 1, 1.0F}, // no tile size: drawn once
     };
     SpriteRenderer* bar = world.Quad("bar", {0, 0}, {1, 1}, kRed);
     bar->SetDrawMode(SpriteDrawMode::Tiled);
@@ -313,12 +312,12 @@ TEST_F(WorldPixelTest, SmallWorldLandsWhereTheCameraPutsIt) {
     line->SetWidth(0.5F);
     line->SetColor(kBlue);
 
-    EXPECT_TRUE(Is(Pixel(320, 180 - 60), kGreen));       // (0, 3): the floor
-    EXPECT_TRUE(Is(Pixel(240, 180 - 30), kRed));         // (-4, 1.5): inside the upright bar
-    EXPECT_TRUE(Is(Pixel(240 + 15, 180), kGreen));       // (-3.25, 0): beside it, not along x
-    EXPECT_TRUE(Is(Pixel(400, 180 + 50), kBlue));        // (4, -2.5): on the line
-    EXPECT_TRUE(Is(Pixel(400 + 10, 180), kGreen));       // (4.5, 0): past its width
-    EXPECT_TRUE(Is(Pixel(5, 5), kBlack));                // outside the floor
+    EXPECT_TRUE(Is(Pixel(320, 180 - 60), kGreen)); // (0, 3): the floor
+    EXPECT_TRUE(Is(Pixel(240, 180 - 30), kRed));   // (-4, 1.5): inside the upright bar
+    EXPECT_TRUE(Is(Pixel(240 + 15, 180), kGreen)); // (-3.25, 0): beside it, not along x
+    EXPECT_TRUE(Is(Pixel(400, 180 + 50), kBlue));  // (4, -2.5): on the line
+    EXPECT_TRUE(Is(Pixel(400 + 10, 180), kGreen)); // (4.5, 0): past its width
+    EXPECT_TRUE(Is(Pixel(5, 5), kBlack));          // outside the floor
     // Tiles meet without seams.
     for (int x = 121; x < 519; ++x) {
         ASSERT_TRUE(Is(offscreen.PixelAt(x, 250), kGreen)) << x;

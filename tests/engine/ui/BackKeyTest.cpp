@@ -74,7 +74,8 @@ TEST_F(BackKeyTest, DestroyedOwnerDropsOut) {
 
 TEST_F(BackKeyTest, HandlerMayPopItselfAndThrowingIsLogged) {
     std::vector<std::string> logged;
-    const int sink = engine::Log::AddSink([&logged](engine::LogLevel, std::string_view line) { logged.emplace_back(line); });
+    const int sink =
+        engine::Log::AddSink([&logged](engine::LogLevel, std::string_view line) { logged.emplace_back(line); });
     Owner* login = MakeOwner("Login");
     Owner* dialog = MakeOwner("Dialog");
     BackKey::Push(*login, [this] { ran.emplace_back("login"); });

@@ -1,10 +1,10 @@
 #include "UiFixture.h"
 
+#include "engine/Utf8.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
-#include "engine/render/FontLibrary.h"
 #include "engine/ui/Text.h"
-#include "engine/Utf8.h"
 
 using engine::Input;
 using engine::InputField;
@@ -80,11 +80,10 @@ TEST_P(InputFieldLimitTest, LimitCountsCharacters) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Scripts, InputFieldLimitTest,
-                         ::testing::Values(LimitCase{"abcdefg", "abcde"},
-                                           LimitCase{"Жукжук!", "Жукжу"},       // 2 bytes each
-                                           LimitCase{"甲虫战斗场地", "甲虫战斗场"}, // 3 bytes each
-                                           LimitCase{"a😀b😀c😀", "a😀b😀c"},     // 4-byte characters
-                                           LimitCase{"ab\ncd\tef", "abcde"}));   // control characters dropped
+                         ::testing::Values(LimitCase{"abcdefg", "abcde"}, LimitCase{"Жукжук!", "Жукжу"}, // 2 bytes each
+                                           LimitCase{"甲虫战斗场地", "甲虫战斗场"},                      // 3 bytes each
+                                           LimitCase{"a😀b😀c😀", "a😀b😀c"},       // 4-byte characters
+                                           LimitCase{"ab\ncd\tef", "abcde"})); // control characters dropped
 
 TEST_F(InputFieldTest, SetTextIsCutToTheLimit) {
     field->SetText("Жучок-боец");

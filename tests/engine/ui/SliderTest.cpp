@@ -81,9 +81,9 @@ TEST_F(SliderTest, RangeChangeReclampsTheValue) {
 TEST_F(SliderTest, PressAndDragSetTheValue) {
     slider->SetMaxValue(10.0F);
     slider->SetWholeNumbers(true);
-    MouseDown(Screen(650, 500)); // a quarter along the track
+    MouseDown(Screen(650, 500));      // a quarter along the track
     EXPECT_EQ(slider->Value(), 3.0F); // 2.5 rounds away from zero
-    MouseMove(Screen(1100, 520)); // 70 %
+    MouseMove(Screen(1100, 520));     // 70 %
     EXPECT_EQ(slider->Value(), 7.0F);
     MouseMove(Screen(2000, 500)); // past the end
     EXPECT_EQ(slider->Value(), 10.0F);
