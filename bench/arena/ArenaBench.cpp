@@ -16,6 +16,7 @@
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "tests/support/AllocationHook.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -24,20 +25,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -122,7 +109,7 @@ void Map0PhysicsStep(benchmark::State& state) {
     for (int i = 0; i < 2000; ++i) { // buffers and Box2D's pools grown
         run();
     }
-    long long before = gAllocations.load();
+    long long before = AllocationCount();
     int forcesBefore = 0;
     for (BenchPlayer* p : players) {
         forcesBefore += p->forces;
@@ -136,7 +123,7 @@ void Map0PhysicsStep(benchmark::State& state) {
     }
     auto iterations = static_cast<double>(state.iterations());
     state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / iterations);
+        benchmark::Counter(static_cast<double>(AllocationCount() - before) / iterations);
     state.counters["pulls_per_step"] = benchmark::Counter(static_cast<double>(forces) / iterations);
     state.counters["contacts"] = static_cast<double>(engine::Scene::Current().Physics().Box2D().GetContactCount());
     engine::Scene::ResetCurrent();

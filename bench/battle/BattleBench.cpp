@@ -21,6 +21,7 @@
 #include "network/proto/client_protocol.pb.h"
 #include "network/proto/messages.pb.h"
 #include "network/records/PlayerStateData.h"
+#include "tests/support/AllocationHook.h"
 
 #include <unistd.h>
 
@@ -32,20 +33,6 @@
 #include <fstream>
 #include <new>
 #include <string>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -128,14 +115,14 @@ void RoundFrame(benchmark::State& state) {
         round.Frame();
     }
     state.counters["queue_after_60s"] = static_cast<double>(round.Depth());
-    const long long before = gAllocations.load();
+    const long long before = AllocationCount();
     long long frameCount = 0;
     for (auto _ : state) {
         round.Frame();
         ++frameCount;
     }
     state.counters["allocs_per_frame"] =
-        static_cast<double>(gAllocations.load() - before) / static_cast<double>(frameCount > 0 ? frameCount : 1);
+        static_cast<double>(AllocationCount() - before) / static_cast<double>(frameCount > 0 ? frameCount : 1);
     state.counters["queue_at_end"] = static_cast<double>(round.Depth());
 }
 BENCHMARK(RoundFrame)->Arg(60)->Arg(30);

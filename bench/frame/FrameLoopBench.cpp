@@ -8,7 +8,7 @@
 #include "engine/ui/UiRenderer.h"
 #include "game/Game.h"
 
-#include "bench/frame/Allocations.h"
+#include "tests/support/AllocationHook.h"
 
 #include <benchmark/benchmark.h>
 

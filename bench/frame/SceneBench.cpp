@@ -1,7 +1,7 @@
 // Per-frame costs of the engine that battles pay: many routines, destroying objects that host
 // routines, walking a large UI with many world objects beside it, drags and a focused input field.
 // Each reports its heap allocations per operation next to its time.
-#include "bench/frame/Allocations.h"
+#include "tests/support/AllocationHook.h"
 
 #include "engine/Component.h"
 #include "engine/FrameLoop.h"

@@ -4,6 +4,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/support/AllocationHook.h"
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
@@ -12,20 +13,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -43,12 +30,12 @@ void PhysicsStep(benchmark::State& state) {
     for (int i = 0; i < 1000; ++i) { // buffers and Box2D's pools grown
         run();
     }
-    long long before = gAllocations.load();
+    long long before = AllocationCount();
     for (auto _ : state) {
         run();
     }
     state.counters["allocs_per_step"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations()));
     state.counters["contacts"] = static_cast<double>(world.Box2D().GetContactCount());
 }
 BENCHMARK(PhysicsStep);
@@ -58,14 +45,14 @@ void OverlapCircleIntoFive(benchmark::State& state) {
     engine::Scene scene;
     ArenaFixture arena(scene);
     std::array<engine::Collider2D*, 5> buffer{};
-    long long before = gAllocations.load();
+    long long before = AllocationCount();
     float x = -20.0F;
     for (auto _ : state) {
         benchmark::DoNotOptimize(scene.Physics().OverlapCircleNonAlloc({x, 0}, 2.0F, buffer));
         x = x > 20.0F ? -20.0F : x + 0.5F;
     }
     state.counters["allocs_per_query"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(state.iterations()));
+        benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(state.iterations()));
 }
 BENCHMARK(OverlapCircleIntoFive);
 

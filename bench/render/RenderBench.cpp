@@ -14,6 +14,7 @@
 #include "engine/world/SortingLayers.h"
 #include "engine/world/SpriteRenderer.h"
 #include "engine/world/TextMesh.h"
+#include "tests/support/AllocationHook.h"
 
 #include <benchmark/benchmark.h>
 
@@ -22,20 +23,6 @@
 #include <cstring>
 #include <new>
 #include <string>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -164,14 +151,14 @@ void RunFrames(benchmark::State& state, engine::Renderer& renderer) {
     for (int i = 0; i < 5; ++i) {
         engine::SceneRenderer::Render(demo.scene, renderer);
     }
-    long long before = gAllocations.load();
+    long long before = AllocationCount();
     long long frames = 0;
     for (auto _ : state) {
         engine::SceneRenderer::Render(demo.scene, renderer);
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(AllocationCount() - before) / static_cast<double>(frames));
 }
 
 void WorldPassNull(benchmark::State& state) {

@@ -1,7 +1,7 @@
 // Frames that run all the time must not touch the heap once they are warm: a focused input field,
 // a drag, a scene full of waiting routines, routines started and ended every frame.
 #include "tests/engine/ui/UiFixture.h"
-#include "tests/perf/AllocationCounter.h"
+#include "tests/support/AllocationHook.h"
 
 #include "engine/Event.h"
 #include "engine/Routine.h"

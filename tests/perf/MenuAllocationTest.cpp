@@ -1,5 +1,5 @@
 // The running game idling in its menus must not touch the heap frame after frame.
-#include "tests/perf/AllocationCounter.h"
+#include "tests/support/AllocationHook.h"
 
 #include "app/MainScene.h"
 #include "engine/Application.h"

@@ -1,6 +1,6 @@
 // A received state pack must cost the heap a small fixed number of allocations, however many
 // packs came before: the room link reuses its messages and the records come from the pool.
-#include "tests/perf/AllocationCounter.h"
+#include "tests/support/AllocationHook.h"
 
 #include <gtest/gtest.h>
 

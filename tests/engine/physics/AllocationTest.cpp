@@ -2,6 +2,7 @@
 
 #include "bench/physics/ArenaFixture.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "tests/support/AllocationHook.h"
 
 #include <gtest/gtest.h>
 
@@ -9,20 +10,6 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -44,11 +31,11 @@ TEST_F(AllocationTest, SteadyStepsAllocateNothing) {
     for (int i = 0; i < 2000; ++i) {
         step(i);
     }
-    long long before = gAllocations.load();
+    long long before = AllocationCount();
     for (int i = 2000; i < 2500; ++i) {
         step(i);
     }
-    EXPECT_EQ(gAllocations.load() - before, 0);
+    EXPECT_EQ(AllocationCount() - before, 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/world/SceneRenderer.h"
 #include "engine/world/TextMesh.h"
 #include "engine/world/WorldGizmos.h"
+#include "tests/support/AllocationHook.h"
 
 #include <gtest/gtest.h>
 
@@ -16,20 +17,6 @@
 #include <cstdlib>
 #include <new>
 #include <string>
-
-namespace {
-std::atomic<long long> gAllocations{0};
-}
-
-void* operator new(std::size_t size) {
-    gAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size == 0 ? 1 : size)) {
-        return p;
-    }
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -53,7 +40,7 @@ void Populate(rendertest::WorldScene& world) {
 }
 
 long long AllocationsOver(rendertest::WorldScene& world, engine::Renderer& renderer, int frames) {
-    long long before = gAllocations.load();
+    long long before = AllocationCount();
     for (int i = 0; i < frames; ++i) {
         engine::Time::BeginFrame();
         engine::WorldGizmos::Line({0, 0}, {1, 1}, engine::Color::White());
@@ -62,7 +49,7 @@ long long AllocationsOver(rendertest::WorldScene& world, engine::Renderer& rende
         world.cameraObject->GetTransform().SetPosition({static_cast<float>(i % 7) - 3.0F, 0});
         engine::SceneRenderer::Render(world.scene, renderer);
     }
-    return gAllocations.load() - before;
+    return AllocationCount() - before;
 }
 
 TEST(WorldPassAllocationTest, SteadyFramesAllocateNothing) {
