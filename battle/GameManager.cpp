@@ -74,20 +74,19 @@ const engine::Template& GameManager::RegisterTemplate() {
 }
 
 GameManager* GameManager::Create() {
-    if (instance_) {
-        throw InvalidOperationException("GameManager already created and activated");
-    }
-    const engine::Template* prototype = ResourcesManager::GetGameManager();
-    if (prototype == nullptr) {
-        prototype = &RegisterTemplate();
-    }
-    GameManager* manager = prototype->Instantiate()->GetComponent<GameManager>();
-    if (manager == nullptr) {
-        throw InvalidOperationException("The battle manager template has no GameManager");
-    }
-    instance_ = manager;
-    manager->Initialize();
-    return manager;
+    GameManager& manager = Install("GameManager already created and activated", []() -> GameManager& {
+        const engine::Template* prototype = ResourcesManager::GetGameManager();
+        if (prototype == nullptr) {
+            prototype = &RegisterTemplate();
+        }
+        GameManager* made = prototype->Instantiate()->GetComponent<GameManager>();
+        if (made == nullptr) {
+            throw InvalidOperationException("The battle manager template has no GameManager");
+        }
+        return *made;
+    });
+    manager.Initialize();
+    return &manager;
 }
 
 void GameManager::Initialize() {

@@ -9,6 +9,7 @@
 #include "battle/IPlayersManagerExtension.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreBoardData.h"
+#include "core/SceneSingleton.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Routine.h"
@@ -31,6 +32,7 @@ class Map;
 // machine each frame, pumps the room's inbound records into the battle and turns kills into
 // scores.
 class GameManager : public engine::Component,
+                    public SceneSingleton<GameManager>,
                     public IPlayersManagerExtension,
                     public IArmoryManagerExtension,
                     public IAiPlayerManagerExtension {
@@ -47,7 +49,6 @@ public:
     static const engine::Template& RegisterTemplate();
     // Instantiates the battle manager template and initialises it; a second call throws.
     static GameManager* Create();
-    static GameManager* Instance() { return instance_.Get(); }
 
     // Physics layer mask of the bugs' bodies; the map copies it when it is created.
     std::uint32_t PlayersLayer = 0;
@@ -166,6 +167,4 @@ private:
     bool missingMapReported = false;
     std::optional<LinkState> roomLinkStateForTests_;
     std::vector<PoolObject<PlayerStateData>*> outgoingStates_;
-
-    static inline engine::Handle<GameManager> instance_;
 };
