@@ -39,6 +39,17 @@ std::string Folder(const std::string& name, int roundSeconds = 25) {
     return folder.string();
 }
 
+// The command at every step from `from` to `to` seconds: a button pressed again until its form is
+// there, since on a slow (sanitizer) build a form can show later than on a fast one. Presses that
+// find no button only log a warning.
+std::string Every(int from, int to, int step, const std::string& command) {
+    std::string lines;
+    for (int at = from; at <= to; at += step) {
+        lines += std::to_string(at) + ".0 " + command + "\n";
+    }
+    return lines;
+}
+
 // Login with a nickname, then the given timed script lines.
 void WriteScript(const std::string& folder, const std::string& after, const std::string& nickname = "Beetle") {
     std::ofstream script(folder + "/input.txt");
@@ -50,7 +61,7 @@ void WriteScript(const std::string& folder, const std::string& after, const std:
            << "\n"
               "5.4 key return\n"
               "5.6 click LoginButton\n"
-           << after;
+           << Every(6, 7, 1, "click LoginButton") << after;
 }
 
 int RunClient(const std::string& folder, int lobbyPort, double seconds) {
@@ -234,8 +245,7 @@ TEST(BattleEndToEndTest, ARoundRunsFromTheLoginBackToTheLogin) {
     std::string folder = Folder("round");
     e2e::ServerProcess server(folder);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
-    WriteScript(folder, "8.0 click BodySlot_Armored\n"
-                        "42.0 click OverExitButton\n");
+    WriteScript(folder, Every(8, 16, 1, "click BodySlot_Armored") + Every(42, 46, 1, "click OverExitButton"));
     EXPECT_EQ(RunClient(folder, server.Port(), 47.0), 0);
 
     auto trace = e2e::ReadTrace(folder + "/trace.jsonl");
@@ -312,8 +322,8 @@ TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager) {
     std::string second = Folder("pair-second");
     e2e::ServerProcess server(first);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
-    WriteScript(first, "8.0 click BodySlot_Armored\n42.0 click OverExitButton\n");
-    WriteScript(second, "8.0 click BodySlot_Turbo\n41.0 click OverExitButton\n", "Hornet");
+    WriteScript(first, Every(8, 16, 1, "click BodySlot_Armored") + Every(42, 46, 1, "click OverExitButton"));
+    WriteScript(second, Every(8, 16, 1, "click BodySlot_Turbo") + Every(41, 45, 1, "click OverExitButton"), "Hornet");
     const Clock::time_point origin = Clock::now();
     ClientRun manager(first, server.Port(), 47.0, origin);
     // A little later, so that the first is in the room (and claims it) first.
@@ -410,7 +420,7 @@ TEST(BattleEndToEndTest, PlayAgainSearchesForANewRoom) {
     std::string folder = Folder("replay");
     e2e::ServerProcess server(folder);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
-    WriteScript(folder, "8.0 click BodySlot_Armored\n41.0 click PlayAgainButton\n");
+    WriteScript(folder, Every(8, 16, 1, "click BodySlot_Armored") + Every(41, 44, 1, "click PlayAgainButton"));
     EXPECT_EQ(RunClient(folder, server.Port(), 45.0), 0);
 
     auto trace = e2e::ReadTrace(folder + "/trace.jsonl");
@@ -465,7 +475,7 @@ TEST(BattleEndToEndTest, TheServerStoppedMidRoundSendsBothPlayersToTheLogin) {
     e2e::ServerProcess server(first);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
     // The exit buttons of whatever the end shows, pressed until the run ends.
-    std::string after = "8.0 click BodySlot_Armored\n";
+    std::string after = Every(8, 11, 1, "click BodySlot_Armored");
     for (int at = 12; at <= 40; at += 2) {
         after += std::to_string(at) + ".0 click OverExitButton\n" + std::to_string(at) + ".5 click Ok/OkButton\n";
     }

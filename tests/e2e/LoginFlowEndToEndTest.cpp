@@ -65,7 +65,10 @@ TEST(LoginFlowEndToEndTest, NicknameAndPlayLeadToTheBodySelection) {
         script << "5.0 click NicknameField\n"
                   "5.2 type Beetle\n"
                   "5.4 key return\n"
-                  "5.6 click LoginButton\n";
+                  "5.6 click LoginButton\n"
+                  // Again in case the first press came before the game was ready for it (slow builds).
+                  "6.6 click LoginButton\n"
+                  "7.6 click LoginButton\n";
     }
     std::string trace = folder + "/trace.jsonl";
     e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--seconds", "12", "--data-dir", folder + "/data",

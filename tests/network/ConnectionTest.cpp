@@ -270,7 +270,8 @@ TEST_F(ConnectionTest, ReceiveQueueIsCappedAgainstAStalledMainThread) {
     }
     burst += Hex("00 01 2b");
     ASSERT_TRUE(peer.Write(burst));
-    ASSERT_TRUE(Eventually([&] { return connection->PendingReceived() == 1; }));
+    // The queue also holds one message right after the first arrives: wait for the cut first.
+    ASSERT_TRUE(Eventually([&] { return Logged("over its cap") && connection->PendingReceived() == 1; }));
     Frame();
     std::vector<std::string> expected = {"overlimit", "data:2b"};
     EXPECT_EQ(recorder.Events(), expected);
