@@ -318,6 +318,12 @@ TEST(BattleEndToEndTest, WithoutAMapTheClientGivesUpAndReturnsToTheLogin) {
 // manager alone asks once to close the room and broadcasts the clock, the second sees both humans
 // and the manager's bots, and both leave through the battle-over form to the login form.
 TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // Two real-time clients in a sanitizer build stall for seconds at a time (the map's art is
+    // painted when it loads), past the room's 4 s manager lock, so who manages the room depends
+    // on the machine's load; the release build checks the round of two players.
+    GTEST_SKIP() << "timing of two real-time clients is not meaningful in a sanitizer build";
+#endif
     std::string first = Folder("pair-first");
     std::string second = Folder("pair-second");
     e2e::ServerProcess server(first);
