@@ -158,20 +158,12 @@ private:
         ApplyData(*dataStorageImpl);
     }
 
-    // Stamps the record, tells the listeners and writes the file; the file is written even when
-    // a listener throws.
+    // Stamps the record, tells the listeners (each guarded: a throwing one is logged) and writes
+    // the file.
     void OnChanged() {
         ImplChanged(*dataStorageImpl);
-        std::exception_ptr listenerError;
-        try {
-            Changed.Notify();
-        } catch (...) {
-            listenerError = std::current_exception();
-        }
+        Changed.Notify();
         SaveData(*dataStorageImpl, GetStoragePath());
-        if (listenerError) {
-            std::rethrow_exception(listenerError);
-        }
     }
 
     // Hands the record's text to the writer. A failed write is logged and leaves the previous

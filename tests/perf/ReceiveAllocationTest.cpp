@@ -14,35 +14,18 @@
 #include "network/proto/WireRules.h"
 #include "network/proto/client_protocol.pb.h"
 #include "network/proto/messages.pb.h"
+#include "tests/network/StatePackSupport.h"
 
 namespace {
 
 // See ReceivedStatePackStaysInItsBudget.
 constexpr long long StatePackBudget = 1;
-// The connection's listener list snapshots its listener ids per delivery: one vector more.
-constexpr long long DeliveredStatePackBudget = StatePackBudget + 1;
+// The connection's delivery adds nothing: its listener list raises without allocating.
+constexpr long long DeliveredStatePackBudget = StatePackBudget;
 
 // A broadcast of user 1 with the states of its human player and four bots, each with six stats.
 std::string FivePlayerBroadcast() {
-    ClientProtocolMessage content;
-    auto* pack = content.mutable_u_p_state_pack();
-    for (int i = 0; i < 5; ++i) {
-        auto* state = pack->add_dataarray();
-        state->mutable_id()->set_networkid(1);
-        state->mutable_id()->set_localid(i + 1);
-        state->set_state(3);
-        state->set_bodytype(i + 1);
-        auto* transform = state->mutable_transformdata();
-        transform->mutable_position()->set_x(12.5F + static_cast<float>(i));
-        transform->mutable_position()->set_y(-7.25F);
-        transform->set_bodyrot(90.0F);
-        transform->set_weaponrot(135.5F);
-        for (int key = 0; key < 6; ++key) {
-            auto* stat = state->mutable_modifiersdata()->add_dataarray();
-            stat->set_key(key);
-            stat->set_value(100.0F + static_cast<float>(key));
-        }
-    }
+    const ClientProtocolMessage content = nettest::FivePlayerPack();
     messages::GameRoomMessage message;
     message.set_userid(1);
     message.mutable_broadcast_message()->set_content(WireRules::Encode(content));
