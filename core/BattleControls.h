@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/ControlsSettings.h"
+#include "engine/Math.h"
+
+#include <functional>
+#include <utility>
+
+// Base of the control schemes: forwards the scheme's input to the six outputs that steer the
+// local player. Each output carries the armory cell of its source (0 the weapon, 1 and up the
+// abilities); an empty output swallows the input.
+class BattleControls {
+public:
+    using AxisOutput = std::function<void(int cellId, engine::Vector2 axis, float value)>;
+    using ActionOutput = std::function<void(int cellId)>;
+
+    virtual ~BattleControls() = default;
+
+    // The scheme's settings record; none for a scheme without settings.
+    ControlsSettings* Settings = nullptr;
+
+    virtual void RegisterOutputs(AxisOutput moveAxis, AxisOutput fireAxis, ActionOutput moveActivated,
+                                 ActionOutput moveDeactivated, ActionOutput fireActivated,
+                                 ActionOutput fireDeactivated) {
+        moveAxisChanged_ = std::move(moveAxis);
+        fireAxisChanged_ = std::move(fireAxis);
+        moveActionActivated_ = std::move(moveActivated);
+        moveActionDeactivated_ = std::move(moveDeactivated);
+        fireActionActivated_ = std::move(fireActivated);
+        fireActionDeactivated_ = std::move(fireDeactivated);
+    }
+    virtual void UnregisterOutputs() { RegisterOutputs({}, {}, {}, {}, {}, {}); }
+    virtual void Activate() {}
+    virtual void Deactivate() {}
+    virtual void Update() {}
+
+    // The input side. An output may unregister the outputs while it runs (a death unbinds the
+    // controls), so each is called through a copy; the player's small callbacks copy without
+    // allocating.
+    void OnMoveAxisChanged(int cellId, engine::Vector2 axis, float value) { Call(moveAxisChanged_, cellId, axis, value); }
+    void OnFireAxisChanged(int cellId, engine::Vector2 axis, float value) { Call(fireAxisChanged_, cellId, axis, value); }
+    void OnMoveActionActivated(int cellId) { Call(moveActionActivated_, cellId); }
+    void OnMoveActionDeactivate(int cellId) { Call(moveActionDeactivated_, cellId); }
+    void OnFireActionActivated(int cellId) { Call(fireActionActivated_, cellId); }
+    void OnFireActionDeactivate(int cellId) { Call(fireActionDeactivated_, cellId); }
+
+    bool HasOutputs() const { return static_cast<bool>(moveAxisChanged_); }
+
+private:
+    template <class F, class... Args>
+    static void Call(const F& output, Args... args) {
+        if (output) {
+            F copy = output;
+            copy(args...);
+        }
+    }
+
+    AxisOutput moveAxisChanged_;
+    AxisOutput fireAxisChanged_;
+    ActionOutput moveActionActivated_;
+    ActionOutput moveActionDeactivated_;
+    ActionOutput fireActionActivated_;
+    ActionOutput fireActionDeactivated_;
+};
