@@ -5,6 +5,7 @@
 #include "battle/view/BugBodySkin.h"
 #include "battle/view/BugLegsAnimation.h"
 #include "battle/view/BugShadow.h"
+#include "battle/view/Crosshair.h"
 #include "battle/view/LifeBar.h"
 #include "core/ResourcesManager.h"
 #include "engine/Log.h"
@@ -74,8 +75,8 @@ int main(int argc, char** argv) {
             skin->shadow->LateUpdate();
             if (row == 1) {
                 skin->weapon->SetLocalRotation(engine::Quaternion::AngleZ(turn * 1.3F));
-                skin->crosshair->GetTransform().SetLocalPosition({0.0F, 1.45F, 0.0F});
-                skin->crosshair->SetActive(true);
+                skin->crosshair->GetSceneObject().GetTransform().SetLocalPosition({0.0F, 1.45F, 0.0F});
+                skin->crosshair->GetSceneObject().SetActive(true);
                 continue;
             }
             float top = type == BodyType::Terminator ? 1.75F : 1.25F;

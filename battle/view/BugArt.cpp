@@ -5,6 +5,7 @@
 #include "battle/view/BugBodySkin.h"
 #include "battle/view/BugLegsAnimation.h"
 #include "battle/view/BugShadow.h"
+#include "battle/view/Crosshair.h"
 #include "battle/view/LifeBar.h"
 #include "battle/view/PlayerBodyPart.h"
 #include "core/ResourcesManager.h"
@@ -363,7 +364,7 @@ void BuildSkin(engine::SceneObject& root, const Look& look) {
     AddSprite(*marker, "crosshair", 0.6F, 0, BattleSortingLayers::Overlay);
     Tag(*marker, BodyPartType::Crosshair);
     marker->SetActive(false);
-    skin->crosshair = marker;
+    skin->crosshair = marker->AddComponent<Crosshair>();
     skin->ability = &Child(root, "Ability")->GetTransform();
     skin->cameraTidePoint = &Child(root, "CameraTidePoint", {0.0F, 2.0F, 0.0F})->GetTransform();
 }

@@ -1,5 +1,7 @@
 #include "battle/view/BugBodySkin.h"
 
+#include "battle/view/Crosshair.h"
+
 #include "battle/view/BugLegsAnimation.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -105,4 +107,10 @@ engine::Vector2 BugBodySkin::GetHeadDirection() const {
     }
     engine::Vector3 up = head->Up();
     return {up.x, up.y};
+}
+
+void BugBodySkin::InitializeCrosshair(IMountedArmory* armory, bool isMe) {
+    if (crosshair != nullptr) {
+        crosshair->Activate(armory, isMe);
+    }
 }

@@ -14,6 +14,8 @@ class Transform;
 } // namespace engine
 
 class BugLegsAnimation;
+class Crosshair;
+class IMountedArmory;
 class BugShadow;
 
 // The visual part of a body type at the root of its skin template: the turning parts, the legs,
@@ -26,8 +28,7 @@ public:
     engine::Transform* weapon = nullptr;
     engine::Transform* ability = nullptr;
     engine::Transform* cameraTidePoint = nullptr;
-    // The aim marker's object (its behaviour comes with the armories).
-    engine::SceneObject* crosshair = nullptr;
+    Crosshair* crosshair = nullptr;
     BugLegsAnimation* legsAnimation = nullptr;
     BugShadow* shadow = nullptr;
     PlayerControlsType controlsType = PlayerControlsType::VirtualJoystick;
@@ -56,4 +57,6 @@ public:
     engine::Quaternion GetChestRotation() const;
     engine::Quaternion GetWeaponRotation() const;
     engine::Vector2 GetHeadDirection() const;
+    // The crosshair for the weapon of cell 0 (none without one), shown only for the device owner.
+    void InitializeCrosshair(IMountedArmory* armory, bool isMe);
 };
