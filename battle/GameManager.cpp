@@ -520,7 +520,7 @@ std::vector<ScoreBoardData> GameManager::GetScoreData() const {
         row.Deaths = user->Deaths();
         row.BugControlType = user->ControlType();
         PlayersManager::Player* player = nullptr;
-        if (players != nullptr && players->TryGetBattlePlayerEnvironment(user->PlayerId(), player)) {
+        if (players != nullptr && players->TryGetBattlePlayer(user->PlayerId(), player)) {
             row.bodyType = player->BodyType();
         }
         rows.push_back(std::move(row));
@@ -537,8 +537,8 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
     PlayersManager::Player* killer = nullptr;
     PlayersManager::Player* victim = nullptr;
     if (players != nullptr) {
-        players->TryGetBattlePlayerEnvironment(kill->Original.KillerId(), killer);
-        players->TryGetBattlePlayerEnvironment(kill->Original.VictimId(), victim);
+        players->TryGetBattlePlayer(kill->Original.KillerId(), killer);
+        players->TryGetBattlePlayer(kill->Original.VictimId(), victim);
     }
     KillLogData line;
     line.KillerName = killer != nullptr ? killer->PlayerName() : std::string();
@@ -604,8 +604,8 @@ void GameManager::ProcessDamageReceived(PoolObject<DamageReceivedData>* damage) 
     PlayersManager::Player* damager = nullptr;
     PlayersManager::Player* receiver = nullptr;
     if (players != nullptr) {
-        players->TryGetBattlePlayerEnvironment(damage->Original.DamagerId(), damager);
-        players->TryGetBattlePlayerEnvironment(damage->Original.ReceiverId(), receiver);
+        players->TryGetBattlePlayer(damage->Original.DamagerId(), damager);
+        players->TryGetBattlePlayer(damage->Original.ReceiverId(), receiver);
     }
     if (damager != nullptr && damager->BugControlType() == BugControlType::RemotePlayer && receiver != nullptr &&
         receiver->IsLocal()) {

@@ -122,7 +122,7 @@ void PlayersManager::RespawnRemotePlayer(PoolObject<PlayerRespawnData>* record) 
     record->Return();
 }
 
-bool PlayersManager::TryGetBattlePlayerEnvironment(const ObjectId& id, Player*& player) const {
+bool PlayersManager::TryGetBattlePlayer(const ObjectId& id, Player*& player) const {
     player = Find(id);
     return player != nullptr;
 }

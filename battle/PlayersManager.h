@@ -13,6 +13,7 @@
 #include <vector>
 
 class DamageReceivedData;
+class IPlayerEnvironmentProvider;
 class KillData;
 class NetworkUser;
 class PlayerRespawnData;
@@ -72,7 +73,12 @@ public:
     void SetPlayersStateData(PoolObject<PlayerStateData>* record);
     // Returns the record.
     void RespawnRemotePlayer(PoolObject<PlayerRespawnData>* record);
-    bool TryGetBattlePlayerEnvironment(const ObjectId& id, Player*& player) const;
+    bool TryGetBattlePlayer(const ObjectId& id, Player*& player) const;
+    // The player as the shots and zones see it; the stand-in's players have no bug yet.
+    bool TryGetBattlePlayerEnvironment(const ObjectId&, IPlayerEnvironmentProvider*& player) const {
+        player = nullptr;
+        return false;
+    }
     // The body types of the players that have one, in registration order.
     std::vector<::BodyType> GetLockedTypes() const;
     void PlayerKilled(PoolObject<KillData>* kill);

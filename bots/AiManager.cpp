@@ -9,7 +9,7 @@ void AiManager::Update() {
     }
     for (const auto& [id, settings] : settings_) {
         PlayersManager::Player* bot = nullptr;
-        if (players->TryGetBattlePlayerEnvironment(id, bot) && !bot->HasBody()) {
+        if (players->TryGetBattlePlayer(id, bot) && !bot->HasBody()) {
             players->PresetLocalPlayerBody(id, static_cast<int>(settings.first));
             players->RespawnLocalPlayer(id);
         }

@@ -257,7 +257,7 @@ TEST_F(GameManagerTest, PumpHandlesWaitingRecordsUpToTheBoundEachFrame) {
     queues.KillData.push_back(Kill(ObjectId(9, 2), ObjectId(9, 1)));
     PlayersManager::Player* first = nullptr;
     Frame(0.0);
-    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), first));
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(9, 1), first));
     EXPECT_FLOAT_EQ(first->Position().x, 3.0F); // three states, in arrival order
     EXPECT_EQ(queues.PlayersStateData.size(), 1U);
     EXPECT_TRUE(frontend.feed.empty());
@@ -289,7 +289,7 @@ TEST_F(GameManagerTest, ADeadStateBehindOtherStatesIsHandled) {
     Frame(0.0);
     EXPECT_TRUE(queues.PlayersStateData.empty());
     PlayersManager::Player* player = nullptr;
-    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), player));
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(9, 1), player));
     EXPECT_EQ(player->Deaths(), 1);
     EXPECT_EQ(player->BodyState(), idle);
 }
@@ -564,10 +564,10 @@ TEST_F(GameManagerTest, TheQueuesAreEmptiedAndStayEmptyOnceTheRoomConnectionClos
     ASSERT_TRUE(nettest::Eventually(
         [] {
             PlayersManager::Player* found = nullptr;
-            return PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), found);
+            return PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(9, 1), found);
         },
         [this] { Frame(0.0); }));
-    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayerEnvironment(ObjectId(9, 1), peer));
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(9, 1), peer));
     EXPECT_FLOAT_EQ(peer->Position().x, 4.0F);
 
     // Records that wait when the round ends.

@@ -1,0 +1,3 @@
+#include "battle/view/PlayerEffects.h"
+
+void PlayerEffects::Show(Kind, engine::Vector2, engine::Quaternion) {}
