@@ -1,5 +1,6 @@
 #include "battle/view/BugArt.h"
 
+#include "battle/BattleLayers.h"
 #include "battle/BattleSortingLayers.h"
 #include "battle/view/BodyPartType.h"
 #include "battle/view/BugBodySkin.h"
@@ -7,7 +8,11 @@
 #include "battle/view/BugShadow.h"
 #include "battle/view/Crosshair.h"
 #include "battle/view/LifeBar.h"
+#include "battle/view/FadingSpriteEffect.h"
+#include "battle/view/NumberHolderText.h"
 #include "battle/view/PlayerBodyPart.h"
+#include "battle/view/PlayerEffects.h"
+#include "core/tools/KestuPoolObject.h"
 #include "core/ResourcesManager.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -15,7 +20,9 @@
 #include "engine/Transform.h"
 #include "engine/render/SpritePainter.h"
 #include "engine/render/SpriteRegistry.h"
+#include "engine/world/LineRenderer.h"
 #include "engine/world/SpriteRenderer.h"
+#include "engine/world/TextMesh.h"
 
 #include <algorithm>
 #include <array>
@@ -91,6 +98,11 @@ struct Canvas {
         painter.StrokeLine(X(x0), Y(y0), X(x1), Y(y1), L(t), c);
     }
     void Glow(float x, float y, float r, Color c) { painter.RadialGlow(X(x), Y(y), L(r), c); }
+    void Ring(float x, float y, float r, float t, Color c) { painter.StrokeCircle(X(x), Y(y), L(r), L(t), c); }
+    // A rounded box centred on (x, y).
+    void Box(float x, float y, float halfW, float halfH, float radius, Color c) {
+        painter.FillRoundedRect(X(x - halfW), Y(y + halfH), L(2.0F * halfW), L(2.0F * halfH), L(radius), c);
+    }
     void Polygon(std::vector<Vector2> points, Color c) {
         for (Vector2& p : points) {
             p = {X(p.x), Y(p.y)};
@@ -290,6 +302,174 @@ void PaintShared() {
     engine::SpriteRegistry::Shared().Register(std::string(BugArt::SpriteFolder) + "crosshair", marker.ToSurface());
 }
 
+
+// The weapons point up with their mount at the sprite's centre; every sprite is WeaponUnits wide.
+void PaintWeapons() {
+    const Color outline = Color::Rgb(18, 18, 22);
+    const Color metal = Color::Rgb(70, 76, 86);
+    const Color light = Color::Rgb(150, 160, 174);
+    const Color dark = Color::Rgb(40, 43, 50);
+    auto barrel = [&](Canvas& c, float x, float y0, float y1, float half, Color body) {
+        c.Box(x, (y0 + y1) * 0.5F, half + 0.025F, (y1 - y0) * 0.5F + 0.025F, half, outline);
+        c.Box(x, (y0 + y1) * 0.5F, half, (y1 - y0) * 0.5F, half * 0.8F, body);
+        c.Line(x - half * 0.4F, y0 + 0.03F, x - half * 0.4F, y1 - 0.03F, half * 0.45F, Alpha(light, 0.55F));
+    };
+    auto housing = [&](Canvas& c, float y, float halfW, float halfH, Color body) {
+        c.Box(0.0F, y, halfW + 0.03F, halfH + 0.03F, 0.06F, outline);
+        c.Box(0.0F, y, halfW, halfH, 0.05F, body);
+        c.Box(-halfW * 0.25F, y + halfH * 0.35F, halfW * 0.55F, halfH * 0.3F, 0.03F, Alpha(light, 0.35F));
+    };
+    const float u = BugArt::WeaponUnits;
+    {
+        Canvas c(u);
+        barrel(c, -0.06F, 0.05F, 0.62F, 0.035F, metal);
+        barrel(c, 0.06F, 0.05F, 0.62F, 0.035F, metal);
+        housing(c, 0.05F, 0.14F, 0.16F, dark);
+        c.Box(0.0F, 0.42F, 0.11F, 0.025F, 0.01F, outline);
+        Put("weapon_machinegun", c);
+    }
+    {
+        Canvas c(u);
+        c.Circle(0.0F, -0.02F, 0.19F, outline);
+        c.Circle(0.0F, -0.02F, 0.16F, Color::Rgb(196, 84, 30));
+        c.Circle(-0.05F, 0.03F, 0.06F, Alpha(Color::Rgb(255, 200, 150), 0.5F));
+        barrel(c, 0.0F, 0.1F, 0.5F, 0.045F, metal);
+        c.Box(0.0F, 0.52F, 0.07F, 0.04F, 0.02F, outline);
+        c.Box(0.0F, 0.52F, 0.055F, 0.028F, 0.02F, light);
+        c.Glow(0.0F, 0.57F, 0.06F, Alpha(Color::Rgb(80, 180, 255), 0.9F));
+        Put("weapon_flamethrower", c);
+    }
+    {
+        Canvas c(u);
+        barrel(c, 0.0F, -0.2F, 0.5F, 0.09F, Color::Rgb(92, 110, 70));
+        c.Box(0.0F, 0.46F, 0.1F, 0.03F, 0.01F, outline);
+        c.Polygon({{-0.05F, 0.5F}, {0.0F, 0.6F}, {0.05F, 0.5F}}, Color::Rgb(214, 60, 40));
+        housing(c, 0.0F, 0.12F, 0.09F, dark);
+        Put("weapon_rocket", c);
+    }
+    {
+        Canvas c(u);
+        barrel(c, 0.0F, 0.05F, 0.85F, 0.025F, dark);
+        c.Box(0.0F, 0.83F, 0.04F, 0.035F, 0.01F, outline);
+        housing(c, 0.02F, 0.09F, 0.17F, metal);
+        // The scope beside the barrel.
+        c.Box(0.1F, 0.18F, 0.04F, 0.13F, 0.03F, outline);
+        c.Box(0.1F, 0.18F, 0.025F, 0.115F, 0.02F, Color::Rgb(30, 34, 40));
+        c.Circle(0.1F, 0.3F, 0.022F, Color::Rgb(255, 70, 50));
+        Put("weapon_sniper", c);
+    }
+    {
+        Canvas c(u);
+        barrel(c, 0.0F, 0.1F, 0.5F, 0.04F, metal);
+        c.Circle(0.0F, 0.0F, 0.18F, outline);
+        c.Circle(0.0F, 0.0F, 0.155F, Color::Rgb(96, 200, 40));
+        c.Glow(0.0F, 0.0F, 0.14F, Alpha(Color::Rgb(210, 255, 90), 0.8F));
+        c.Circle(-0.05F, 0.05F, 0.04F, Alpha(Color::White(), 0.6F));
+        c.Circle(0.0F, 0.5F, 0.035F, Color::Rgb(170, 255, 60));
+        Put("weapon_acidgun", c);
+    }
+    {
+        Canvas c(u);
+        housing(c, 0.08F, 0.2F, 0.26F, Color::Rgb(84, 96, 66));
+        for (int row = 0; row < 2; ++row) {
+            for (int col = 0; col < 3; ++col) {
+                float x = (static_cast<float>(col) - 1.0F) * 0.13F;
+                float y = 0.2F - static_cast<float>(row) * 0.2F;
+                c.Circle(x, y, 0.055F, outline);
+                c.Circle(x, y, 0.04F, Color::Rgb(214, 60, 40));
+            }
+        }
+        c.Box(0.0F, 0.4F, 0.2F, 0.02F, 0.01F, outline);
+        Put("weapon_rocketgrad", c);
+    }
+    {
+        Canvas c(u);
+        c.Circle(0.0F, 0.0F, 0.24F, outline);
+        c.Circle(0.0F, 0.0F, 0.21F, dark);
+        c.Ring(0.0F, 0.0F, 0.17F, 0.02F, Alpha(light, 0.6F));
+        barrel(c, 0.0F, 0.1F, 0.58F, 0.04F, metal);
+        c.Circle(0.0F, 0.0F, 0.09F, metal);
+        c.Circle(-0.03F, 0.03F, 0.03F, Alpha(Color::White(), 0.5F));
+        Put("weapon_turel", c);
+    }
+}
+
+// The three effects of a bug's life: the splat it leaves, the burst of a type upgrade and the
+// ring where it comes back.
+void PaintEffects() {
+    {
+        Canvas c(BugArt::CorpseUnits);
+        std::mt19937 rng(41);
+        std::uniform_real_distribution<float> unit(-1.0F, 1.0F);
+        const Color goo = Color::Rgb(74, 62, 30);
+        const Color wet = Color::Rgb(120, 104, 44);
+        for (int i = 0; i < 9; ++i) {
+            float a = static_cast<float>(i) * 2.0F * Pi / 9.0F + unit(rng) * 0.3F;
+            float d = 0.22F + 0.12F * std::abs(unit(rng));
+            c.Circle(std::cos(a) * d, std::sin(a) * d, 0.13F + 0.06F * std::abs(unit(rng)), Alpha(goo, 0.92F));
+        }
+        for (int i = 0; i < 14; ++i) {
+            float a = unit(rng) * Pi;
+            float d = 0.45F + 0.22F * std::abs(unit(rng));
+            c.Circle(std::cos(a) * d, std::sin(a) * d, 0.025F + 0.035F * std::abs(unit(rng)), Alpha(goo, 0.9F));
+        }
+        c.Circle(0.0F, 0.0F, 0.3F, Alpha(goo, 0.95F));
+        c.Circle(-0.04F, 0.03F, 0.2F, Alpha(wet, 0.8F));
+        c.Ellipse(-0.1F, 0.1F, 0.08F, 0.05F, Alpha(Color::White(), 0.25F));
+        // Curled legs left behind.
+        for (int i = 0; i < 4; ++i) {
+            float a = static_cast<float>(i) * Pi * 0.5F + 0.5F;
+            float x0 = std::cos(a) * 0.18F;
+            float y0 = std::sin(a) * 0.18F;
+            float x1 = std::cos(a + 0.35F) * 0.4F;
+            float y1 = std::sin(a + 0.35F) * 0.4F;
+            c.Line(x0, y0, x1, y1, 0.035F, Color::Rgb(34, 26, 18));
+            c.Line(x1, y1, x1 + std::cos(a + 1.6F) * 0.1F, y1 + std::sin(a + 1.6F) * 0.1F, 0.028F,
+                   Color::Rgb(34, 26, 18));
+        }
+        Put("effect_corpse", c);
+    }
+    {
+        Canvas c(BugArt::BurstUnits);
+        float r = BugArt::BurstUnits * 0.5F;
+        c.Glow(0.0F, 0.0F, r * 0.9F, Alpha(Color::Rgb(255, 200, 70), 0.75F));
+        for (int i = 0; i < 12; ++i) {
+            float a = static_cast<float>(i) * 2.0F * Pi / 12.0F;
+            float len = (i % 2 == 0 ? 0.92F : 0.6F) * r;
+            float side = a + Pi * 0.5F;
+            float w = 0.06F;
+            c.Polygon({{std::cos(side) * w, std::sin(side) * w},
+                       {std::cos(a) * len, std::sin(a) * len},
+                       {-std::cos(side) * w, -std::sin(side) * w}},
+                      Alpha(Color::Rgb(255, 236, 150), 0.85F));
+        }
+        c.Ring(0.0F, 0.0F, r * 0.55F, 0.05F, Alpha(Color::Rgb(255, 250, 220), 0.9F));
+        c.Glow(0.0F, 0.0F, r * 0.3F, Alpha(Color::White(), 0.9F));
+        std::mt19937 rng(5);
+        std::uniform_real_distribution<float> unit(-1.0F, 1.0F);
+        for (int i = 0; i < 16; ++i) {
+            float a = unit(rng) * Pi;
+            float d = (0.5F + 0.4F * std::abs(unit(rng))) * r;
+            c.Circle(std::cos(a) * d, std::sin(a) * d, 0.03F, Alpha(Color::Rgb(255, 255, 200), 0.95F));
+        }
+        Put("effect_type_upgrade", c);
+    }
+    {
+        Canvas c(BugArt::RingUnits);
+        float r = BugArt::RingUnits * 0.5F;
+        c.Glow(0.0F, 0.0F, r, Alpha(Color::Rgb(80, 200, 255), 0.35F));
+        c.Ring(0.0F, 0.0F, r * 0.92F, 0.16F, Alpha(Color::Rgb(90, 210, 255), 0.55F));
+        c.Ring(0.0F, 0.0F, r * 0.86F, 0.06F, Alpha(Color::Rgb(220, 250, 255), 0.95F));
+        c.Ring(0.0F, 0.0F, r * 0.55F, 0.03F, Alpha(Color::Rgb(150, 230, 255), 0.7F));
+        for (int i = 0; i < 8; ++i) {
+            float a = static_cast<float>(i) * Pi * 0.25F;
+            c.Line(std::cos(a) * r * 0.6F, std::sin(a) * r * 0.6F, std::cos(a) * r * 0.78F, std::sin(a) * r * 0.78F,
+                   0.04F, Alpha(Color::Rgb(200, 245, 255), 0.9F));
+        }
+        Put("effect_respawn", c);
+    }
+}
+
 engine::SpriteRenderer* AddSprite(engine::SceneObject& object, const std::string& name, float units, int order,
                                   const char* layer = BattleSortingLayers::Bugs) {
     auto* r = object.AddComponent<engine::SpriteRenderer>();
@@ -364,9 +544,54 @@ void BuildSkin(engine::SceneObject& root, const Look& look) {
     AddSprite(*marker, "crosshair", 0.6F, 0, BattleSortingLayers::Overlay);
     Tag(*marker, BodyPartType::Crosshair);
     marker->SetActive(false);
-    skin->crosshair = marker->AddComponent<Crosshair>();
+    // Every skin aims the same way: a thin red laser from the muzzle and the marker where it
+    // stops, both only while the weapon fires.
+    engine::SceneObject* beam = Child(*weapon, "Laser");
+    auto* laser = beam->AddComponent<engine::LineRenderer>();
+    laser->SetPositions({{0.0F, 0.0F, 0.0F}, {0.0F, 3.0F, 0.0F}});
+    laser->SetWidth(BugArt::LaserWidth);
+    laser->SetColor(BugArt::LaserColor);
+    laser->SetSortingLayerName(BattleSortingLayers::Effects);
+    beam->SetActive(false);
+    auto* crosshair = marker->AddComponent<Crosshair>();
+    crosshair->impactLayers = BattleLayers::ObstaclesMask | BattleLayers::PlayersMask;
+    crosshair->laser = laser;
+    crosshair->showOnShot = true;
+    skin->crosshair = crosshair;
     skin->ability = &Child(root, "Ability")->GetTransform();
     skin->cameraTidePoint = &Child(root, "CameraTidePoint", {0.0F, 2.0F, 0.0F})->GetTransform();
+}
+
+// A pooled effect: the sprite on a child so the effect can scale and spin it.
+void BuildEffect(engine::SceneObject& root, const char* sprite, const char* layer, int order, float duration,
+                 float fade, float grow, float from, float to, float spin) {
+    root.AddComponent<KestuPoolObject>();
+    engine::SceneObject* art = Child(root, "Sprite");
+    auto* r = AddSprite(*art, sprite, 1.0F, order, layer);
+    auto* effect = root.AddComponent<FadingSpriteEffect>();
+    effect->renderers.push_back(r);
+    effect->Duration = duration;
+    effect->FadeTime = fade;
+    effect->GrowTime = grow;
+    effect->StartScale = from;
+    effect->EndScale = to;
+    effect->Spin = spin;
+}
+
+void BuildNumber(engine::SceneObject& root) {
+    root.AddComponent<KestuPoolObject>();
+    auto* number = root.AddComponent<NumberHolderText>();
+    number->Layer = BattleSortingLayers::Overlay;
+    number->LayerOrder = 20;
+    engine::SceneObject* label = Child(root, "Text", {0.0F, 0.9F, 0.0F});
+    engine::SceneObject* shade = Child(*label, "Backing", {0.03F, -0.03F, 0.0F});
+    for (engine::SceneObject* o : {label, shade}) {
+        auto* text = o->AddComponent<engine::TextMesh>();
+        text->SetCharacterSize(0.42F);
+        text->SetBold(true);
+        (o == label ? number->text : number->backing) = text;
+    }
+    number->backing->SetColor({0.0F, 0.0F, 0.0F, 0.7F});
 }
 
 bool& Painted() {
@@ -394,8 +619,27 @@ void BugArt::Register() {
             PaintShadow(look);
         }
         PaintShared();
+        PaintWeapons();
+        PaintEffects();
         Painted() = true;
     }
+    engine::TemplateRegistry::Register(PlayerEffects::Folder, PlayerEffects::TemplateName(PlayerEffects::Kind::Corpse),
+                                       [](engine::SceneObject& root) {
+                                           BuildEffect(root, "effect_corpse", BattleSortingLayers::Shadows, -10, 5.0F,
+                                                       1.5F, 0.15F, 0.7F, 1.0F, 0.0F);
+                                       });
+    engine::TemplateRegistry::Register(
+        PlayerEffects::Folder, PlayerEffects::TemplateName(PlayerEffects::Kind::TypeUpgrade),
+        [](engine::SceneObject& root) {
+            BuildEffect(root, "effect_type_upgrade", BattleSortingLayers::Effects, 5, 0.8F, 0.5F, 0.35F, 0.5F, 1.4F,
+                        60.0F);
+        });
+    engine::TemplateRegistry::Register(PlayerEffects::Folder, PlayerEffects::TemplateName(PlayerEffects::Kind::Respawn),
+                                       [](engine::SceneObject& root) {
+                                           BuildEffect(root, "effect_respawn", BattleSortingLayers::Effects, 4, 0.9F,
+                                                       0.55F, 0.6F, 0.3F, 1.3F, 0.0F);
+                                       });
+    engine::TemplateRegistry::Register(PlayerEffects::Folder, NumberTemplateName, BuildNumber);
     for (const Look& look : Looks()) {
         engine::TemplateRegistry::Register(ResourcesManager::BodiesFolder, SkinTemplateName(look.type),
                                            [&look](engine::SceneObject& root) { BuildSkin(root, look); });
@@ -419,5 +663,6 @@ LifeBar* BugArt::BuildLifeBar(engine::SceneObject& parent, float height) {
         (order == 0 ? bar->backBar : bar->lifeBar) = r;
     }
     bar->lifeBar->SetColor(Color::Rgb(96, 214, 64));
+    bar->PrefNumberHolder = engine::TemplateRegistry::Find(PlayerEffects::Folder, NumberTemplateName);
     return bar;
 }

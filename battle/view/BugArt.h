@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/tables/BodyType.h"
+#include "engine/Math.h"
 
 #include <string>
 
@@ -19,8 +20,19 @@ public:
     static constexpr const char* SpriteFolder = "Bugs/";
     // Height in world units of the life bar.
     static constexpr float LifeBarHeight = 0.14F;
+    static constexpr float LaserWidth = 0.035F;
+    // Side in world units of every "weapon_<kind>" sprite (machinegun, flamethrower, rocket,
+    // sniper, acidgun, rocketgrad, turel): each points up with its mount at the sprite's centre.
+    static constexpr float WeaponUnits = 1.8F;
+    static constexpr float CorpseUnits = 1.6F;
+    static constexpr float BurstUnits = 2.6F;
+    static constexpr float RingUnits = 2.4F;
+    // The floating number's template in the effects folder.
+    static constexpr const char* NumberTemplateName = "NumberHolderText";
+    static constexpr engine::Color LaserColor{1.0F, 0.16F, 0.12F, 0.7F};
 
-    // Paints the sprites (first call only) and registers the skin templates.
+    // Paints the sprites (first call only) and registers the skin templates, the three pooled
+    // player effects and the floating number.
     static void Register();
     // "Skin_<body type>".
     static std::string SkinTemplateName(BodyType type);

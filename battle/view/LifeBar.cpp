@@ -1,10 +1,15 @@
 #include "battle/view/LifeBar.h"
 
+#include "battle/view/NumberHolderText.h"
+#include "core/tools/KestuPoolManager.h"
+#include "core/tools/KestuPoolObject.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/world/SpriteRenderer.h"
 
+#include <array>
 #include <cmath>
+#include <cstdio>
 
 void LifeBar::SetProgress(int value, int basicValue) {
     float h = lifeBar != nullptr ? lifeBar->Size().y : 0.0F;
@@ -24,11 +29,30 @@ void LifeBar::SetProgress(int value, int basicValue) {
     if (lifeBar != nullptr) {
         lifeBar->SetSize({fill, h});
     }
-    // The floating numbers of the difference belong to the number pool; the bar only signals.
     if (value < basicValue && static_cast<float>(value) != lastValue) {
+        float shown = static_cast<float>(value);
+        bool gain = shown > lastValue;
+        ShowText(std::abs(shown - lastValue), gain, gain ? HPIncrease : HpDecrease);
         ChangeLife.Invoke();
     }
     lastValue = static_cast<float>(value);
+}
+
+void LifeBar::ShowText(float value, bool isPositive, engine::Color color) {
+    KestuPoolManager* pool = KestuPoolManager::Main();
+    if (pool == nullptr || PrefNumberHolder == nullptr) {
+        return;
+    }
+    engine::SceneObject* parent = GetSceneObject().Parent();
+    engine::Vector3 at = (parent != nullptr ? parent->GetTransform() : GetTransform()).Position();
+    KestuPoolObject* instance = pool->Create(*PrefNumberHolder, at, engine::Quaternion::Identity());
+    NumberHolderText* number = instance != nullptr ? instance->GetObjectType<NumberHolderText>() : nullptr;
+    if (number == nullptr) {
+        return;
+    }
+    std::array<char, 32> digits{};
+    std::snprintf(digits.data(), digits.size(), "%s%.0f", isPositive ? "+" : "-", static_cast<double>(value));
+    number->Activate(digits.data(), color);
 }
 
 void LifeBar::SetActive(bool active) { GetSceneObject().SetActive(active); }

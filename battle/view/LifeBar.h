@@ -6,12 +6,16 @@
 
 namespace engine {
 class SpriteRenderer;
-}
+class Template;
+} // namespace engine
 
 // Health above a bug in fixed divisions: the back bar shows the maximum, the fill the health.
 class LifeBar final : public engine::Component {
 public:
+    // Raised when the shown health changes below the maximum.
     engine::Event<> ChangeLife;
+    // The floating number's template (a NumberHolderText on a pooled root); none shows no numbers.
+    const engine::Template* PrefNumberHolder = nullptr;
     engine::SpriteRenderer* lifeBar = nullptr;
     engine::SpriteRenderer* backBar = nullptr;
     engine::Color HpDecrease = engine::Color::Rgb(217, 44, 31);
@@ -22,7 +26,11 @@ public:
     int basicHealthValue = 0;
     float lastValue = 0.0F;
 
+    // Resizes the back bar on a new maximum, sizes the fill, and below the maximum throws up the
+    // difference from the health last shown.
     void SetProgress(int value, int basicValue);
+    // A floating number from the pool at the bar's parent: "+" or "-" and the value without decimals.
+    void ShowText(float value, bool isPositive, engine::Color color);
     void SetActive(bool active);
     // Alpha of both bars.
     void SetOpacity(float opacity);
