@@ -1,11 +1,23 @@
+#include "battle/BattleLayers.h"
 #include "battle/BattleSortingLayers.h"
+#include "battle/IMountedArmory.h"
 #include "battle/view/BugArt.h"
 #include "battle/view/BugBodySkin.h"
 #include "battle/view/BugLegsAnimation.h"
 #include "battle/view/BugShadow.h"
+#include "battle/view/Crosshair.h"
+#include "battle/view/FadingSpriteEffect.h"
 #include "battle/view/LifeBar.h"
+#include "battle/view/NumberHolderText.h"
+#include "battle/view/PlayerEffects.h"
 #include "battle/view/Shadow.h"
 #include "core/ResourcesManager.h"
+#include "core/tools/KestuPoolManager.h"
+#include "core/tools/KestuPoolObject.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/world/LineRenderer.h"
+#include "engine/world/TextMesh.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/Transform.h"
@@ -15,10 +27,40 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace {
 
 using engine::SceneObject;
+
+// A weapon as the crosshair sees it: a range and a muzzle ahead of the mount.
+class FakeArmory final : public IMountedArmory {
+public:
+    float range = 5.0F;
+    engine::Vector2 muzzle{0.0F, 0.4F};
+
+    int ArmoryId() const override { return 1; }
+    void Activate(IPlayerArmoryProvider&, const ArmoryData&, int) override {}
+    void Deactivate() override {}
+    void OnWeaponFireOn() override {}
+    void OnWeaponFireOff() override {}
+    void AutomaticShoot() override {}
+    void SemiShoot() override {}
+    float GetArmoryAttackRange() const override { return range; }
+    engine::Vector2 GetBulletStartPosition(bool local) override {
+        return local ? muzzle : engine::Vector2{muzzle.x + 100.0F, muzzle.y + 100.0F};
+    }
+    std::string GetIconName() const override { return {}; }
+    std::int32_t GetCellId() const override { return 0; }
+    bool IsIndicatorActive() const override { return false; }
+    bool PassObstacles() const override { return false; }
+    std::int32_t GetOrderNumber() const override { return 0; }
+    float GetArmoryActivityProgress() const override { return 1.0F; }
+    ArmoryFireType GetFireType() const override { return ArmoryFireType::Automatic; }
+    void SetArmoryActivityProgress(float) override {}
+    void SwitchArmoryBusyState() override {}
+};
 
 class BugViewTest : public SceneFixture {
 public:
@@ -27,6 +69,8 @@ public:
         BattleSortingLayers::Define();
         BugArt::Register();
         Frame(0.0);
+        pool = engine::Scene::Current().CreateObject("Pool")->AddComponent<KestuPoolManager>();
+        KestuPoolManager::SetMain(pool);
         player = engine::Scene::Current().CreateObject("Player");
         bar = BugArt::BuildLifeBar(*player, 1.0F);
         bar->ChangeLife.AddListener([this] { ++changes; });
@@ -39,6 +83,17 @@ public:
         return t->Instantiate(player)->GetComponent<BugBodySkin>();
     }
 
+    // Frames of 50 ms (a frame is capped at a third of a second).
+    void Run(float seconds) { Frames(static_cast<int>(std::lround(seconds / 0.05F)), 0.05); }
+
+    // The floating numbers playing now.
+    std::vector<NumberHolderText*> Numbers() const {
+        std::vector<NumberHolderText*> all;
+        pool->GetSceneObject().GetComponentsInChildren<NumberHolderText>(all, false);
+        return all;
+    }
+
+    KestuPoolManager* pool = nullptr;
     SceneObject* player = nullptr;
     LifeBar* bar = nullptr;
     int changes = 0;
@@ -57,18 +112,77 @@ TEST_F(BugViewTest, LifeBarSizesByDivisions) {
 TEST_F(BugViewTest, LifeBarSignalsLossButNotRegenerationToFull) {
     bar->SetProgress(100, 100);
     EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(Numbers().empty());
     bar->SetProgress(90, 100);
     EXPECT_EQ(changes, 1);
+    std::vector<NumberHolderText*> shown = Numbers();
+    ASSERT_EQ(shown.size(), 1U);
+    EXPECT_EQ(shown[0]->text->Text(), "-10");
+    EXPECT_EQ(shown[0]->text->GetColor(), bar->HpDecrease);
+    engine::Vector3 at = shown[0]->GetTransform().Position();
+    EXPECT_EQ(at, player->GetTransform().Position());
     bar->SetProgress(90, 100);
     EXPECT_EQ(changes, 1);
     bar->SetProgress(100, 100);
     EXPECT_EQ(changes, 1);
+    EXPECT_EQ(Numbers().size(), 1U);
+}
+
+TEST_F(BugViewTest, PartialRegenerationShowsAPlusInTheIncreaseColour) {
+    player->GetTransform().SetPosition({2.0F, -1.0F, 0.0F});
+    bar->SetProgress(100, 100);
+    bar->SetProgress(63, 100);
+    bar->SetProgress(78, 100);
+    EXPECT_EQ(changes, 2);
+    std::vector<NumberHolderText*> shown = Numbers();
+    ASSERT_EQ(shown.size(), 2U);
+    EXPECT_EQ(shown[0]->text->Text(), "-37");
+    EXPECT_EQ(shown[1]->text->Text(), "+15");
+    EXPECT_EQ(shown[1]->text->GetColor(), bar->HPIncrease);
+    EXPECT_EQ(shown[1]->GetTransform().Position(), (engine::Vector3{2.0F, -1.0F, 0.0F}));
+}
+
+TEST_F(BugViewTest, AFloatingNumberRisesFadesAndGoesBackToThePoolOnce) {
+    bar->SetProgress(100, 100);
+    bar->SetProgress(80, 100);
+    NumberHolderText* number = Numbers().at(0);
+    const engine::Template* source = bar->PrefNumberHolder;
+    ASSERT_NE(source, nullptr);
+    float startY = number->text->GetTransform().Position().y;
+    Run(0.6F * number->Duration);
+    EXPECT_GT(number->text->GetTransform().Position().y, startY);
+    EXPECT_LT(number->text->GetColor().a, 1.0F);
+    EXPECT_GT(number->text->GetColor().a, 0.0F);
+    Run(0.45F * number->Duration);
+    EXPECT_TRUE(Numbers().empty());
+    EXPECT_FALSE(number->isActive);
+    EXPECT_EQ(pool->PooledCount(*source), 1U);
+    // The next number reuses it, starting over at full colour.
+    bar->SetProgress(70, 100);
+    ASSERT_EQ(Numbers().size(), 1U);
+    EXPECT_EQ(Numbers()[0], number);
+    EXPECT_EQ(number->text->GetColor(), bar->HpDecrease);
+    EXPECT_EQ(number->text->GetTransform().Position().y, startY);
+    EXPECT_EQ(pool->PooledCount(*source), 0U);
+}
+
+TEST_F(BugViewTest, AFloatingNumberSwitchedOffWhilePlayingIsReturnedOnce) {
+    bar->SetProgress(100, 100);
+    bar->SetProgress(80, 100);
+    NumberHolderText* number = Numbers().at(0);
+    number->GetSceneObject().SetActive(false);
+    EXPECT_FALSE(number->isActive);
+    EXPECT_EQ(pool->PooledCount(*bar->PrefNumberHolder), 1U);
+    number->GetSceneObject().SetActive(true);
+    number->GetSceneObject().SetActive(false);
+    EXPECT_EQ(pool->PooledCount(*bar->PrefNumberHolder), 1U);
 }
 
 TEST_F(BugViewTest, MaximumChangeOnlyResizes) {
     bar->SetProgress(100, 100);
     bar->SetProgress(100, 150);
     EXPECT_EQ(changes, 0);
+    EXPECT_TRUE(Numbers().empty());
     EXPECT_NEAR(bar->backBar->Size().x, 3.3F, 1e-5F);
     EXPECT_NEAR(bar->lifeBar->Size().x, 100.0F / 150.0F * 3.3F, 1e-5F);
 }
@@ -238,6 +352,148 @@ TEST_F(BugViewTest, HeadTurnsGraduallyOnlyWithKeyboardAndMouse) {
     EXPECT_NEAR(Angle(*pad->body), 45.0F, 1e-3F);
     EXPECT_NEAR(pad->GetHeadDirection().x, -1.0F, 1e-5F);
     EXPECT_NEAR(pad->GetChestRotation().EulerAngles().z, 45.0F, 1e-3F);
+}
+
+// The marker and the laser of a skin's crosshair, by its template data and whose bug it is.
+TEST_F(BugViewTest, CrosshairShowsByOwnerShotsAndLaser) {
+    struct Case {
+        bool showOnShot;
+        bool laser;
+        bool isMe;
+        bool markerAtRest;
+        bool markerFiring;
+        bool laserFiring;
+    };
+    const Case cases[] = {
+        {false, false, true, true, true, false},  {false, false, false, false, false, false},
+        {false, true, true, true, true, false},   {true, false, true, false, true, false},
+        {true, false, false, false, false, false}, {true, true, true, false, true, true},
+        // A foreign bug firing shows where it aims, but only the owner sees a laser.
+        {true, true, false, false, true, false},
+    };
+    FakeArmory armory;
+    for (const Case& c : cases) {
+        BugBodySkin* skin = Skin(BodyType::Training);
+        Crosshair* crosshair = skin->crosshair;
+        engine::LineRenderer* laser = crosshair->laser;
+        ASSERT_NE(laser, nullptr);
+        crosshair->showOnShot = c.showOnShot;
+        if (!c.laser) {
+            crosshair->laser = nullptr;
+        }
+        skin->InitializeCrosshair(&armory, c.isMe);
+        std::string where = std::to_string(c.showOnShot) + std::to_string(c.laser) + std::to_string(c.isMe);
+        EXPECT_EQ(crosshair->GetSceneObject().ActiveSelf(), c.markerAtRest) << where;
+        EXPECT_FALSE(laser->GetSceneObject().ActiveSelf()) << where;
+        crosshair->IsFireActive(true);
+        EXPECT_EQ(crosshair->GetSceneObject().ActiveSelf(), c.markerFiring) << where;
+        EXPECT_EQ(c.laser && laser->GetSceneObject().ActiveSelf(), c.laserFiring) << where;
+        EXPECT_EQ(crosshair->isLaserActive, c.laser && c.showOnShot) << where;
+        crosshair->IsFireActive(false);
+        EXPECT_EQ(crosshair->GetSceneObject().ActiveSelf(), c.showOnShot ? false : c.markerAtRest) << where;
+        EXPECT_FALSE(c.laser && laser->GetSceneObject().ActiveSelf()) << where;
+        skin->Deactivate();
+        Frame();
+    }
+}
+
+TEST_F(BugViewTest, CrosshairSitsAtTheRangeAheadOfTheMuzzle) {
+    FakeArmory armory;
+    armory.range = 6.5F;
+    armory.muzzle = {0.1F, 0.45F};
+    BugBodySkin* skin = Skin(BodyType::Stalker);
+    Crosshair* crosshair = skin->crosshair;
+    engine::Vector3 before = crosshair->GetTransform().LocalPosition();
+    skin->InitializeCrosshair(&armory, true);
+    EXPECT_FLOAT_EQ(crosshair->armoryInitialDistance, 6.5F);
+    EXPECT_FLOAT_EQ(crosshair->armoryBulletStartPosition, 0.45F);
+    engine::Vector3 local = crosshair->GetTransform().LocalPosition();
+    EXPECT_FLOAT_EQ(local.x, before.x);
+    EXPECT_FLOAT_EQ(local.y, 6.95F);
+    EXPECT_EQ(crosshair->laser->GetTransform().LocalPosition(), (engine::Vector3{0.1F, 0.45F, 0.0F}));
+    EXPECT_TRUE(crosshair->Enabled());
+    // Without a laser nothing moves the marker from frame to frame.
+    crosshair->laser = nullptr;
+    skin->InitializeCrosshair(&armory, true);
+    EXPECT_FALSE(crosshair->Enabled());
+}
+
+TEST_F(BugViewTest, TheLaserStopsAtTheFirstHitOnItsLayers) {
+    struct Case {
+        int layer;
+        float expected; // distance from the muzzle
+    };
+    // The box's near face is 3 units above the weapon, 2.6 above the muzzle.
+    const Case cases[] = {
+        {BattleLayers::Obstacles, 2.6F},
+        {BattleLayers::Players, 2.6F},
+        {BattleLayers::Zones, 5.0F},
+    };
+    for (const Case& c : cases) {
+        SceneObject* box = engine::Scene::Current().CreateObject("Box");
+        box->SetLayer(c.layer);
+        box->GetTransform().SetPosition({0.0F, 3.05F + 0.5F, 0.0F});
+        box->AddComponent<engine::BoxCollider2D>()->SetSize({2.0F, 1.0F});
+        FakeArmory armory;
+        BugBodySkin* skin = Skin(BodyType::Training);
+        Crosshair* crosshair = skin->crosshair;
+        skin->InitializeCrosshair(&armory, true);
+        crosshair->IsFireActive(true);
+        Frame();
+        EXPECT_EQ(static_cast<bool>(crosshair->raycastHit2D), c.expected < 5.0F) << c.layer;
+        EXPECT_NEAR(crosshair->laser->GetPosition(1).y, c.expected, 1e-3F) << c.layer;
+        EXPECT_NEAR(crosshair->GetTransform().LocalPosition().y, c.expected + 0.4F, 1e-3F) << c.layer;
+        EXPECT_EQ(crosshair->GetTransform().LocalPosition().x, 0.0F);
+        // Turned away the laser runs its full length.
+        skin->SetControlsType(PlayerControlsType::Gamepad);
+        skin->SetWeaponRotation({0.0F, -1.0F}, 0.0F);
+        Frame();
+        EXPECT_FALSE(crosshair->raycastHit2D) << c.layer;
+        EXPECT_NEAR(crosshair->laser->GetPosition(1).y, 5.0F, 1e-3F) << c.layer;
+        skin->Deactivate();
+        engine::Scene::Current().Destroy(box);
+        Frame();
+    }
+}
+
+TEST_F(BugViewTest, PlayerEffectsPlayOnceAndGoBackToThePool) {
+    for (PlayerEffects::Kind kind :
+         {PlayerEffects::Kind::Corpse, PlayerEffects::Kind::TypeUpgrade, PlayerEffects::Kind::Respawn}) {
+        const engine::Template* source = PlayerEffects::FindTemplate(kind);
+        ASSERT_NE(source, nullptr);
+        engine::Quaternion turn = engine::Quaternion::AngleZ(30.0F);
+        PlayerEffects::Show(kind, {4.0F, -2.0F}, turn);
+        std::vector<FadingSpriteEffect*> playing;
+        pool->GetSceneObject().GetComponentsInChildren<FadingSpriteEffect>(playing, false);
+        ASSERT_EQ(playing.size(), 1U);
+        FadingSpriteEffect* effect = playing[0];
+        EXPECT_EQ(effect->GetTransform().Position(), (engine::Vector3{4.0F, -2.0F, 0.0F}));
+        EXPECT_NEAR(effect->GetTransform().ZAngle(), 30.0F, 1e-3F);
+        engine::SpriteRenderer* sprite = effect->renderers.at(0);
+        float alpha = sprite->GetColor().a;
+        Run(effect->Duration - 0.5F * effect->FadeTime);
+        EXPECT_LT(sprite->GetColor().a, alpha);
+        EXPECT_NEAR(effect->GetTransform().LocalScale().x, effect->EndScale, 1e-4F);
+        Run(effect->FadeTime);
+        EXPECT_FALSE(effect->GetSceneObject().ActiveSelf());
+        EXPECT_EQ(pool->PooledCount(*source), 1U);
+        // Shown again, the same instance plays from the start.
+        PlayerEffects::Show(kind, {0.0F, 0.0F}, engine::Quaternion::Identity());
+        EXPECT_TRUE(effect->GetSceneObject().ActiveSelf());
+        EXPECT_EQ(pool->PooledCount(*source), 0U);
+        EXPECT_FLOAT_EQ(sprite->GetColor().a, alpha);
+        EXPECT_NEAR(effect->GetTransform().LocalScale().x, effect->StartScale, 1e-4F);
+        pool->ClearPool();
+        Frame();
+    }
+}
+
+TEST_F(BugViewTest, EveryArmoryKindHasAWeaponSprite) {
+    for (const char* kind : {"machinegun", "flamethrower", "rocket", "sniper", "acidgun", "rocketgrad", "turel"}) {
+        const engine::Sprite* sprite = engine::SpriteRegistry::Shared().Find(std::string("Bugs/weapon_") + kind);
+        ASSERT_NE(sprite, nullptr) << kind;
+        EXPECT_EQ(sprite->Width(), static_cast<int>(std::ceil(BugArt::WeaponUnits * BugArt::PixelsPerUnit))) << kind;
+    }
 }
 
 } // namespace
