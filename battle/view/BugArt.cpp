@@ -401,31 +401,43 @@ void PaintEffects() {
         Canvas c(BugArt::CorpseUnits);
         std::mt19937 rng(41);
         std::uniform_real_distribution<float> unit(-1.0F, 1.0F);
-        const Color goo = Color::Rgb(74, 62, 30);
-        const Color wet = Color::Rgb(120, 104, 44);
+        const Color rim = Color::Rgb(46, 52, 14);
+        const Color goo = Color::Rgb(128, 146, 34);
+        const Color wet = Color::Rgb(176, 196, 60);
+        struct Blob {
+            float x, y, r;
+        };
+        std::vector<Blob> blobs;
         for (int i = 0; i < 9; ++i) {
             float a = static_cast<float>(i) * 2.0F * Pi / 9.0F + unit(rng) * 0.3F;
-            float d = 0.22F + 0.12F * std::abs(unit(rng));
-            c.Circle(std::cos(a) * d, std::sin(a) * d, 0.13F + 0.06F * std::abs(unit(rng)), Alpha(goo, 0.92F));
+            float d = 0.26F + 0.14F * std::abs(unit(rng));
+            blobs.push_back({std::cos(a) * d, std::sin(a) * d, 0.15F + 0.07F * std::abs(unit(rng))});
         }
         for (int i = 0; i < 14; ++i) {
             float a = unit(rng) * Pi;
-            float d = 0.45F + 0.22F * std::abs(unit(rng));
-            c.Circle(std::cos(a) * d, std::sin(a) * d, 0.025F + 0.035F * std::abs(unit(rng)), Alpha(goo, 0.9F));
+            float d = 0.56F + 0.24F * std::abs(unit(rng));
+            blobs.push_back({std::cos(a) * d, std::sin(a) * d, 0.03F + 0.04F * std::abs(unit(rng))});
         }
-        c.Circle(0.0F, 0.0F, 0.3F, Alpha(goo, 0.95F));
-        c.Circle(-0.04F, 0.03F, 0.2F, Alpha(wet, 0.8F));
-        c.Ellipse(-0.1F, 0.1F, 0.08F, 0.05F, Alpha(Color::White(), 0.25F));
+        blobs.push_back({0.0F, 0.0F, 0.36F});
+        // Outline first, then the goo over it, so the splat reads on any floor.
+        for (const Blob& b : blobs) {
+            c.Circle(b.x, b.y, b.r + 0.035F, Alpha(rim, 0.95F));
+        }
+        for (const Blob& b : blobs) {
+            c.Circle(b.x, b.y, b.r, goo);
+        }
+        c.Circle(-0.04F, 0.03F, 0.24F, wet);
+        c.Ellipse(-0.12F, 0.12F, 0.1F, 0.06F, Alpha(Color::White(), 0.35F));
         // Curled legs left behind.
-        for (int i = 0; i < 4; ++i) {
-            float a = static_cast<float>(i) * Pi * 0.5F + 0.5F;
-            float x0 = std::cos(a) * 0.18F;
-            float y0 = std::sin(a) * 0.18F;
-            float x1 = std::cos(a + 0.35F) * 0.4F;
-            float y1 = std::sin(a + 0.35F) * 0.4F;
-            c.Line(x0, y0, x1, y1, 0.035F, Color::Rgb(34, 26, 18));
-            c.Line(x1, y1, x1 + std::cos(a + 1.6F) * 0.1F, y1 + std::sin(a + 1.6F) * 0.1F, 0.028F,
-                   Color::Rgb(34, 26, 18));
+        for (int i = 0; i < 6; ++i) {
+            float a = static_cast<float>(i) * Pi / 3.0F + 0.4F;
+            float x0 = std::cos(a) * 0.2F;
+            float y0 = std::sin(a) * 0.2F;
+            float x1 = std::cos(a + 0.3F) * 0.5F;
+            float y1 = std::sin(a + 0.3F) * 0.5F;
+            c.Line(x0, y0, x1, y1, 0.045F, Color::Rgb(30, 24, 16));
+            c.Line(x1, y1, x1 + std::cos(a + 1.7F) * 0.13F, y1 + std::sin(a + 1.7F) * 0.13F, 0.035F,
+                   Color::Rgb(30, 24, 16));
         }
         Put("effect_corpse", c);
     }
@@ -583,7 +595,8 @@ void BuildNumber(engine::SceneObject& root) {
     auto* number = root.AddComponent<NumberHolderText>();
     number->Layer = BattleSortingLayers::Overlay;
     number->LayerOrder = 20;
-    engine::SceneObject* label = Child(root, "Text", {0.0F, 0.9F, 0.0F});
+    // Starts just over the life bar.
+    engine::SceneObject* label = Child(root, "Text", {0.0F, 1.55F, 0.0F});
     engine::SceneObject* shade = Child(*label, "Backing", {0.03F, -0.03F, 0.0F});
     for (engine::SceneObject* o : {label, shade}) {
         auto* text = o->AddComponent<engine::TextMesh>();
@@ -603,6 +616,26 @@ bool& Painted() {
 
 const engine::Sprite* BugArt::Find(const std::string& name) {
     return engine::SpriteRegistry::Shared().Find(std::string(SpriteFolder) + name);
+}
+
+float BugArt::WeaponMuzzle(std::string_view kind) {
+    struct Muzzle {
+        std::string_view kind;
+        float length;
+    };
+    static constexpr std::array<Muzzle, 7> muzzles{{{"machinegun", 0.62F},
+                                                    {"flamethrower", 0.57F},
+                                                    {"rocket", 0.6F},
+                                                    {"sniper", 0.85F},
+                                                    {"acidgun", 0.53F},
+                                                    {"rocketgrad", 0.42F},
+                                                    {"turel", 0.58F}}};
+    for (const Muzzle& m : muzzles) {
+        if (m.kind == kind) {
+            return m.length;
+        }
+    }
+    return 0.5F;
 }
 
 std::string BugArt::SkinTemplateName(BodyType type) {

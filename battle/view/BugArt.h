@@ -4,6 +4,7 @@
 #include "engine/Math.h"
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 class SceneObject;
@@ -24,7 +25,9 @@ public:
     // Side in world units of every "weapon_<kind>" sprite (machinegun, flamethrower, rocket,
     // sniper, acidgun, rocketgrad, turel): each points up with its mount at the sprite's centre.
     static constexpr float WeaponUnits = 1.8F;
-    static constexpr float CorpseUnits = 1.6F;
+    // How far ahead of the mount a weapon sprite's muzzle lies, in world units; 0.5 for an unknown kind.
+    static float WeaponMuzzle(std::string_view kind);
+    static constexpr float CorpseUnits = 2.0F;
     static constexpr float BurstUnits = 2.6F;
     static constexpr float RingUnits = 2.4F;
     // The floating number's template in the effects folder.

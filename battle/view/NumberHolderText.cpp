@@ -46,9 +46,15 @@ void NumberHolderText::Update() {
 }
 
 void NumberHolderText::OnDisable() {
-    if (isActive) {
-        Finish();
+    if (!isActive) {
+        return;
     }
+    // A number torn down with its scene has no pool left to go back to.
+    if (GetSceneObject().IsDestroyed()) {
+        isActive = false;
+        return;
+    }
+    Finish();
 }
 
 void NumberHolderText::Pose() {
