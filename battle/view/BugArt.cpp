@@ -7,13 +7,13 @@
 #include "battle/view/BugLegsAnimation.h"
 #include "battle/view/BugShadow.h"
 #include "battle/view/Crosshair.h"
-#include "battle/view/LifeBar.h"
 #include "battle/view/FadingSpriteEffect.h"
+#include "battle/view/LifeBar.h"
 #include "battle/view/NumberHolderText.h"
 #include "battle/view/PlayerBodyPart.h"
 #include "battle/view/PlayerEffects.h"
-#include "core/tools/KestuPoolObject.h"
 #include "core/ResourcesManager.h"
+#include "core/tools/KestuPoolObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
@@ -301,7 +301,6 @@ void PaintShared() {
     marker.FillCircle(cx, cx, 2.0F, Color::Rgb(255, 60, 40));
     engine::SpriteRegistry::Shared().Register(std::string(BugArt::SpriteFolder) + "crosshair", marker.ToSurface());
 }
-
 
 // The weapons point up with their mount at the sprite's centre; every sprite is WeaponUnits wide.
 void PaintWeapons() {
@@ -656,17 +655,16 @@ void BugArt::Register() {
         PaintEffects();
         Painted() = true;
     }
-    engine::TemplateRegistry::Register(PlayerEffects::Folder, PlayerEffects::TemplateName(PlayerEffects::Kind::Corpse),
-                                       [](engine::SceneObject& root) {
-                                           BuildEffect(root, "effect_corpse", BattleSortingLayers::Shadows, -10, 5.0F,
-                                                       1.5F, 0.15F, 0.7F, 1.0F, 0.0F);
-                                       });
     engine::TemplateRegistry::Register(
-        PlayerEffects::Folder, PlayerEffects::TemplateName(PlayerEffects::Kind::TypeUpgrade),
-        [](engine::SceneObject& root) {
-            BuildEffect(root, "effect_type_upgrade", BattleSortingLayers::Effects, 5, 0.8F, 0.5F, 0.35F, 0.5F, 1.4F,
-                        60.0F);
+        PlayerEffects::Folder, PlayerEffects::TemplateName(PlayerEffects::Kind::Corpse), [](engine::SceneObject& root) {
+            BuildEffect(root, "effect_corpse", BattleSortingLayers::Shadows, -10, 5.0F, 1.5F, 0.15F, 0.7F, 1.0F, 0.0F);
         });
+    engine::TemplateRegistry::Register(PlayerEffects::Folder,
+                                       PlayerEffects::TemplateName(PlayerEffects::Kind::TypeUpgrade),
+                                       [](engine::SceneObject& root) {
+                                           BuildEffect(root, "effect_type_upgrade", BattleSortingLayers::Effects, 5,
+                                                       0.8F, 0.5F, 0.35F, 0.5F, 1.4F, 60.0F);
+                                       });
     engine::TemplateRegistry::Register(PlayerEffects::Folder, PlayerEffects::TemplateName(PlayerEffects::Kind::Respawn),
                                        [](engine::SceneObject& root) {
                                            BuildEffect(root, "effect_respawn", BattleSortingLayers::Effects, 4, 0.9F,

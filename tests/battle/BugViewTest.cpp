@@ -14,14 +14,14 @@
 #include "core/ResourcesManager.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/KestuPoolObject.h"
-#include "engine/physics/BoxCollider2D.h"
-#include "engine/render/SpriteRegistry.h"
-#include "engine/world/LineRenderer.h"
-#include "engine/world/TextMesh.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/Transform.h"
+#include "engine/physics/BoxCollider2D.h"
+#include "engine/render/SpriteRegistry.h"
+#include "engine/world/LineRenderer.h"
 #include "engine/world/SpriteRenderer.h"
+#include "engine/world/TextMesh.h"
 #include "tests/support/SceneFixture.h"
 
 #include <gtest/gtest.h>
@@ -365,9 +365,12 @@ TEST_F(BugViewTest, CrosshairShowsByOwnerShotsAndLaser) {
         bool laserFiring;
     };
     const Case cases[] = {
-        {false, false, true, true, true, false},  {false, false, false, false, false, false},
-        {false, true, true, true, true, false},   {true, false, true, false, true, false},
-        {true, false, false, false, false, false}, {true, true, true, false, true, true},
+        {false, false, true, true, true, false},
+        {false, false, false, false, false, false},
+        {false, true, true, true, true, false},
+        {true, false, true, false, true, false},
+        {true, false, false, false, false, false},
+        {true, true, true, false, true, true},
         // A foreign bug firing shows where it aims, but only the owner sees a laser.
         {true, true, false, false, true, false},
     };
