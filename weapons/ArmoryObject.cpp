@@ -8,6 +8,7 @@
 #include "engine/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody2D.h"
 #include "core/tools/PoolManager.h"
 #include "network/NetworkManager.h"
 #include "network/records/ArmoryObjectData.h"
@@ -242,4 +243,36 @@ void ArmoryObject::TurnUp(engine::Vector2 direction) {
     if (direction.SqrMagnitude() > 0.0F) {
         GetTransform().SetUp(direction);
     }
+}
+
+void ArmoryObject::StartFlight() {
+    TurnUp(lookDirection);
+    const float flyTime = GetStat(CharacteristicType::ARMORY_FlyTime);
+    if (auto* body = GetComponent<engine::Rigidbody2D>()) {
+        const float speed = flyTime > 0.0F ? engine::Vector2::Distance(endPosition, startPosition) / flyTime : 0.0F;
+        body->SetVelocity(lookDirection * speed);
+    }
+    ShowStartEffect();
+}
+
+void ArmoryObject::StopFlight() {
+    PlaceAt(endPosition);
+    if (auto* body = GetComponent<engine::Rigidbody2D>()) {
+        body->SetVelocity({});
+    }
+    ShowEndEffect();
+}
+
+PoolObject<ArmoryObjectData>* ArmoryObject::MakeHitRecord() const {
+    PoolObject<ArmoryObjectData>* hit = NetworkManager::ProtocolPool().Get<ArmoryObjectData>();
+    ArmoryObjectData& record = hit->Original;
+    record.SetId(objectId);
+    record.SetOwnerId(ownerId);
+    record.SetTargetId(targetId);
+    record.SetArmoryId(armoryId);
+    record.SetArmoryObjectId(Id);
+    record.SetAdvancedObjectSettings(-1);
+    record.SetStatsData(stats);
+    record.SetProvider(nullptr);
+    return hit;
 }

@@ -85,6 +85,13 @@ protected:
     // Takes a fresh record for a burn laid by this object on the player hit through `collider`.
     PoolObject<ArmoryObjectData>* MakeBurnRecord(const ObjectId& victim, std::int32_t burnTemplate,
                                                  engine::Vector2 start, std::int32_t advanced) const;
+    // The physics projectiles: velocity along the aim so that the end point is reached at FlyTime
+    // (none when FlyTime is not positive: the flight counts as over at once), up axis along the aim.
+    void StartFlight();
+    // Places the projectile at its end point and stops it.
+    void StopFlight();
+    // A record of the shot's ids and stats that outlives the end of this object (the caller returns it).
+    PoolObject<ArmoryObjectData>* MakeHitRecord() const;
     void PlaceAt(engine::Vector2 position);
     void TurnUp(engine::Vector2 direction);
 
