@@ -4,6 +4,8 @@
 
 #include "core/GameDataView.h"
 #include "engine/Time.h"
+#include "network/records/ArmoryObjectData.h"
+#include "network/records/ArmoryObjectState.h"
 
 namespace network {
 
@@ -217,9 +219,9 @@ void RoomData::BattleMap::SetId(std::int32_t value) {
 RoomData::MessagesPool::~MessagesPool() { Clear(); }
 
 void RoomData::MessagesPool::Clear() {
-    // The shot queues are left alone: their record types are not known to this folder (and
-    // nothing fills them yet).
     PlayersStateData.ReturnAll();
+    ArmoryObjects.ReturnAll();
+    ArmoryObjectsStates.ReturnAll();
     KillData.ReturnAll();
     DamageReceivedData.ReturnAll();
     BattleMessages.ReturnAll();

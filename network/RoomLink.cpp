@@ -1,6 +1,7 @@
 #include "network/RoomLink.h"
 
 #include <chrono>
+#include <cmath>
 #include <cstddef>
 
 #include <google/protobuf/arena.h>
@@ -11,6 +12,8 @@
 #include "network/Connection.h"
 #include "network/ContentWriter.h"
 #include "network/proto/WireRules.h"
+#include "network/records/ArmoryObjectData.h"
+#include "network/records/ArmoryObjectState.h"
 
 namespace network {
 
@@ -545,16 +548,41 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender) {
         }
         break;
     case ClientProtocolMessage::kUArmoryObjectData: {
-        const std::int32_t owner = message.u_armory_object_data().id().networkid();
-        if (owner != 0 && !Owns(sender, message.u_armory_object_data().id())) {
+        const UArmoryObjectData& wire = message.u_armory_object_data();
+        if (wire.id().networkid() != 0 && !Owns(sender, wire.id())) {
             Reject("a shot of another client", sender);
+            break;
         }
-        // Queued on ArmoryObjects (only while inboundPumped) once the shot records exist.
+        if (!inboundPumped) {
+            break;
+        }
+        PoolObject<ArmoryObjectData>* shot = records.Get<ArmoryObjectData>();
+        shot->Original.SetUData(wire);
+        if (!shot->Original.IsFinite()) {
+            shot->Return();
+            Reject("a shot with a non-finite number", sender);
+            break;
+        }
+        shot->Original.SetSenderId(sender);
+        queues.ArmoryObjects.push_back(shot);
         break;
     }
-    case ClientProtocolMessage::kUArmoryObjectState:
-        // Queued on ArmoryObjectsStates once the shot records exist.
+    case ClientProtocolMessage::kUArmoryObjectState: {
+        if (!inboundPumped) {
+            break;
+        }
+        PoolObject<ArmoryObjectState>* end = records.Get<ArmoryObjectState>();
+        end->Original.SetUData(message.u_armory_object_state());
+        const engine::Vector2 point = end->Original.IntersectPoint();
+        if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+            end->Return();
+            Reject("an end with a non-finite point", sender);
+            break;
+        }
+        end->Original.SetSenderId(sender);
+        queues.ArmoryObjectsStates.push_back(end);
         break;
+    }
     case ClientProtocolMessage::kUPDisconnect: {
         if (!Owns(sender, message.u_p_disconnect().id())) {
             Reject("a departure of another client's player", sender);
