@@ -1,0 +1,20 @@
+#include "bots/navigation/NavigationPathPool.h"
+
+void NavigationPathReturn::operator()(NavigationPath* path) const {
+    std::unique_ptr<NavigationPath> owned(path);
+    if (std::shared_ptr<NavigationPathPoolState> state = pool.lock()) {
+        state->free.push_back(std::move(owned));
+    }
+}
+
+PooledNavigationPath NavigationPathPool::Get() {
+    std::unique_ptr<NavigationPath> record;
+    if (!state_->free.empty()) {
+        record = std::move(state_->free.back());
+        state_->free.pop_back();
+    } else {
+        record = std::make_unique<NavigationPath>();
+        ++state_->created;
+    }
+    return PooledNavigationPath(record.release(), NavigationPathReturn{state_});
+}
