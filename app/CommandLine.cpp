@@ -60,7 +60,7 @@ double Seconds(const std::string& flag, const std::string& text, bool allowZero,
 std::string CommandLine::Usage() {
     return "Usage: bugarena [options]\n"
            "  --help                 show this text\n"
-           "  --headless             run without a window or sound (null backends)\n"
+           "  --headless             run without a window (sound on SDL's dummy driver)\n"
            "  --frames N             stop after N frames\n"
            "  --seconds S            stop after S seconds of game time\n"
            "  --fixed-dt D           step every frame by D seconds (deterministic runs)\n"

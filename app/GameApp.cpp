@@ -11,6 +11,9 @@
 #include "engine/Scene.h"
 #include "engine/SdlEventPump.h"
 #include "engine/TaskPool.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/SdlMixerAudioBackend.h"
+#include "engine/services/MobileAds.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
 #include "engine/render/NullRenderer.h"
@@ -117,6 +120,20 @@ int RunGame(const CommandLine& cl) {
     engine::Renderer::SetActive(&screen);
     engine::Input::SetScreenSize({static_cast<float>(screen.Width()), static_cast<float>(screen.Height())});
 
+    // Headless runs play on SDL's dummy driver, so sound runs as it does with a card.
+    engine::SdlMixerAudioBackend mixer;
+    std::string audioError;
+    if (mixer.Open(audioError)) {
+        engine::AudioBackend::SetActive(&mixer);
+    } else {
+        engine::Log::Warning("No audio: " + audioError);
+    }
+    // Nobody closes an ad in a headless run: it closes itself unless the data folder says otherwise.
+    if (cl.headless) {
+        engine::MobileAds::Settings().autoCloseSeconds = 2.0;
+    }
+    engine::MobileAds::LoadSettings(engine::Application::PersistentDataPath() / engine::MobileAds::SettingsFileName);
+
     engine::FrameLoop::Options options;
     options.fixedDeltaTime = cl.fixedDt;
     options.maxFrames = cl.frames;
@@ -148,6 +165,7 @@ int RunGame(const CommandLine& cl) {
             }
         });
     }
+    loop.AddAfterFrame([] { engine::MobileAds::Update(); });
     engine::UiRenderer::SetClearColor(ClearColor);
     loop.SetRender([&screen] { engine::SceneRenderer::Render(engine::Scene::Current(), screen); });
 
@@ -159,6 +177,7 @@ int RunGame(const CommandLine& cl) {
     engine::Scene::Current().Clear();
     Game::Shutdown();
     engine::Renderer::SetActive(nullptr);
+    engine::AudioBackend::SetActive(nullptr);
     engine::Trace::Close();
     return 0;
 }

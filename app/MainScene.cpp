@@ -14,7 +14,9 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/world/Camera.h"
+#include "frontend/audio/AudioTemplates.h"
 #include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/LanguageManagerAgent.h"
 #include "game/DebugOverlay.h"
@@ -89,6 +91,8 @@ void BuildMainScene() {
     BugArt::Register();
     scene.CreateObject("KestuTools")->AddComponent<KestuTools>();
     scene.CreateObject("NetworkManager")->AddComponent<NetworkManager>();
+    AudioTemplates::Register();
+    AudioTemplates::Instantiate();
 
     engine::SceneObject* gameObject = scene.CreateObject("Game");
     gameObject->AddComponent<Game>();
@@ -99,6 +103,7 @@ void BuildMainScene() {
     // centre show 32 x 18 units at 16:9.
     engine::SceneObject* rig = scene.CreateObject("MainCamera");
     rig->AddComponent<engine::Camera>()->SetOrthographicSize(engine::Camera::DefaultOrthographicSize);
+    rig->AddComponent<engine::AudioListener>();
     auto* follow = rig->AddComponent<CameraSettings>();
     follow->parent = rig;
     follow->ResetCameraPosition();

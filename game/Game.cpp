@@ -146,6 +146,7 @@ void Game::Initialize() {
     serverLink_ = LobbyLinkFactory() ? LobbyLinkFactory()() : std::make_unique<ServerLinkAdapter>();
     serverLink_->Connect();
 
+    AnaliticsManager::SetTestModeSource([] { return Game::IsTestMode; });
     AnaliticsManager::Activate();
     LanguageManager::Activate();
     LoadingProgressManager::Activate();

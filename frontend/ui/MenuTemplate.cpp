@@ -26,6 +26,10 @@
 #include "frontend/ui/ControlsForm.h"
 #include "frontend/ui/LanguageManagerAgent.h"
 #include "frontend/ui/LiveBackground.h"
+#include "engine/audio/AudioClipRegistry.h"
+#include "frontend/audio/GameClips.h"
+#include "frontend/audio/MusicSource.h"
+#include "frontend/audio/SoundSource.h"
 #include "frontend/ui/LoadingForm.h"
 #include "frontend/ui/LoginForm.h"
 #include "frontend/ui/MenuManager.h"
@@ -116,6 +120,12 @@ void OnClick(SceneObject& object, std::function<void()> action) {
         button = object.AddComponent<engine::Button>();
         button->SetTargetGraphic(object.GetComponent<engine::Image>());
     }
+    if (const engine::AudioClip* click = engine::AudioClipRegistry::Shared().Find(GameClips::ButtonClick)) {
+        auto* sound = object.AddComponent<SoundSource>();
+        sound->Clip = click;
+        sound->UISound = true;
+        button->OnClick().AddListener([sound] { sound->PlayOnce(); });
+    }
     button->OnClick().AddListener(std::move(action));
 }
 
@@ -187,6 +197,13 @@ void BuildBackground(SceneObject& canvas) {
     LiveBackground* background = FormObject<LiveBackground>(canvas, "BackgroundForm");
     SceneObject& root = background->GetSceneObject();
     Fill(root, Night);
+    if (const engine::AudioClip* music = engine::AudioClipRegistry::Shared().Find(GameClips::MenuMusic)) {
+        auto* source = root.AddComponent<MusicSource>();
+        source->Clips = {music};
+        source->Loop = true;
+        source->FadeInTime = 1.0F;
+        source->FadeOutTime = 1.0F;
+    }
     SceneObject* picture = Stretched(root, "Picture", -60.0F);
     Fill(*Stretched(*picture, "Sky"), NightTop, engine::SpriteRegistry::Gradient);
     Fill(*Element(*picture, "GlowGreen", {0.0F, 0.0F}, {260.0F, 240.0F}, {1300.0F, 1300.0F}),
