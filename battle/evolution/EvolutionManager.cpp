@@ -137,8 +137,8 @@ std::shared_ptr<EvolutionObject> EvolutionManager::Find(const IPlayerEvolutionPr
     return nullptr;
 }
 
-std::shared_ptr<EvolutionUpgrade> EvolutionManager::GetAvailableUpgrades(
-    const std::shared_ptr<EvolutionObject>& object) const {
+std::shared_ptr<EvolutionUpgrade>
+EvolutionManager::GetAvailableUpgrades(const std::shared_ptr<EvolutionObject>& object) const {
     const auto node = EvolutionDataConfig::GetEvolutionNode(object->currentLevel);
     if (!node) {
         LogMissingNode(object->currentLevel);
@@ -154,8 +154,9 @@ std::shared_ptr<EvolutionUpgrade> EvolutionManager::GetAvailableUpgrades(
         }
         if ((option.Type == UpgradeType::skill || option.Type == UpgradeType::ability) &&
             !ModifiersDataConfig::GetModifier(option.Id)) {
-            engine::Log::Warning("EvolutionManager: no modifier " + std::to_string(option.Id) + " for an option of level " +
-                                 std::to_string(object->currentLevel) + "; the option is skipped");
+            engine::Log::Warning("EvolutionManager: no modifier " + std::to_string(option.Id) +
+                                 " for an option of level " + std::to_string(object->currentLevel) +
+                                 "; the option is skipped");
             continue;
         }
         bool offered = false;

@@ -4,7 +4,8 @@
 
 #include <utility>
 
-EvolutionUpgrade::EvolutionUpgrade(std::weak_ptr<EvolutionObject> evolutionTarget, std::vector<Option> availableUpgrades)
+EvolutionUpgrade::EvolutionUpgrade(std::weak_ptr<EvolutionObject> evolutionTarget,
+                                   std::vector<Option> availableUpgrades)
     : evolutionTarget_(std::move(evolutionTarget)), availableUpgrades_(std::move(availableUpgrades)) {}
 
 void EvolutionUpgrade::Evaluate(const Option& option) const {

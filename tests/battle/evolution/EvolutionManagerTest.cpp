@@ -266,7 +266,8 @@ TEST_F(EvolutionManagerTest, ForcingATypeNeedsAnEvolutionObject) {
     manager.ForceTypeEvolution(me, B::Turbo);
     EXPECT_EQ(me.changes, std::vector<B>{B::Turbo});
     // The change refreshed the other player's offer.
-    EXPECT_EQ(Offer(waiting), (std::vector<Option>{Body(B::Infected), Body(B::Reaper), Body(B::Stalker), Body(B::Armored)}));
+    EXPECT_EQ(Offer(waiting),
+              (std::vector<Option>{Body(B::Infected), Body(B::Reaper), Body(B::Stalker), Body(B::Armored)}));
 }
 
 TEST_F(EvolutionManagerTest, AnUnknownPlayerReadsLevelZeroWithoutPointsOrOffer) {
@@ -327,14 +328,21 @@ TEST_F(EvolutionManagerTest, OptionsAreOfferedByWhatThePlayerAlreadyHas) {
     // The player: a Stalker holding the movement-speed skill and armory 7. Modifier 3 exists.
     const Case cases[] = {
         {"no requirement", {3, UpgradeType::skill, -1, UpgradeType::none}, true},
-        {"a held skill", {3, UpgradeType::skill, static_cast<int>(StatsModifierType::PASSIVE_IncreaseMovementSpeed), UpgradeType::skill}, true},
-        {"a missing skill", {3, UpgradeType::skill, static_cast<int>(StatsModifierType::PASSIVE_IncresaseDefens), UpgradeType::skill}, false},
+        {"a held skill",
+         {3, UpgradeType::skill, static_cast<int>(StatsModifierType::PASSIVE_IncreaseMovementSpeed),
+          UpgradeType::skill},
+         true},
+        {"a missing skill",
+         {3, UpgradeType::skill, static_cast<int>(StatsModifierType::PASSIVE_IncresaseDefens), UpgradeType::skill},
+         false},
         {"its body", {3, UpgradeType::ability, static_cast<int>(B::Stalker), UpgradeType::body}, true},
         {"another body", {3, UpgradeType::ability, static_cast<int>(B::Reaper), UpgradeType::body}, false},
         {"a mounted armory", {3, UpgradeType::ability, 7, UpgradeType::ability}, true},
         {"an armory it lacks", {3, UpgradeType::ability, 8, UpgradeType::ability}, false},
         {"an unknown requirement", {3, UpgradeType::skill, 0, static_cast<UpgradeType>(9)}, false},
-        {"a free body", {static_cast<int>(B::Turbo), UpgradeType::body, static_cast<int>(B::Stalker), UpgradeType::body}, true},
+        {"a free body",
+         {static_cast<int>(B::Turbo), UpgradeType::body, static_cast<int>(B::Stalker), UpgradeType::body},
+         true},
     };
     for (const Case& c : cases) {
         SetTree({c.option});
