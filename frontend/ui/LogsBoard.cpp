@@ -40,8 +40,9 @@ void LogsBoard::FillLogsBoard() {
     if (free == nullptr || logs == nullptr || !logs->TryGetLog(line)) {
         return;
     }
-    // Drawn last, after the rows that are playing.
-    free->GetSceneObject().SetAsLastSibling();
+    // Drawn last of the board's rows, after the ones that are playing; extra children of the
+    // layout stay beyond them, so no more than max rows ever play.
+    free->GetSceneObject().SetSiblingIndex(static_cast<int>(std::min(max, board.ChildCount())) - 1);
     engine::Handle<LogsBoard> self(this);
     free->Show(line, [self] {
         if (LogsBoard* owner = self.Get()) {
