@@ -130,7 +130,9 @@ ScoreBoard* BuildScoreBoard(SceneObject& panel, Vector2 anchor, Vector2 position
 
     SceneObject* longBoard = Element(*object, "LongBoard", {0.5F, 1.0F}, {0.0F, 0.0F}, {420.0F, 200.0F});
     auto* longRect = longBoard->GetComponent<engine::RectTransform>();
+    longRect->SetAnchors({0.5F, 1.0F}, {0.5F, 1.0F});
     longRect->SetPivot({0.5F, 1.0F});
+    longRect->SetAnchoredPosition({0.0F, 0.0F});
     Fill(*longBoard, PanelColor, engine::SpriteRegistry::White);
     SceneObject* content = Stretched(*longBoard, "Content");
     board->longBoard = longRect;
@@ -220,7 +222,9 @@ T* BuildBanner(SceneObject& canvas, MenuManager& menu, const std::string& name, 
          engine::SpriteRegistry::White);
     form->txKiller = Label(*Element(*strip, "Killer", {0.5F, 0.5F}, {-560.0F, 0.0F}, {560.0F, 120.0F}), "", 64.0F,
                            Danger, true, TextAnchor::MiddleRight);
-    SceneObject* message = Element(*strip, "Message", {0.5F, 0.5F}, {0.0F, 0.0F}, {520.0F, 120.0F});
+    // The layout's own text has the strip to itself.
+    const float messageWidth = layoutKey != nullptr ? 1400.0F : 520.0F;
+    SceneObject* message = Element(*strip, "Message", {0.5F, 0.5F}, {0.0F, 0.0F}, {messageWidth, 120.0F});
     if (layoutKey != nullptr) {
         Localised(*message, layoutKey, 80.0F, Gold, true);
         form->txMessage = message->GetComponent<engine::Text>();

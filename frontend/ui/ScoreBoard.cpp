@@ -142,6 +142,5 @@ void ScoreBoard::FitBoardAsContainer() {
         }
         height += RowHeight;
     }
-    longBoardContent->SetSizeDelta({longBoardContent->SizeDelta().x, height});
     longBoard->SetSizeDelta({longBoard->SizeDelta().x, height});
 }
