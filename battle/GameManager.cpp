@@ -545,6 +545,7 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
     line.VictimName = victim != nullptr ? victim->PlayerName() : std::string();
     line.IsKillerMe = killer != nullptr && killer->IsMe();
     line.IsVictimMe = victim != nullptr && victim->IsMe();
+    line.IsSamePlayer = killer != nullptr && victim != nullptr && killer->Id() == victim->Id();
     IBattleFrontend* frontend = FrontendOutlet();
 
     if (killer != nullptr && killer->IsLocal()) {

@@ -8,4 +8,6 @@ struct KillLogData {
     std::string VictimName;
     bool IsKillerMe = false;
     bool IsVictimMe = false;
+    // Killer and victim are one player (by id): names may repeat between players.
+    bool IsSamePlayer = false;
 };

@@ -2,26 +2,124 @@
 
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
+#include "battle/ScoreboardManager.h"
+#include "core/UserDataStorage.h"
+#include "engine/SceneObject.h"
 #include "engine/Trace.h"
-#include "frontend/ui/StandInButton.h"
+#include "frontend/ui/IBattleControlsOverlay.h"
+#include "frontend/ui/LogsManager.h"
+#include "frontend/ui/MessageWindowSettings.h"
 #include "network/records/BattleMessageData.h"
 
 void BattleForm::Awake() {
     Form::Awake();
-    AddStandInButton(*this, "BattleExitButton", "Exit", {0.0F, -400.0F}, [this] { Close(); });
+    engine::Handle<BattleForm> self(this);
+    messageWindowSettings = std::make_unique<MessageWindowSettings>(
+        MessageWindowDialogType::NoOk, "attention_msg_exit",
+        [self] {
+            if (BattleForm* form = self.Get()) {
+                form->Close();
+            }
+        },
+        nullptr, nullptr, MessageWindowSettings::TimerInfo{});
 }
 
 void BattleForm::OnWillAppear() {
     Form::OnWillAppear();
-    lastMessage_.clear();
+    Activate();
+}
+
+void BattleForm::OnWillHide() {
+    Form::OnWillHide();
+    // Whatever Activate set up goes, also when the screen hides during its own fade-in.
+    if (isActivated) {
+        Deactivate();
+    }
+}
+
+void BattleForm::Activate() {
+    if (isActivated) {
+        Deactivate();
+    }
+    isActivated = true;
+    if (UserDataStorage::IsActive() &&
+        UserDataStorage::Instance().PlayerControlsType() == PlayerControlsType::VirtualJoystick) {
+        isLeftHandControl = UserDataStorage::Instance().MobileSettingsOrDefault().IsLeftHandControl;
+    }
+    if (auto* overlay = dynamic_cast<IBattleControlsOverlay*>(battleControlsUiHolder.Get())) {
+        overlay->Activate();
+    }
+    if (LeftHandInterfacePanel) {
+        LeftHandInterfacePanel->GetSceneObject().SetActive(isLeftHandControl);
+    }
+    if (RightHandInterfacePanel) {
+        RightHandInterfacePanel->GetSceneObject().SetActive(!isLeftHandControl);
+    }
+    engine::Trace::Write("battle_panel", {{"hand", isLeftHandControl ? "left" : "right"}});
+    for (const auto& board : {LeftHandLogsBoard, RightHandLogsBoard}) {
+        if (board) {
+            board->HideAllItems();
+        }
+    }
+    if (BattleMessage) {
+        BattleMessage->GetSceneObject().SetActive(false);
+    }
+    if (BattleTimer) {
+        BattleTimer->Activate();
+    }
     if (PlayersManager* players = PlayersManager::Instance()) {
         players->RespawnLocalPlayer();
+    }
+    if (ScoreboardManager* scores = ScoreboardManager::Instance()) {
+        scores->Subscribe(this, [this] { FillState(); });
+    }
+    if (LogsManager* logs = LogsManager::Instance()) {
+        logs->Subscribe(this, [this] { FillState(); });
+    }
+}
+
+void BattleForm::Deactivate() {
+    isActivated = false;
+    if (BattleTimer) {
+        BattleTimer->Deactivate();
+    }
+    if (auto* overlay = dynamic_cast<IBattleControlsOverlay*>(battleControlsUiHolder.Get())) {
+        overlay->Deactivate();
+    }
+    if (ScoreboardManager* scores = ScoreboardManager::Instance()) {
+        scores->Unsubscribe(this);
+    }
+    if (LogsManager* logs = LogsManager::Instance()) {
+        logs->Unsubscribe(this);
+    }
+}
+
+ScoreBoard* BattleForm::ActiveScoreBoard() const {
+    return isLeftHandControl ? LeftHandScoreBoard.Get() : RightHandScoreBoard.Get();
+}
+
+LogsBoard* BattleForm::ActiveLogsBoard() const {
+    return isLeftHandControl ? LeftHandLogsBoard.Get() : RightHandLogsBoard.Get();
+}
+
+void BattleForm::FillState() {
+    if (ScoreBoard* board = ActiveScoreBoard()) {
+        if (const ScoreboardManager* scores = ScoreboardManager::Instance()) {
+            board->DrawScoreBoard(scores->ScoreBoardData());
+        }
+    }
+    if (LogsBoard* feed = ActiveLogsBoard()) {
+        feed->FillLogsBoard();
     }
 }
 
 void BattleForm::ShowMessage(PoolObject<BattleMessageData>* message) {
-    lastMessage_ = message->Original.Message();
-    engine::Trace::Write("battle_message", {{"text", lastMessage_}});
+    const std::string text = message->Original.Message();
+    if (BattleMessage) {
+        BattleMessage->SetText(text);
+        BattleMessage->GetSceneObject().SetActive(true);
+    }
+    engine::Trace::Write("battle_message", {{"text", text}});
     message->Return();
 }
 

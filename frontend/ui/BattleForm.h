@@ -1,6 +1,12 @@
 #pragma once
 
+#include "engine/Handle.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "frontend/ui/BattleTimer.h"
 #include "frontend/ui/Form.h"
+#include "frontend/ui/LogsBoard.h"
+#include "frontend/ui/ScoreBoard.h"
 
 #include <string>
 
@@ -8,22 +14,42 @@ class BattleMessageData;
 template <class T>
 class PoolObject;
 
-// Stand-in of the battle screen until the battle screens are built: it respawns the local player
-// when it appears, keeps the last battle message and leaves the battle by "BattleExitButton".
+// The battle screen, transparent over the arena: the controls overlay, a panel of boards for each
+// hand, the round timer and the last battle message.
 class BattleForm : public Form {
 public:
+    // A component implementing IBattleControlsOverlay.
+    engine::Handle<engine::Component> battleControlsUiHolder;
+    engine::Handle<engine::RectTransform> RightHandInterfacePanel;
+    engine::Handle<ScoreBoard> RightHandScoreBoard;
+    engine::Handle<LogsBoard> RightHandLogsBoard;
+    engine::Handle<engine::RectTransform> LeftHandInterfacePanel;
+    engine::Handle<ScoreBoard> LeftHandScoreBoard;
+    engine::Handle<LogsBoard> LeftHandLogsBoard;
+    engine::Handle<::BattleTimer> BattleTimer;
+    engine::Handle<engine::Text> BattleMessage;
+    bool isLeftHandControl = false;
+
     std::string TypeName() const override { return "BattleForm"; }
 
-    // Keeps the message's text; the holder goes back to the record pool.
+    void Activate();
+    void Deactivate();
+    bool IsActivated() const { return isActivated; }
+    // The active hand's boards draw the score table and take the next kill-feed line.
+    void FillState();
+    // Shows the record's text until the screen activates again; the holder goes back to its pool.
     void ShowMessage(PoolObject<BattleMessageData>* message);
-    const std::string& LastMessage() const { return lastMessage_; }
     // Leaves the battle: the screens follow from the battle manager's states.
     void Close() override;
 
 protected:
     void Awake() override;
     void OnWillAppear() override;
+    void OnWillHide() override;
 
 private:
-    std::string lastMessage_;
+    ScoreBoard* ActiveScoreBoard() const;
+    LogsBoard* ActiveLogsBoard() const;
+
+    bool isActivated = false;
 };

@@ -1,36 +1,68 @@
 #include "frontend/ui/BattleMessageForm.h"
 
 #include "battle/GameManager.h"
+#include "engine/Trace.h"
 #include "frontend/ui/BattleOverForm.h"
 #include "frontend/ui/BattleResultForm.h"
+#include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/MenuManager.h"
 
-void BattleMessageForm::SetMessage(const KillLogData& line) {
-    if (line.KillerName.empty() || line.VictimName.empty() || line.KillerName == line.VictimName) {
-        killer_.clear();
-        victim_.clear();
-        message_ = "message_selfdestroyed";
+namespace {
+
+void SetText(const engine::Handle<engine::Text>& text, std::string value) {
+    if (text) {
+        text->SetText(std::move(value));
+    }
+}
+
+std::string Translated(const std::string& key) {
+    const LanguageManager* language = LanguageManager::Instance();
+    return language != nullptr ? language->GetTranslation(key) : key;
+}
+
+std::string TextOf(const engine::Handle<engine::Text>& text) { return text ? text->GetText() : std::string(); }
+
+} // namespace
+
+void BattleMessageForm::SetMessage(const KillLogData& logData) {
+    // One player by id, not by name: two players may share a nickname.
+    if (logData.KillerName.empty() || logData.VictimName.empty() || logData.IsSamePlayer) {
+        SetText(txKiller, {});
+        SetText(txVictim, {});
+        SetText(txMessage, Translated("message_selfdestroyed"));
     } else {
-        killer_ = line.KillerName;
-        message_ = "message_murder";
-        victim_ = line.VictimName + "!";
+        SetText(txKiller, logData.KillerName);
+        SetText(txMessage, Translated("message_murder"));
+        SetText(txVictim, logData.VictimName + "!");
     }
 }
 
 void BattleMessageForm::SetMessage(const std::string& message) {
-    killer_.clear();
-    victim_.clear();
-    message_ = message;
+    SetText(txMessage, message);
+    SetText(txKiller, {});
+    SetText(txVictim, {});
+}
+
+void BattleMessageForm::OnWillAppear() {
+    Form::OnWillAppear();
+    engine::Trace::Write("banner", {{"form", TypeName()},
+                                    {"killer", TextOf(txKiller)},
+                                    {"message", TextOf(txMessage)},
+                                    {"victim", TextOf(txVictim)}});
 }
 
 void BattleMessageForm::OnAppeared() {
     Form::OnAppeared();
-    StartRoutine(ShowFor());
+    if (Animation) {
+        Animation->Run();
+    }
 }
 
-engine::Routine BattleMessageForm::ShowFor() {
-    co_await engine::WaitForSeconds{ShowSeconds};
-    OnMessageShowed();
+void BattleMessageForm::OnWillHide() {
+    Form::OnWillHide();
+    if (Animation) {
+        Animation->Stop();
+    }
 }
 
 void BattleKillMessageForm::OnMessageShowed() {

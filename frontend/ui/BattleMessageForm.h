@@ -1,34 +1,31 @@
 #pragma once
 
 #include "battle/KillLogData.h"
-#include "engine/Routine.h"
+#include "core/tools/ScriptedAnimation.h"
+#include "engine/Handle.h"
+#include "engine/ui/Text.h"
 #include "frontend/ui/Form.h"
 
 #include <string>
 
-// Stand-in of the death and end-of-round banners until the battle screens are built: a banner
-// keeps its texts and moves on by itself a moment after it has appeared.
+// A banner over the arena: killer | message | victim in three texts, played by a scripted
+// animation whose end moves on.
 class BattleMessageForm : public Form {
 public:
-    static constexpr double ShowSeconds = 1.0;
+    engine::Handle<engine::Text> txKiller;
+    engine::Handle<engine::Text> txMessage;
+    engine::Handle<engine::Text> txVictim;
+    engine::Handle<ScriptedAnimation> Animation;
 
-    void SetMessage(const KillLogData& line);
+    void SetMessage(const KillLogData& logData);
     void SetMessage(const std::string& message);
-    const std::string& Killer() const { return killer_; }
-    const std::string& Victim() const { return victim_; }
-    const std::string& Message() const { return message_; }
-
+    // The end of the banner's animation.
     virtual void OnMessageShowed() = 0;
 
 protected:
+    void OnWillAppear() override;
     void OnAppeared() override;
-
-private:
-    engine::Routine ShowFor();
-
-    std::string killer_;
-    std::string victim_;
-    std::string message_;
+    void OnWillHide() override;
 };
 
 // The local player's death: on to the death screen while the round runs.
@@ -38,7 +35,7 @@ public:
     void OnMessageShowed() override;
 };
 
-// The end of the round: on to the final results.
+// The end of the round: on to the final results. Its texts are the layout's.
 class BattleOverMessageForm : public BattleMessageForm {
 public:
     std::string TypeName() const override { return "BattleOverMessageForm"; }

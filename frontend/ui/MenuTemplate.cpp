@@ -13,10 +13,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "frontend/ui/BattleForm.h"
-#include "frontend/ui/BattleMessageForm.h"
-#include "frontend/ui/BattleOverForm.h"
-#include "frontend/ui/BattleResultForm.h"
+#include "frontend/ui/BattleLayout.h"
 #include "frontend/ui/BattleTimer.h"
 #include "frontend/ui/BlankForm.h"
 #include "frontend/ui/BodiesSelectContentProvider.h"
@@ -35,7 +32,6 @@
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
 #include "frontend/ui/SelectBodyForm.h"
-#include "frontend/ui/SystemForm.h"
 #include "frontend/ui/TutorialsForm.h"
 #include "frontend/ui/UiAnimator.h"
 
@@ -381,6 +377,8 @@ void BuildSelectBody(SceneObject& canvas, MenuManager& menu) {
     Fill(*clock, PanelColor, engine::SpriteRegistry::RoundedPanel);
     auto* timerGroup = clock->AddComponent<engine::CanvasGroup>();
     auto* timer = clock->AddComponent<BattleTimer>();
+    // The phase's time left, so that a player joining during the round sees the round's time.
+    timer->TimerType = BattleTimer::TimeType::Battle;
     timer->Minutes =
         Label(*Element(*clock, "Minutes", {0.5F, 0.5F}, {-50.0F, 0.0F}, {90.0F, 80.0F}), "00", 52.0F, TextMain, true);
     timer->Devider =
@@ -526,16 +524,10 @@ void MenuTemplate::Build(SceneObject& root) {
     BuildLogin(root, *menu);
     BuildLoading(root, *menu);
     BuildSelectBody(root, *menu);
-    menu->Forms.emplace_back(FormObject<BattleForm>(root, "BattleForm"));
-    menu->Forms.emplace_back(FormObject<BattleKillMessageForm>(root, "BattleKillMessageForm"));
-    menu->Forms.emplace_back(FormObject<BattleOverMessageForm>(root, "BattleOverMessageForm"));
-    menu->Forms.emplace_back(FormObject<BattleResultForm>(root, "BattleResultForm"));
-    menu->Forms.emplace_back(FormObject<BattleOverForm>(root, "BattleOverForm"));
+    BattleLayout::Build(root, *menu);
     BuildControls(root, *menu);
 
     menu->TutorialsForm = FormObject<TutorialsForm>(root, "TutorialsForm");
-    SystemForm* system = FormObject<SystemForm>(root, "SystemForm");
-    system->IsEscapeHandler = true;
-    menu->SystemForm = system;
+    BattleLayout::BuildSystemForm(root, *menu);
     BuildMessageWindow(root, *menu);
 }

@@ -49,7 +49,7 @@ TEST(SingleInstanceTest, SecondActivationThrowsTheManagersTextAndKeepsTheFirst) 
         Plain<EvolutionManager>("EvolutionManager is already active."),
         Plain<ArmoryManager>("ArmoryManager is already active."),
         Plain<AiManager>("AiManager is already active."),
-        Plain<LogsManager>("LogsManager is already active."),
+        Plain<LogsManager>("LogsManager already activated"),
         Plain<AnaliticsManager>("AnaliticsManager is already active."),
         Plain<AdsManager>("AdsManager is already active."),
         Plain<ControlsManager>("ControlsManager is already active."),

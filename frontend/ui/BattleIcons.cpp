@@ -1,0 +1,70 @@
+#include "frontend/ui/BattleIcons.h"
+
+#include "engine/render/SpritePainter.h"
+#include "engine/render/SpriteRegistry.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+using engine::Color;
+
+struct Badge {
+    const char* name;
+    Color body;
+    Color rim;
+};
+
+constexpr std::array<Badge, 7> Badges{{
+    {"icnBrown", Color::Rgb(168, 118, 72), Color::Rgb(96, 66, 40)},
+    {"icnArmored", Color::Rgb(110, 168, 240), Color::Rgb(50, 84, 140)},
+    {"icnInfected", Color::Rgb(138, 226, 84), Color::Rgb(60, 120, 36)},
+    {"icnTurbo", Color::Rgb(255, 176, 58), Color::Rgb(150, 90, 20)},
+    {"icnStalker", Color::Rgb(180, 124, 246), Color::Rgb(90, 56, 140)},
+    {"icnReaper", Color::Rgb(240, 86, 96), Color::Rgb(130, 36, 44)},
+    {"icnTerminator", Color::Rgb(220, 224, 232), Color::Rgb(200, 40, 40)},
+}};
+
+// A round badge with a top-down bug: six legs, body, head and feelers.
+void PaintBug(engine::SpritePainter& p, const Badge& badge) {
+    const float s = static_cast<float>(p.Width());
+    const float c = s / 2.0F;
+    p.FillCircle(c, c, c - 1.0F, Color::Rgb(16, 22, 38, 235));
+    p.StrokeCircle(c, c, c - 4.0F, 5.0F, badge.rim);
+    const Color leg = Color{badge.body.r * 0.7F, badge.body.g * 0.7F, badge.body.b * 0.7F, 1.0F};
+    for (int i = -1; i <= 1; ++i) {
+        const float y = c + 4.0F + static_cast<float>(i) * 12.0F;
+        p.StrokeLine(c - 8.0F, y, c - 30.0F, y + static_cast<float>(i) * 8.0F + 4.0F, 4.0F, leg);
+        p.StrokeLine(c + 8.0F, y, c + 30.0F, y + static_cast<float>(i) * 8.0F + 4.0F, 4.0F, leg);
+    }
+    p.StrokeLine(c - 4.0F, c - 24.0F, c - 14.0F, c - 38.0F, 3.0F, leg);
+    p.StrokeLine(c + 4.0F, c - 24.0F, c + 14.0F, c - 38.0F, 3.0F, leg);
+    p.FillEllipse(c, c + 8.0F, 15.0F, 22.0F, badge.body);
+    p.FillCircle(c, c - 20.0F, 9.0F, badge.body);
+    p.StrokeLine(c, c - 8.0F, c, c + 28.0F, 2.0F, badge.rim);
+}
+
+// Two crossed pincers: the kill between killer and victim.
+void PaintKill(engine::SpritePainter& p) {
+    const float s = static_cast<float>(p.Width());
+    const Color blade = Color::Rgb(236, 242, 250);
+    const Color red = Color::Rgb(232, 96, 92);
+    p.StrokeLine(s * 0.18F, s * 0.18F, s * 0.82F, s * 0.82F, s * 0.12F, blade);
+    p.StrokeLine(s * 0.82F, s * 0.18F, s * 0.18F, s * 0.82F, s * 0.12F, blade);
+    p.FillCircle(s * 0.5F, s * 0.5F, s * 0.14F, red);
+}
+
+} // namespace
+
+void BattleIcons::Register() {
+    engine::SpriteRegistry& registry = engine::SpriteRegistry::Shared();
+    for (const Badge& badge : Badges) {
+        engine::SpritePainter painter(96, 96);
+        PaintBug(painter, badge);
+        registry.Register(badge.name, painter.ToSurface());
+    }
+    engine::SpritePainter kill(64, 64);
+    PaintKill(kill);
+    registry.Register(KillIcon, kill.ToSurface());
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+
+#include <string>
+
+// One row of the result table.
+class ResultScoreBoardItem : public engine::Component {
+public:
+    engine::Handle<engine::Text> txPlace;
+    engine::Handle<engine::Text> txName;
+    engine::Handle<engine::Image> imgType;
+    engine::Handle<engine::Text> txKills;
+    engine::Handle<engine::Image> background;
+
+    void Init(int place, const std::string& name, int kills, const engine::Sprite* type, engine::Color textColor,
+              int fontSize, bool bold);
+    void SetBackgroundColor(engine::Color backColor);
+};
