@@ -3,7 +3,9 @@
 #include "battle/BattleSortingLayers.h"
 #include "battle/arena/ArenaTemplates.h"
 #include "battle/camera/CameraSettings.h"
+#include "battle/players/PlayerTemplates.h"
 #include "battle/view/BugArt.h"
+#include "bots/AiPlayer.h"
 #include "core/ResourcesManager.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/KestuTools.h"
@@ -89,6 +91,8 @@ void BuildMainScene() {
     BattleSortingLayers::Define();
     ArenaTemplates::Register();
     BugArt::Register();
+    PlayerTemplates::Register();
+    RegisterAiPlayerTemplate();
     scene.CreateObject("KestuTools")->AddComponent<KestuTools>();
     scene.CreateObject("NetworkManager")->AddComponent<NetworkManager>();
     AudioTemplates::Register();

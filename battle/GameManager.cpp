@@ -2,6 +2,7 @@
 
 #include "battle/BattleLayers.h"
 #include "battle/EvolutionManager.h"
+#include "battle/players/BattlePlayer.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/arena/Map.h"
 #include "core/Exceptions.h"
@@ -166,6 +167,9 @@ std::size_t GameManager::RunningRoutines() const {
 void GameManager::Update() {
     if (isActivated && !roomLinkStateForTests_) {
         ProcessState();
+    }
+    if (PlayersManager* players = PlayersManager::Instance()) {
+        players->TracePlayers();
     }
 }
 
@@ -519,7 +523,7 @@ std::vector<ScoreBoardData> GameManager::GetScoreData() const {
         row.Kills = user->Kills();
         row.Deaths = user->Deaths();
         row.BugControlType = user->ControlType();
-        PlayersManager::Player* player = nullptr;
+        BattlePlayer* player = nullptr;
         if (players != nullptr && players->TryGetBattlePlayer(user->PlayerId(), player)) {
             row.bodyType = player->BodyType();
         }
@@ -534,11 +538,17 @@ std::vector<ScoreBoardData> GameManager::GetScoreData() const {
 
 void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
     const PlayersManager* players = PlayersManager::Instance();
-    PlayersManager::Player* killer = nullptr;
-    PlayersManager::Player* victim = nullptr;
+    BattlePlayer* killer = nullptr;
+    BattlePlayer* victim = nullptr;
     if (players != nullptr) {
         players->TryGetBattlePlayer(kill->Original.KillerId(), killer);
         players->TryGetBattlePlayer(kill->Original.VictimId(), victim);
+    }
+    if (engine::Trace::IsOpen()) {
+        const ObjectId& killerId = kill->Original.KillerId();
+        const ObjectId& victimId = kill->Original.VictimId();
+        engine::Trace::Write("player_died", {{"id", {victimId.NetworkId(), victimId.LocalId()}},
+                                             {"killer", {killerId.NetworkId(), killerId.LocalId()}}});
     }
     KillLogData line;
     line.KillerName = killer != nullptr ? killer->PlayerName() : std::string();
@@ -579,7 +589,7 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
     }
 }
 
-void GameManager::ProcessVictimState(const PlayersManager::Player& victim, const KillData& kill,
+void GameManager::ProcessVictimState(const BattlePlayer& victim, const KillData& kill,
                                      const KillLogData& line) {
     switch (victim.BugControlType()) {
     case BugControlType::AI:
@@ -602,8 +612,8 @@ void GameManager::ProcessVictimState(const PlayersManager::Player& victim, const
 
 void GameManager::ProcessDamageReceived(PoolObject<DamageReceivedData>* damage) {
     const PlayersManager* players = PlayersManager::Instance();
-    PlayersManager::Player* damager = nullptr;
-    PlayersManager::Player* receiver = nullptr;
+    BattlePlayer* damager = nullptr;
+    BattlePlayer* receiver = nullptr;
     if (players != nullptr) {
         players->TryGetBattlePlayer(damage->Original.DamagerId(), damager);
         players->TryGetBattlePlayer(damage->Original.ReceiverId(), receiver);

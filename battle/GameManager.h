@@ -83,6 +83,10 @@ public:
     // The frame-stepped routines of the current room connection that still run.
     std::size_t RunningRoutines() const;
 
+    // The armory registry and the bot manager above the battle, or null.
+    IBattleArmory* ArmoryRegistry() const { return ArmoryOutlet(); }
+    IBattleBots* BotManager() const { return BotsOutlet(); }
+
     void InitiatePlayer(int mainPlayerBodyId);
     void ReplayBattle();
     void SpawnAiPlayers(const std::vector<BotRequest>& bots);
@@ -134,7 +138,7 @@ private:
     // `source` names where the id came from for the trace: the room's own state or a map record.
     void TryCreateMap(std::int32_t mapId, const char* source);
     void SpawnBots();
-    void ProcessVictimState(const PlayersManager::Player& victim, const KillData& kill, const KillLogData& line);
+    void ProcessVictimState(const BattlePlayer& victim, const KillData& kill, const KillLogData& line);
     void ShowNextFormAfterRound();
     bool IsRoomManager() const { return roomLink_->Data().Manager().IsMe(); }
     float LoadingProgress() const;

@@ -18,6 +18,8 @@ public:
     virtual void AddAiSettings(const ObjectId& id, std::pair<BodyType, AiDifficultType> settings) = 0;
     virtual std::vector<ObjectId> GetAiIdList() const = 0;
     virtual void RegisterAiPlayer(AiPlayer& bot) = 0;
+    // Forgets the bot of that id (its player leaves the battle).
+    virtual void UnregisterAiPlayer(const ObjectId&) {}
     // No bot moves or attacks any more.
     virtual void ParalyzeAiPlayers() = 0;
     virtual void Clear() = 0;

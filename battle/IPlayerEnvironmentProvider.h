@@ -20,7 +20,7 @@ class IPlayerEvolutionProvider;
 template <class T>
 class PoolObject;
 // Flags of a bug's tinted parts; the bug view defines the values.
-enum class BodyPartType : std::int32_t;
+enum class BodyPartType : std::uint32_t;
 
 // What the arena, the shots and the bots see of a battle player, in slot order.
 class IPlayerEnvironmentProvider {

@@ -1,32 +1,149 @@
 #include "bots/AiManager.h"
 
-#include "battle/PlayersManager.h"
+#include "battle/players/PlayersManager.h"
+#include "bots/AiPlayer.h"
+#include "engine/Random.h"
+#include "engine/Time.h"
+
+#include <algorithm>
+
+namespace {
+
+float GameTime() { return static_cast<float>(engine::Time::RealtimeSinceStartup()); }
+
+} // namespace
+
+bool AiManager::Contains(const BotList& list, const AiPlayer& bot) {
+    return std::any_of(list.begin(), list.end(), [&bot](const auto& handle) { return handle.Get() == &bot; });
+}
+
+void AiManager::Remove(BotList& list, const AiPlayer& bot) {
+    list.erase(std::remove_if(list.begin(), list.end(), [&bot](const auto& handle) { return handle.Get() == &bot; }),
+               list.end());
+}
+
+bool AiManager::IsPending(const AiPlayer& bot) const { return Contains(pendingList_, bot); }
+bool AiManager::IsPlaying(const AiPlayer& bot) const { return Contains(playingList_, bot); }
 
 void AiManager::Update() {
-    PlayersManager* players = PlayersManager::Instance();
-    if (players == nullptr) {
-        return;
-    }
-    for (const auto& [id, settings] : settings_) {
-        PlayersManager::Player* bot = nullptr;
-        if (players->TryGetBattlePlayer(id, bot) && !bot->HasBody()) {
-            players->PresetLocalPlayerBody(id, static_cast<int>(settings.first));
-            players->RespawnLocalPlayer(id);
+    // A respawn may register or remove players: walk a copy.
+    const BotList bots = aiPlayers_;
+    for (const auto& handle : bots) {
+        AiPlayer* bot = handle.Get();
+        if (bot == nullptr) {
+            continue;
         }
+        if (Contains(pendingList_, *bot) && GameTime() > bot->PendingTime) {
+            Remove(pendingList_, *bot);
+            playingList_.emplace_back(bot);
+            if (PlayersManager* players = PlayersManager::Instance()) {
+                players->RespawnLocalPlayer(bot->Id());
+            }
+        }
+        if (!Contains(playingList_, *bot)) {
+            continue;
+        }
+        const BattlePlayerBodyState state = bot->BodyState();
+        if (state == BattlePlayerBodyState::None || state == BattlePlayerBodyState::Pending ||
+            state == BattlePlayerBodyState::Dead) {
+            Remove(playingList_, *bot);
+            AddToPendingRespawn(*bot, false);
+        }
+    }
+    // Bots gone with their players leave the lists.
+    for (BotList* list : {&aiPlayers_, &pendingList_, &playingList_}) {
+        list->erase(std::remove_if(list->begin(), list->end(), [](const auto& handle) { return !handle.IsValid(); }),
+                    list->end());
     }
 }
 
-void AiManager::AddAiSettings(const ObjectId& id, Settings settings) { settings_.emplace_back(id, settings); }
+void AiManager::AddAiSettings(const ObjectId& id, Settings settings) {
+    for (auto& entry : settings_) {
+        if (entry.first == id) {
+            entry.second = settings;
+            return;
+        }
+    }
+    settings_.emplace_back(id, settings);
+}
 
 std::vector<ObjectId> AiManager::GetAiIdList() const {
     std::vector<ObjectId> ids;
-    for (const auto& entry : settings_) {
-        ids.push_back(entry.first);
+    for (const auto& handle : aiPlayers_) {
+        if (const AiPlayer* bot = handle.Get()) {
+            ids.push_back(bot->Id());
+        }
     }
     return ids;
 }
 
+void AiManager::RegisterAiPlayer(AiPlayer& bot) {
+    aiPlayers_.emplace_back(&bot);
+    for (const auto& [id, settings] : settings_) {
+        if (id == bot.Id()) {
+            bot.SetSettings(settings);
+            break;
+        }
+    }
+    AddToPendingRespawn(bot, true);
+    bot.NoMove = noMove_;
+    bot.NoAttack = noAttack_;
+}
+
+void AiManager::UnregisterAiPlayer(const ObjectId& id) {
+    auto found = std::find_if(aiPlayers_.begin(), aiPlayers_.end(), [&id](const auto& handle) {
+        const AiPlayer* bot = handle.Get();
+        return bot != nullptr && bot->Id() == id;
+    });
+    if (found != aiPlayers_.end()) {
+        aiPlayers_.erase(found);
+    }
+}
+
+void AiManager::AddToPendingRespawn(AiPlayer& bot, bool instant) {
+    const ::AiSettings& settings = bot.Settings();
+    bot.PendingTime =
+        instant ? 0.0F
+                : GameTime() + engine::Random::Range(settings.MinRespawnPendingTime,
+                                                     std::max(settings.MinRespawnPendingTime,
+                                                              settings.MaxRespawnPendingTime));
+    if (!Contains(pendingList_, bot)) {
+        pendingList_.emplace_back(&bot);
+    }
+}
+
+void AiManager::SetNoMove(bool value) {
+    noMove_ = value;
+    for (const auto& handle : aiPlayers_) {
+        if (AiPlayer* bot = handle.Get()) {
+            bot->NoMove = value;
+        }
+    }
+}
+
+void AiManager::SetNoAttack(bool value) {
+    noAttack_ = value;
+    for (const auto& handle : aiPlayers_) {
+        if (AiPlayer* bot = handle.Get()) {
+            bot->NoAttack = value;
+        }
+    }
+}
+
+void AiManager::ParalyzeAiPlayers() {
+    isParalyzed_ = true;
+    for (const auto& handle : aiPlayers_) {
+        if (AiPlayer* bot = handle.Get()) {
+            bot->NoMove = true;
+            bot->NoAttack = true;
+        }
+    }
+}
+
 void AiManager::Clear() {
     settings_.clear();
+    aiPlayers_.clear();
+    pendingList_.clear();
+    playingList_.clear();
     isParalyzed_ = false;
 }

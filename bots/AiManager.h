@@ -4,32 +4,51 @@
 #include "core/SingleInstance.h"
 #include "core/tables/AiDifficultType.h"
 #include "core/tables/BodyType.h"
+#include "engine/Handle.h"
 #include "network/ObjectId.h"
 
 #include <memory>
 #include <utility>
 #include <vector>
 
-// Stand-in of the bot manager until the bots are built: it remembers the body and difficulty
-// announced for each bot id and gives each registered bot its body; no bot moves.
+class AiPlayer;
+
+// The bot manager's shell: it remembers the body and difficulty announced for each bot id, adopts
+// each bot player (its body, an instant respawn) and respawns a dead bot after its pending time.
+// No bot decides anything yet.
 class AiManager : public SingleInstance<AiManager>, public IBattleBots {
 public:
     using Settings = std::pair<BodyType, AiDifficultType>;
 
     static AiManager& Activate() { return Install(std::make_unique<AiManager>(), "AiManager", " is already active."); }
-    // Per-frame tick of the bots: a bot the players manager holds without a body gets its own.
+    // The per-frame step: pending bots whose time is over respawn; bots out of play are queued again.
     void Update();
 
     void AddAiSettings(const ObjectId& id, Settings settings) override;
     std::vector<ObjectId> GetAiIdList() const override;
-    void RegisterAiPlayer(AiPlayer&) override {}
-    void ParalyzeAiPlayers() override { isParalyzed_ = true; }
+    void RegisterAiPlayer(AiPlayer& bot) override;
+    void UnregisterAiPlayer(const ObjectId& id) override;
+    void ParalyzeAiPlayers() override;
     void Clear() override;
+    void AddToPendingRespawn(AiPlayer& bot, bool instant);
+    void SetNoMove(bool value);
+    void SetNoAttack(bool value);
 
     const std::vector<std::pair<ObjectId, Settings>>& AiSettings() const { return settings_; }
     bool IsParalyzed() const { return isParalyzed_; }
+    bool IsPending(const AiPlayer& bot) const;
+    bool IsPlaying(const AiPlayer& bot) const;
 
 private:
+    using BotList = std::vector<engine::Handle<AiPlayer>>;
+    static bool Contains(const BotList& list, const AiPlayer& bot);
+    static void Remove(BotList& list, const AiPlayer& bot);
+
     std::vector<std::pair<ObjectId, Settings>> settings_;
+    BotList aiPlayers_;
+    BotList pendingList_;
+    BotList playingList_;
+    bool noMove_ = false;
+    bool noAttack_ = false;
     bool isParalyzed_ = false;
 };

@@ -165,6 +165,10 @@ void Game::Initialize() {
         return Game::Instance() != nullptr && Game::Instance()->GameState() == GameState::Battle;
     };
     PlayersManager::Activate(gameManager_.Get());
+    PlayersManager::Translate = [](const std::string& key) {
+        LanguageManager* languages = LanguageManager::Instance();
+        return languages != nullptr ? languages->GetTranslation(key) : key;
+    };
     EvolutionManager::Activate();
     AiManager::Activate();
     MenuManager::Create();

@@ -4,7 +4,13 @@
 #include "battle/ScoreboardManager.h"
 #include "battle/arena/ArenaTemplates.h"
 #include "battle/arena/Map.h"
+#include "battle/players/BattlePlayer.h"
+#include "battle/players/PlayerTemplates.h"
+#include "battle/players/RemotePlayer.h"
+#include "battle/view/BugArt.h"
 #include "bots/AiManager.h"
+#include "bots/AiPlayer.h"
+#include "core/ResourcesManager.h"
 #include "core/LoadingProgressManager.h"
 #include "core/tables/MapsDataConfig.h"
 #include "engine/Scene.h"
@@ -109,6 +115,10 @@ protected:
         SceneFixture::SetUp();
         MapsDataConfig::ResetForTests();
         ArenaTemplates::Register();
+        BugArt::Register();
+        PlayerTemplates::Register();
+        RegisterAiPlayerTemplate();
+        ResourcesManager::LoadResources();
         engine::Scene::Current().CreateObject("NetworkManager")->AddComponent<NetworkManager>();
         LoadingProgressManager::Activate();
         ScoreboardManager::Activate();
@@ -123,6 +133,7 @@ protected:
     }
     void TearDown() override {
         room.Close();
+        ResourcesManager::UnloadResources();
         engine::Scene::ResetCurrent();
         PlayersManager::Deactivate();
         ArmoryManager::Deactivate();
@@ -255,14 +266,17 @@ TEST_F(GameManagerTest, PumpHandlesWaitingRecordsUpToTheBoundEachFrame) {
         queues.PlayersStateData.push_back(State(ObjectId(9, 1), x));
     }
     queues.KillData.push_back(Kill(ObjectId(9, 2), ObjectId(9, 1)));
-    PlayersManager::Player* first = nullptr;
+    BattlePlayer* first = nullptr;
     Frame(0.0);
     ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(9, 1), first));
-    EXPECT_FLOAT_EQ(first->Position().x, 3.0F); // three states, in arrival order
+    // Three states, in arrival order: the newest is the replay's goal.
+    auto* remote = dynamic_cast<RemotePlayer*>(first);
+    ASSERT_NE(remote, nullptr);
+    EXPECT_FLOAT_EQ(remote->Data().Get(0).position.x, 3.0F);
     EXPECT_EQ(queues.PlayersStateData.size(), 1U);
     EXPECT_TRUE(frontend.feed.empty());
     Frame(0.0);
-    EXPECT_FLOAT_EQ(first->Position().x, 4.0F);
+    EXPECT_FLOAT_EQ(remote->Data().Get(0).position.x, 4.0F);
     EXPECT_TRUE(queues.PlayersStateData.empty());
     EXPECT_EQ(frontend.feed.size(), 1U); // the kill after the last state, in the same frame
     EXPECT_TRUE(queues.KillData.empty());
@@ -288,10 +302,12 @@ TEST_F(GameManagerTest, ADeadStateBehindOtherStatesIsHandled) {
     }
     Frame(0.0);
     EXPECT_TRUE(queues.PlayersStateData.empty());
-    PlayersManager::Player* player = nullptr;
+    BattlePlayer* player = nullptr;
     ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(9, 1), player));
-    EXPECT_EQ(player->Deaths(), 1);
-    EXPECT_EQ(player->BodyState(), idle);
+    // The Dead state killed the copy; the Idle ones after it do not revive it (a respawn does).
+    EXPECT_TRUE(player->IsInvisible());
+    EXPECT_FALSE(player->IsBodyActive());
+    EXPECT_EQ(static_cast<std::int32_t>(player->BodyState()), idle);
 }
 
 // A dead Terminator's next state shows it as Training and is applied before the kill that waits
@@ -481,7 +497,9 @@ TEST_F(GameManagerTest, KillsScoreByWhoSimulatesTheKillerAndTheVictim) {
         Frames(3, 0.0);
         PlayersManager& players = *PlayersManager::Instance();
         ASSERT_EQ(players.Players().size(), 2U) << c.name;
-        players.ChangeType(c.victim, c.victimBody);
+        BattlePlayer* victimPlayer = nullptr;
+        ASSERT_TRUE(players.TryGetBattlePlayer(c.victim, victimPlayer)) << c.name;
+        victimPlayer->ChangeType(c.victimBody);
         EvolutionManager::Clear();
         battle->SetBattleStateForTests(c.state);
         battle->ProcessKillData(Kill(c.killer, c.victim));
@@ -560,10 +578,10 @@ TEST_F(GameManagerTest, TheQueuesAreEmptiedAndStayEmptyOnceTheRoomConnectionClos
     Join(listener, 5, false);
     AddRemoteUser(1);
     ASSERT_TRUE(room.WriteFrame(PeerStatePack(4.0F)));
-    PlayersManager::Player* peer = nullptr;
+    BattlePlayer* peer = nullptr;
     ASSERT_TRUE(nettest::Eventually(
         [] {
-            PlayersManager::Player* found = nullptr;
+            BattlePlayer* found = nullptr;
             return PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(9, 1), found);
         },
         [this] { Frame(0.0); }));
