@@ -18,6 +18,8 @@
 #include "engine/Time.h"
 #include "engine/Trace.h"
 #include "network/NetworkManager.h"
+#include "network/records/ArmoryObjectData.h"
+#include "network/records/ArmoryObjectState.h"
 #include "network/records/BattleMessageData.h"
 #include "network/records/DamageReceivedData.h"
 #include "network/records/KillData.h"
@@ -718,6 +720,8 @@ bool GameManager::HandleIncoming(int queue) {
         }
         if (IBattleArmory* armory = ArmoryOutlet()) {
             armory->RegisterArmoryObject(shot, true);
+        } else {
+            shot->Return();
         }
         return true;
     }
@@ -728,6 +732,8 @@ bool GameManager::HandleIncoming(int queue) {
         }
         if (IBattleArmory* armory = ArmoryOutlet()) {
             armory->ChangeArmoryObjectState(end, true);
+        } else {
+            end->Return();
         }
         return true;
     }

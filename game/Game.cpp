@@ -1,5 +1,6 @@
 #include "game/Game.h"
 
+#include "battle/players/LocalPlayer.h"
 #include "battle/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
@@ -168,6 +169,13 @@ void Game::Initialize() {
     PlayersManager::Translate = [](const std::string& key) {
         LanguageManager* languages = LanguageManager::Instance();
         return languages != nullptr ? languages->GetTranslation(key) : key;
+    };
+    LocalPlayer::BodyPlayReporter = [](BodyType type, double seconds) {
+        for (const auto& entry : JsonEnum<BodyType>::Names) {
+            if (entry.value == type) {
+                AnaliticsManager::TelvioEventBattlePlayerBodyTypePlay(std::string(entry.name), seconds);
+            }
+        }
     };
     EvolutionManager::Activate();
     AiManager::Activate();

@@ -1,5 +1,7 @@
 #include "battle/players/BattlePlayer.h"
 
+#include "network/records/ArmoryObjectData.h"
+
 #include "battle/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/IBattleArmory.h"
@@ -152,7 +154,7 @@ bool BattlePlayer::ApplyDamage(ShotRecord* shot, float damage, bool ignoreDeathS
     if (!isLocal_ || !std::isfinite(damage) || characterModifiers_ == nullptr) {
         return false;
     }
-    const ObjectId damager = shot != nullptr && ShotOwner ? ShotOwner(ShotRef{shot}) : ObjectId::Negative();
+    const ObjectId damager = shot != nullptr ? shot->Original.OwnerId() : ObjectId::Negative();
     const bool lethal = characterModifiers_->SetMortalDamage(damage);
     PlayersManager* players = PlayersManager::Instance();
     if (!(damager == ObjectId::Negative())) {

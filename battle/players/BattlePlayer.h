@@ -50,14 +50,6 @@ public:
     BattlePlayer();
     ~BattlePlayer() override;
 
-    // A shot record as the owner reader takes it (wrapped, so that the record's type can stay
-    // incomplete here).
-    struct ShotRef {
-        ShotRecord* record;
-    };
-    // Reads the owner of a shot record (the records of the shots sit with the armories).
-    static inline std::function<ObjectId(ShotRef)> ShotOwner;
-
     float BodySizeInUnits = 2.0F;
     std::string SortingLayer;
     int SortingOrder = 0;

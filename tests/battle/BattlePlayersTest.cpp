@@ -1,6 +1,7 @@
 #include "battle/GameManager.h"
 #include "battle/EvolutionManager.h"
 #include "battle/players/BattlePlayer.h"
+#include "network/records/ArmoryObjectData.h"
 #include "battle/players/LocalPlayer.h"
 #include "battle/players/PlayerModifiers.h"
 #include "battle/players/PlayerTemplates.h"
@@ -61,11 +62,9 @@ protected:
         PlayersManager::Activate(&extension);
         IPlayerControls::SetCurrent(&controls);
         sink = engine::Log::AddSink([this](engine::LogLevel, std::string_view line) { log.emplace_back(line); });
-        BattlePlayer::ShotOwner = [](BattlePlayer::ShotRef) { return ObjectId(7, 1); };
     }
     void TearDown() override {
         engine::Log::RemoveSink(sink);
-        BattlePlayer::ShotOwner = nullptr;
         LocalPlayer::BodyPlayReporter = nullptr;
         IPlayerControls::SetCurrent(nullptr);
         PlayersManager::Clear();
@@ -137,7 +136,9 @@ protected:
 TEST_F(BattlePlayersTest, AHitWithAShotSendsTheRoundedUpRewardAndALethalOneTheKill) {
     LocalPlayer* me = Local();
     ASSERT_NE(me, nullptr);
-    auto* fakeShot = reinterpret_cast<BattlePlayer::ShotRecord*>(&extension); // only its address is read
+    PoolObject<ArmoryObjectData> shot(nullptr);
+    shot.Original.SetOwnerId(ObjectId(7, 1));
+    auto* fakeShot = &shot;
     EXPECT_FALSE(me->ApplyDamage(fakeShot, 0.2F, false));
     ASSERT_EQ(extension.damages.size(), 1U);
     EXPECT_EQ(extension.damages[0].first, ObjectId(7, 1));
@@ -165,7 +166,9 @@ TEST_F(BattlePlayersTest, TheTestKillSendsNoDamageRecordAndANegativeKiller) {
 TEST_F(BattlePlayersTest, DamageThatIsNotFiniteIsIgnored) {
     LocalPlayer* me = Local();
     const float health = me->CurrentHealth();
-    auto* fakeShot = reinterpret_cast<BattlePlayer::ShotRecord*>(&extension);
+    PoolObject<ArmoryObjectData> shot(nullptr);
+    shot.Original.SetOwnerId(ObjectId(7, 1));
+    auto* fakeShot = &shot;
     for (float damage : {Nan, Inf, -Inf}) {
         EXPECT_FALSE(me->ApplyDamage(fakeShot, damage, false)) << damage;
     }
