@@ -4,6 +4,7 @@
 
 #include <string>
 
+class BattleControlsUIHolder;
 class BattleMessageData;
 template <class T>
 class PoolObject;
@@ -23,7 +24,10 @@ public:
 protected:
     void Awake() override;
     void OnWillAppear() override;
+    void OnWillHide() override;
 
 private:
     std::string lastMessage_;
+    // The overlay of the control scheme, shown while the battle screen is up.
+    BattleControlsUIHolder* controls_ = nullptr;
 };
