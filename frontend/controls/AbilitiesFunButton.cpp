@@ -2,6 +2,8 @@
 
 #include "core/ResourcesManager.h"
 #include "engine/SceneObject.h"
+#include "frontend/controls/ControlsManager.h"
+#include "frontend/controls/MobileControls.h"
 #include "frontend/controls/ArmoryHandle.h"
 
 void AbilitiesFunButton::FillState(IArmoryProvider* ability) {
@@ -33,5 +35,15 @@ void AbilitiesFunButton::PressButton() {
 void AbilitiesFunButton::ReleaseButton() {
     if (IArmoryProvider* ability = provider.Get()) {
         ActionRelease.Invoke(ability->GetCellId());
+    }
+}
+
+void AbilitiesFunButton::OnDestroy() {
+    // The touch scheme must not keep a button that is gone.
+    ControlsManager* manager = ControlsManager::Instance();
+    if (manager != nullptr && manager->HasControls()) {
+        if (auto* touch = dynamic_cast<MobileControls*>(&manager->CurrentControls())) {
+            touch->UnregisterAbilityButton(*this);
+        }
     }
 }

@@ -23,6 +23,9 @@ public:
     void PressButton();
     void ReleaseButton();
 
+protected:
+    void OnDestroy() override;
+
 private:
     engine::Event<int> ActionPress;
     engine::Event<int> ActionRelease;

@@ -45,8 +45,10 @@ VirtualJoystickResizer* Joystick(SceneObject& panel, const std::string& name, Ve
     SceneObject* frame = Element(panel, name, anchor, position, {JoystickSize, JoystickSize});
     auto* resizer = frame->AddComponent<VirtualJoystickResizer>();
     resizer->isLeftHandSide = leftHand;
-    resizer->resizeTarget = frame->GetComponent<engine::RectTransform>();
-    SceneObject* area = Stretched(*frame, "Joystick");
+    // The resized square sits at its home in the placed frame.
+    SceneObject* target = Element(*frame, "Target", {0.5F, 0.5F}, {}, {JoystickSize, JoystickSize});
+    resizer->resizeTarget = target->GetComponent<engine::RectTransform>();
+    SceneObject* area = Stretched(*target, "Joystick");
     Picture(*area, engine::SpriteRegistry::White, Color::Clear(), true);
     auto* joystick = area->AddComponent<VirtualJoystick>();
     joystick->type = type;

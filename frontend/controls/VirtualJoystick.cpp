@@ -1,6 +1,8 @@
 #include "frontend/controls/VirtualJoystick.h"
 
 #include "engine/SceneObject.h"
+#include "frontend/controls/ControlsManager.h"
+#include "frontend/controls/MobileControls.h"
 #include "engine/Time.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/UiGeometry.h"
@@ -102,6 +104,13 @@ void VirtualJoystick::Update() {
 }
 
 void VirtualJoystick::OnDestroy() {
+    // The touch scheme must not keep a joystick that is gone.
+    ControlsManager* manager = ControlsManager::Instance();
+    if (manager != nullptr && manager->HasControls()) {
+        if (auto* touch = dynamic_cast<MobileControls*>(&manager->CurrentControls())) {
+            touch->UnregisterJoystick(*this);
+        }
+    }
     changeAxis_.RemoveAllListeners();
     activate_.RemoveAllListeners();
     deactivate_.RemoveAllListeners();

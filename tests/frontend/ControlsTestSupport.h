@@ -78,3 +78,65 @@ public:
     engine::Event<int> press;
     engine::Event<int> release;
 };
+
+#include "battle/IArmoryProvider.h"
+#include "battle/IPlayerEnvironmentProvider.h"
+#include "engine/Handle.h"
+
+// An ability or weapon with a settable progress.
+class FakeArmory final : public engine::HandleTarget, public IArmoryProvider {
+public:
+    FakeArmory(int cell, int order, bool indicator = false) : cell_(cell), order_(order), indicator_(indicator) {}
+    std::string GetIconName() const override { return "icon" + std::to_string(cell_); }
+    std::int32_t GetCellId() const override { return cell_; }
+    bool IsIndicatorActive() const override { return indicator_; }
+    bool PassObstacles() const override { return false; }
+    std::int32_t GetOrderNumber() const override { return order_; }
+    float GetArmoryActivityProgress() const override { return progress; }
+    ArmoryFireType GetFireType() const override { return ArmoryFireType{}; }
+    void SetArmoryActivityProgress(float value) override { progress = value; }
+    void SwitchArmoryBusyState() override {}
+    float progress = 1.0F;
+
+private:
+    int cell_;
+    int order_;
+    bool indicator_;
+};
+
+// A local player that only offers its armory.
+class FakePlayer final : public engine::HandleTarget, public IPlayerEnvironmentProvider {
+public:
+    KestuEvent<>& PlayerShoot() override { return event_; }
+    KestuEvent<>& PlayerMove() override { return event_; }
+    KestuEvent<>& PlayerReceivedDamage() override { return event_; }
+    const ObjectId& Id() const override { return id_; }
+    bool IsInvisible() const override { return false; }
+    void SetInvisible(bool) override {}
+    bool IsMe() const override { return true; }
+    ::BugControlType BugControlType() const override { return ::BugControlType::LocalPlayer; }
+    float CurrentHealth() const override { return 1.0F; }
+    float MovementSpeed() const override { return 1.0F; }
+    void UnbindControls() override {}
+    void BindControls() override {}
+    bool ApplyDamage(ShotRecord*, float, bool) override { return false; }
+    void AddModifier(const StatsModifier&) override {}
+    void RemoveModifier(StatsModifierType) override {}
+    void SetForce(const std::string&, engine::Vector2) override {}
+    void SetPlayerOpacity(std::span<const std::pair<BodyPartType, float>>) override {}
+    void SetPlayerColor(std::span<const std::pair<BodyPartType, engine::Color>>) override {}
+    engine::Vector2 Position() const override { return {}; }
+    engine::Quaternion Rotation() const override { return {}; }
+    std::string PlayerName() const override { return "Me"; }
+    ::BodyType BodyType() const override { return ::BodyType{}; }
+    IPlayerEvolutionProvider* EvolutionProvider() override { return nullptr; }
+    IArmoryProvider* AvailableArmory() override { return weapon; }
+    std::vector<IArmoryProvider*> AvailableAbilities() override { return abilities; }
+
+    IArmoryProvider* weapon = nullptr;
+    std::vector<IArmoryProvider*> abilities;
+
+private:
+    KestuEvent<> event_;
+    ObjectId id_;
+};
