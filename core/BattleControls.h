@@ -16,8 +16,9 @@ public:
 
     virtual ~BattleControls() = default;
 
-    // The scheme's settings record; none for a scheme without settings.
-    ControlsSettings* Settings = nullptr;
+    // The scheme's settings record, read from the user record on each call (a Cancel or a
+    // reload replaces the record's objects); none for a scheme without settings.
+    virtual const ControlsSettings* Settings() const { return nullptr; }
 
     virtual void RegisterOutputs(AxisOutput moveAxis, AxisOutput fireAxis, ActionOutput moveActivated,
                                  ActionOutput moveDeactivated, ActionOutput fireActivated,

@@ -20,6 +20,7 @@ struct InputState {
     Vector3 acceleration;
     std::string text;
     Vector2 screen{1920.0F, 1080.0F};
+    bool touchScreen = false;
 };
 
 InputState& State() {
@@ -56,6 +57,7 @@ const std::vector<Touch>& Input::Touches() { return State().touches; }
 Vector3 Input::Acceleration() { return State().acceleration; }
 const std::string& Input::InputString() { return State().text; }
 Vector2 Input::ScreenSize() { return State().screen; }
+bool Input::HasTouchScreen() { return State().touchScreen; }
 
 void Input::BeginFrame() {
     InputState& s = State();
@@ -143,11 +145,14 @@ void Input::EndTouch(int fingerId) {
 void Input::AddText(std::string_view utf8) { State().text.append(utf8); }
 void Input::SetAcceleration(Vector3 acceleration) { State().acceleration = acceleration; }
 void Input::SetScreenSize(Vector2 size) { State().screen = size; }
+void Input::SetHasTouchScreen(bool present) { State().touchScreen = present; }
 
 void Input::Reset() {
     Vector2 screen = State().screen;
+    const bool touchScreen = State().touchScreen;
     State() = InputState();
     State().screen = screen;
+    State().touchScreen = touchScreen;
 }
 
 KeyCode Input::KeyFromName(std::string_view name) {

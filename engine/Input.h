@@ -63,6 +63,8 @@ public:
     static const std::string& InputString();
     // Screen size in pixels, as the window (or headless screen) has it.
     static Vector2 ScreenSize();
+    // Whether the device has a touch screen (the window backend tells; headless has none).
+    static bool HasTouchScreen();
 
     // Feeding (frame loop, window backend, input scripts, tests).
     static void BeginFrame();
@@ -77,6 +79,7 @@ public:
     static void AddText(std::string_view utf8);
     static void SetAcceleration(Vector3 acceleration);
     static void SetScreenSize(Vector2 size);
+    static void SetHasTouchScreen(bool present);
     // Forgets everything (tests).
     static void Reset();
 

@@ -1,6 +1,7 @@
 #include "engine/render/SdlWindowRenderer.h"
 
 #include "engine/Application.h"
+#include "engine/Input.h"
 #include "engine/Log.h"
 
 #include <SDL.h>
@@ -16,6 +17,7 @@ std::pair<SDL_Window*, SDL_Renderer*> OpenWindow(const std::string& title, int w
         throw std::runtime_error(std::string("cannot start SDL video: ") + SDL_GetError());
     }
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "LandscapeLeft LandscapeRight");
+    Input::SetHasTouchScreen(SDL_GetNumTouchDevices() > 0);
     SDL_Window* window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window == nullptr) {

@@ -6,6 +6,8 @@
 #include "core/UserDataStorage.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
+#include "frontend/controls/BattleControlsLayout.h"
+#include "frontend/controls/BattleControlsUIHolder.h"
 #include "frontend/ui/IBattleControlsOverlay.h"
 #include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MessageWindowSettings.h"
@@ -22,6 +24,16 @@ void BattleForm::Awake() {
             }
         },
         nullptr, nullptr, MessageWindowSettings::TimerInfo{});
+    BattleControlsUIHolder::Links& links = BattleControlsUIHolder::BattleLinks();
+    if (!links.LocalPlayer) {
+        links.LocalPlayer = []() -> IPlayerEnvironmentProvider* {
+            PlayersManager* players = PlayersManager::Instance();
+            return players != nullptr ? players->LocalBattlePlayer() : nullptr;
+        };
+    }
+    if (!battleControlsUiHolder) {
+        battleControlsUiHolder = engine::Handle<engine::Component>(BuildBattleControls(GetSceneObject()));
+    }
 }
 
 void BattleForm::OnWillAppear() {

@@ -6,7 +6,6 @@
 #include "core/SceneSingleton.h"
 #include "engine/Component.h"
 #include "engine/Scene.h"
-#include "frontend/controls/ControlsManager.h"
 #include "frontend/services/AdsManager.h"
 #include "frontend/services/AnaliticsManager.h"
 #include "frontend/ui/LogsManager.h"
@@ -52,7 +51,6 @@ TEST(SingleInstanceTest, SecondActivationThrowsTheManagersTextAndKeepsTheFirst) 
         Plain<LogsManager>("LogsManager already activated"),
         Plain<AnaliticsManager>("AnaliticsManager is already active."),
         Plain<AdsManager>("AdsManager is already active."),
-        Plain<ControlsManager>("ControlsManager is already active."),
     };
     for (const PlainCase& c : cases) {
         SCOPED_TRACE(c.text);
