@@ -1,4 +1,4 @@
-#include "weapons/Armory.h"
+#include "weapons/armories/Armory.h"
 
 #include "battle/IPlayerArmoryProvider.h"
 #include "core/tables/ArmoryData.h"
