@@ -21,6 +21,7 @@
 #include "game/Game.h"
 #include "game/Preloading.h"
 #include "network/NetworkManager.h"
+#include "weapons/templates/WeaponTemplates.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ void BuildMainScene() {
     BattleSortingLayers::Define();
     ArenaTemplates::Register();
     BugArt::Register();
+    WeaponTemplates::Register();
     scene.CreateObject("KestuTools")->AddComponent<KestuTools>();
     scene.CreateObject("NetworkManager")->AddComponent<NetworkManager>();
 
