@@ -25,6 +25,7 @@
 #include "game/Game.h"
 #include "game/Preloading.h"
 #include "network/NetworkManager.h"
+#include "weapons/templates/WeaponTemplates.h"
 
 namespace {
 
@@ -91,6 +92,7 @@ void BuildMainScene() {
     BattleSortingLayers::Define();
     ArenaTemplates::Register();
     BugArt::Register();
+    WeaponTemplates::Register();
     PlayerTemplates::Register();
     RegisterAiPlayerTemplate();
     scene.CreateObject("KestuTools")->AddComponent<KestuTools>();

@@ -14,8 +14,8 @@
 #include "engine/Transform.h"
 #include "network/records/ArmoryObjectData.h"
 #include "network/records/ArmoryObjectState.h"
-#include "weapons/Armory.h"
-#include "weapons/ArmoryObject.h"
+#include "weapons/armories/Armory.h"
+#include "weapons/objects/ArmoryObject.h"
 
 #include <algorithm>
 #include <exception>

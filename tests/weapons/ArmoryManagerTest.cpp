@@ -12,9 +12,9 @@
 #include "network/records/ArmoryObjectState.h"
 #include "tests/support/SceneFixture.h"
 #include "weapons/ArmoryManager.h"
-#include "weapons/CurlyRocket.h"
-#include "weapons/FireBullet.h"
-#include "weapons/SimpleBullet.h"
+#include "weapons/objects/CurlyRocket.h"
+#include "weapons/objects/FireBullet.h"
+#include "weapons/objects/SimpleBullet.h"
 
 #include <string>
 #include <vector>

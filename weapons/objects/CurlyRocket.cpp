@@ -1,4 +1,4 @@
-#include "weapons/CurlyRocket.h"
+#include "weapons/objects/CurlyRocket.h"
 
 #include "core/Exceptions.h"
 #include "core/tools/PoolManager.h"

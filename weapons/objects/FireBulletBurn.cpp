@@ -1,4 +1,4 @@
-#include "weapons/FireBulletBurn.h"
+#include "weapons/objects/FireBulletBurn.h"
 
 #include "battle/IPlayerEnvironmentProvider.h"
 #include "engine/Scene.h"
@@ -7,8 +7,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "weapons/ArmoryManager.h"
-#include "weapons/FireBullet.h"
-#include "weapons/ParticleSystem.h"
+#include "weapons/objects/FireBullet.h"
+#include "weapons/effects/ParticleSystem.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "weapons/Armory.h"
+#include "weapons/armories/Armory.h"
 
 #include "battle/IPlayerArmoryProvider.h"
 #include "core/tables/ArmoryData.h"
+#include "core/tools/PoolManager.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
-#include "core/tools/PoolManager.h"
 #include "network/NetworkManager.h"
 #include "network/records/ArmoryObjectData.h"
 #include "weapons/ArmoryManager.h"
@@ -136,7 +136,9 @@ PoolObject<ArmoryObjectData>* Armory::GetArmoryObjectData() {
     return shot;
 }
 
-float Armory::GetStat(CharacteristicType type) const { return armoryData != nullptr ? armoryData->GetStat(type) : 1.0F; }
+float Armory::GetStat(CharacteristicType type) const {
+    return armoryData != nullptr ? armoryData->GetStat(type) : 1.0F;
+}
 
 ArmoryFireType Armory::GetArmoryFireType() const {
     return armoryData != nullptr ? armoryData->FireType() : ArmoryFireType::Semi;

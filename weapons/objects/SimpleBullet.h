@@ -1,6 +1,6 @@
 #pragma once
 
-#include "weapons/ArmoryObject.h"
+#include "weapons/objects/ArmoryObject.h"
 
 // A straight bullet (machine gun, sniper rifle, turret): stops at its planned end point or at an
 // obstacle on each client by itself; a player hit ends it with a broadcast Interaction.

@@ -1,4 +1,4 @@
-#include "weapons/ParticleSystem.h"
+#include "weapons/effects/ParticleSystem.h"
 
 #include "engine/Random.h"
 #include "engine/SceneObject.h"

@@ -1,4 +1,4 @@
-#include "weapons/SimpleBullet.h"
+#include "weapons/objects/SimpleBullet.h"
 
 #include "battle/PlayerBodyCollider.h"
 #include "core/tools/PoolManager.h"

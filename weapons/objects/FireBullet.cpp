@@ -1,11 +1,11 @@
-#include "weapons/FireBullet.h"
+#include "weapons/objects/FireBullet.h"
 
 #include "battle/PlayerBodyCollider.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "weapons/ArmoryManager.h"
-#include "weapons/ParticleSystem.h"
+#include "weapons/effects/ParticleSystem.h"
 
 void FireBullet::Activate(PoolObject<ArmoryObjectData>* data) {
     ArmoryObject::Activate(data);

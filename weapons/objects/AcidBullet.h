@@ -1,6 +1,6 @@
 #pragma once
 
-#include "weapons/ArmoryObject.h"
+#include "weapons/objects/ArmoryObject.h"
 
 // An acid shot: a hit ends the victim's earlier acid burns, deals Power, lays an acid burn,
 // slows the victim and ends with a broadcast Interaction.

@@ -1,10 +1,10 @@
-#include "weapons/AcidBulletBurn.h"
+#include "weapons/objects/AcidBulletBurn.h"
 
 #include "battle/IPlayerEnvironmentProvider.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
 #include "weapons/ArmoryManager.h"
-#include "weapons/ParticleSystem.h"
+#include "weapons/effects/ParticleSystem.h"
 
 void AcidBulletBurn::Activate(PoolObject<ArmoryObjectData>* data) {
     ArmoryObject::Activate(data);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "weapons/ArmoryObject.h"
+#include "weapons/objects/ArmoryObject.h"
 
 // A straight rocket: splashes where it touches an obstacle or a player, or at the end of its
 // flight, and always broadcasts its end.

@@ -1,4 +1,4 @@
-#include "weapons/AcidBullet.h"
+#include "weapons/objects/AcidBullet.h"
 
 #include "battle/IPlayerEnvironmentProvider.h"
 #include "battle/PlayerBodyCollider.h"

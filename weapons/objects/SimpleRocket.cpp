@@ -1,4 +1,4 @@
-#include "weapons/SimpleRocket.h"
+#include "weapons/objects/SimpleRocket.h"
 
 #include "battle/PlayerBodyCollider.h"
 

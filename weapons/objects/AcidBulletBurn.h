@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Handle.h"
-#include "weapons/ArmoryObject.h"
+#include "weapons/objects/ArmoryObject.h"
 
 class IPlayerEnvironmentProvider;
 class ParticleSystem;

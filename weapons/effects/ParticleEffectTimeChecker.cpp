@@ -1,6 +1,6 @@
-#include "weapons/ParticleEffectTimeChecker.h"
+#include "weapons/effects/ParticleEffectTimeChecker.h"
 
-#include "weapons/ParticleSystem.h"
+#include "weapons/effects/ParticleSystem.h"
 
 void ParticleEffectTimeChecker::OnEnable() {
     ParticleSystem* system = ps.Get();

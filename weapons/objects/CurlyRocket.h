@@ -1,7 +1,7 @@
 #pragma once
 
-#include "weapons/AnimationCurve.h"
-#include "weapons/ArmoryObject.h"
+#include "weapons/effects/AnimationCurve.h"
+#include "weapons/objects/ArmoryObject.h"
 
 #include <vector>
 

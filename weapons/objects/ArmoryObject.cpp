@@ -1,4 +1,4 @@
-#include "weapons/ArmoryObject.h"
+#include "weapons/objects/ArmoryObject.h"
 
 #include "battle/PlayerBodyCollider.h"
 #include "core/tools/KestuPoolManager.h"

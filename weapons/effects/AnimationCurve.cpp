@@ -1,4 +1,4 @@
-#include "weapons/AnimationCurve.h"
+#include "weapons/effects/AnimationCurve.h"
 
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) {
