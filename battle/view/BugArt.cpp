@@ -271,19 +271,17 @@ void PaintShadow(const Look& look) {
 }
 
 void PaintShared() {
-    // One division of the life bar: a rounded cell with a gap on its right.
-    int w = static_cast<int>(std::round(0.33F * Ppu));
+    // One division of the life bar as it shows on screen (the bar is narrowed on x): a cell with
+    // a one-pixel gap on its right.
+    int w = std::max(3, static_cast<int>(std::round(0.33F * BugArt::LifeBarScaleX * Ppu)));
     int h = static_cast<int>(std::round(BugArt::LifeBarHeight * Ppu));
     SpritePainter back(w, h);
-    back.FillRoundedRect(0.0F, 0.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h), 2.5F,
-                         Color{0.05F, 0.05F, 0.07F, 0.85F});
-    back.FillRoundedRect(1.0F, 1.0F, static_cast<float>(w) - 3.0F, static_cast<float>(h) - 2.0F, 2.0F,
-                         Color{0.2F, 0.2F, 0.24F, 0.9F});
+    back.FillRoundedRect(0.0F, 0.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h), 0.0F, Color{0.05F, 0.05F, 0.07F, 0.85F});
+    back.FillRoundedRect(0.0F, 1.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h) - 2.0F, 0.0F, Color{0.2F, 0.2F, 0.24F, 0.9F});
     engine::SpriteRegistry::Shared().Register(std::string(BugArt::SpriteFolder) + "lifebar_back", back.ToSurface());
     SpritePainter fill(w, h);
-    fill.FillRoundedRect(1.0F, 1.0F, static_cast<float>(w) - 3.0F, static_cast<float>(h) - 2.0F, 2.0F, Color::White());
-    fill.FillRoundedRect(2.0F, 1.5F, static_cast<float>(w) - 5.0F, static_cast<float>(h) * 0.35F, 1.5F,
-                         Color{1.0F, 1.0F, 1.0F, 0.6F});
+    fill.FillRoundedRect(0.0F, 1.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h) - 2.0F, 0.0F, Color::White());
+    fill.FillRoundedRect(0.0F, 1.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h) * 0.3F, 0.0F, Color{1.0F, 1.0F, 1.0F, 0.6F});
     engine::SpriteRegistry::Shared().Register(std::string(BugArt::SpriteFolder) + "lifebar_fill", fill.ToSurface());
 
     int m = static_cast<int>(0.6F * Ppu);
@@ -679,6 +677,7 @@ void BugArt::Register() {
 
 LifeBar* BugArt::BuildLifeBar(engine::SceneObject& parent, float height) {
     engine::SceneObject* holder = Child(parent, "LifeBar", {0.0F, height, 0.0F});
+    holder->GetTransform().SetLocalScale({LifeBarScaleX, 1.0F, 1.0F});
     auto* bar = holder->AddComponent<LifeBar>();
     engine::SceneObject* back = Child(*holder, "Back");
     engine::SceneObject* fill = Child(*back, "Fill");

@@ -21,6 +21,9 @@ public:
     static constexpr const char* SpriteFolder = "Bugs/";
     // Height in world units of the life bar.
     static constexpr float LifeBarHeight = 0.14F;
+    // The bar's divisions keep their width of health; the bar object is narrowed on x so that a
+    // bug of several hundred health carries a bar about twice its own width.
+    static constexpr float LifeBarScaleX = 0.2F;
     static constexpr float LaserWidth = 0.035F;
     // Side in world units of every "weapon_<kind>" sprite (machinegun, flamethrower, rocket,
     // sniper, acidgun, rocketgrad, turel): each points up with its mount at the sprite's centre.
