@@ -289,7 +289,12 @@ TEST(BattleEndToEndTest, ARoundRunsFromTheLoginBackToTheLogin) {
             EXPECT_EQ(e["properties"].value("Place", 0), 1);
         }
     }
+#ifdef NDEBUG
     EXPECT_EQ(battleEnds, 1);
+#else
+    // A debug build runs the game in test mode, which keeps analytics off.
+    EXPECT_EQ(battleEnds, 0);
+#endif
 }
 
 // A room whose manager never sends a map: the client gives up at 80 % of the loading bar before
