@@ -3,10 +3,12 @@
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
+#include "battle/evolution/EvolutionUpgrade.h"
 #include "core/UserDataStorage.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
 #include "frontend/ui/IBattleControlsOverlay.h"
+#include "frontend/ui/EvolutionFeed.h"
 #include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MessageWindowSettings.h"
 #include "network/records/BattleMessageData.h"
@@ -76,6 +78,7 @@ void BattleForm::Activate() {
     if (LogsManager* logs = LogsManager::Instance()) {
         logs->Subscribe(this, [this] { FillState(); });
     }
+    EvolutionFeed::Subscribe(this, [this] { RefreshUpgradeBar(); });
 }
 
 void BattleForm::Deactivate() {
@@ -92,6 +95,7 @@ void BattleForm::Deactivate() {
     if (LogsManager* logs = LogsManager::Instance()) {
         logs->Unsubscribe(this);
     }
+    EvolutionFeed::Unsubscribe(this);
 }
 
 ScoreBoard* BattleForm::ActiveScoreBoard() const {
@@ -100,6 +104,26 @@ ScoreBoard* BattleForm::ActiveScoreBoard() const {
 
 LogsBoard* BattleForm::ActiveLogsBoard() const {
     return isLeftHandControl ? LeftHandLogsBoard.Get() : RightHandLogsBoard.Get();
+}
+
+UpgradeBar* BattleForm::ActiveUpgradeBar() const {
+    return isLeftHandControl ? LeftHandUpgradeBar.Get() : RightHandUpgradeBar.Get();
+}
+
+void BattleForm::RefreshUpgradeBar() {
+    EvolutionProgress progress;
+    if (!EvolutionFeed::TryGetLocalProgress(progress)) {
+        return;
+    }
+    engine::Trace::Write("evolution",
+                         {{"points", progress.CurrentPoints},
+                          {"target", progress.TargetPoints},
+                          {"level", progress.CurrentLevel},
+                          {"options", progress.EvolutionUpgrade ? progress.EvolutionUpgrade->AvailableUpgrades().size()
+                                                                : std::size_t{0}}});
+    if (UpgradeBar* bar = ActiveUpgradeBar()) {
+        bar->RefreshProgress(progress);
+    }
 }
 
 void BattleForm::FillState() {
