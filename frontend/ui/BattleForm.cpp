@@ -4,12 +4,14 @@
 #include "battle/PlayersManager.h"
 #include "battle/players/BattlePlayer.h"
 #include "battle/ScoreboardManager.h"
+#include "battle/evolution/EvolutionUpgrade.h"
 #include "core/UserDataStorage.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
 #include "frontend/controls/BattleControlsLayout.h"
 #include "frontend/controls/BattleControlsUIHolder.h"
 #include "frontend/ui/IBattleControlsOverlay.h"
+#include "frontend/ui/EvolutionFeed.h"
 #include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MessageWindowSettings.h"
 #include "network/records/BattleMessageData.h"
@@ -89,6 +91,7 @@ void BattleForm::Activate() {
     if (LogsManager* logs = LogsManager::Instance()) {
         logs->Subscribe(this, [this] { FillState(); });
     }
+    EvolutionFeed::Subscribe(this, [this] { RefreshUpgradeBar(); });
 }
 
 void BattleForm::Deactivate() {
@@ -105,6 +108,7 @@ void BattleForm::Deactivate() {
     if (LogsManager* logs = LogsManager::Instance()) {
         logs->Unsubscribe(this);
     }
+    EvolutionFeed::Unsubscribe(this);
 }
 
 ScoreBoard* BattleForm::ActiveScoreBoard() const {
@@ -113,6 +117,26 @@ ScoreBoard* BattleForm::ActiveScoreBoard() const {
 
 LogsBoard* BattleForm::ActiveLogsBoard() const {
     return isLeftHandControl ? LeftHandLogsBoard.Get() : RightHandLogsBoard.Get();
+}
+
+UpgradeBar* BattleForm::ActiveUpgradeBar() const {
+    return isLeftHandControl ? LeftHandUpgradeBar.Get() : RightHandUpgradeBar.Get();
+}
+
+void BattleForm::RefreshUpgradeBar() {
+    EvolutionProgress progress;
+    if (!EvolutionFeed::TryGetLocalProgress(progress)) {
+        return;
+    }
+    engine::Trace::Write("evolution",
+                         {{"points", progress.CurrentPoints},
+                          {"target", progress.TargetPoints},
+                          {"level", progress.CurrentLevel},
+                          {"options", progress.EvolutionUpgrade ? progress.EvolutionUpgrade->AvailableUpgrades().size()
+                                                                : std::size_t{0}}});
+    if (UpgradeBar* bar = ActiveUpgradeBar()) {
+        bar->RefreshProgress(progress);
+    }
 }
 
 void BattleForm::FillState() {

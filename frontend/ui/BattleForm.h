@@ -7,6 +7,7 @@
 #include "frontend/ui/Form.h"
 #include "frontend/ui/LogsBoard.h"
 #include "frontend/ui/ScoreBoard.h"
+#include "frontend/ui/UpgradeBar.h"
 
 #include <string>
 
@@ -23,9 +24,11 @@ public:
     engine::Handle<engine::RectTransform> RightHandInterfacePanel;
     engine::Handle<ScoreBoard> RightHandScoreBoard;
     engine::Handle<LogsBoard> RightHandLogsBoard;
+    engine::Handle<UpgradeBar> RightHandUpgradeBar;
     engine::Handle<engine::RectTransform> LeftHandInterfacePanel;
     engine::Handle<ScoreBoard> LeftHandScoreBoard;
     engine::Handle<LogsBoard> LeftHandLogsBoard;
+    engine::Handle<UpgradeBar> LeftHandUpgradeBar;
     engine::Handle<::BattleTimer> BattleTimer;
     engine::Handle<engine::Text> BattleMessage;
     bool isLeftHandControl = false;
@@ -38,6 +41,8 @@ public:
     // The active hand's boards draw the score table and take the next kill-feed line.
     void FillState();
     // Shows the record's text until the screen activates again; the holder goes back to its pool.
+    // The active hand's upgrade bar shows the local player's evolution.
+    void RefreshUpgradeBar();
     void ShowMessage(PoolObject<BattleMessageData>* message);
     // Leaves the battle: the screens follow from the battle manager's states.
     void Close() override;
@@ -50,6 +55,7 @@ protected:
 private:
     ScoreBoard* ActiveScoreBoard() const;
     LogsBoard* ActiveLogsBoard() const;
+    UpgradeBar* ActiveUpgradeBar() const;
 
     bool isActivated = false;
 };

@@ -2,6 +2,8 @@
 
 #include "engine/render/SpritePainter.h"
 #include "engine/render/SpriteRegistry.h"
+#include "core/tables/ArmoryDataConfig.h"
+#include "core/tables/ModifiersDataConfig.h"
 
 #include <array>
 #include <cmath>
@@ -55,6 +57,46 @@ void PaintKill(engine::SpritePainter& p) {
     p.FillCircle(s * 0.5F, s * 0.5F, s * 0.14F, red);
 }
 
+// An upgrade badge: the ring in the colour of what it improves, an arrow up (down for a debuff)
+// and as many pips as the family's rank, so neighbouring icons differ.
+void PaintModifier(engine::SpritePainter& p, Color tint, bool debuff, int pips) {
+    const float s = static_cast<float>(p.Width());
+    const float c = s / 2.0F;
+    p.FillCircle(c, c, c - 1.0F, Color::Rgb(16, 22, 38, 235));
+    p.StrokeCircle(c, c, c - 4.0F, 5.0F, tint);
+    const float dir = debuff ? 1.0F : -1.0F;
+    const engine::Vector2 arrow[3] = {{c, c + dir * 26.0F}, {c - 20.0F, c - dir * 4.0F}, {c + 20.0F, c - dir * 4.0F}};
+    p.FillPolygon(arrow, 3, tint);
+    p.StrokeLine(c, c - dir * 4.0F, c, c - dir * 24.0F, 9.0F, tint);
+    for (int i = 0; i < pips; ++i) {
+        const float x = c + (static_cast<float>(i) - static_cast<float>(pips - 1) / 2.0F) * 12.0F;
+        p.FillCircle(x, c - dir * 34.0F, 4.0F, Color::Rgb(236, 242, 250));
+    }
+}
+
+Color TintOf(const StatsModifier& modifier) {
+    const int first = modifier.modifiers.empty() ? 0 : static_cast<int>(modifier.modifiers.begin()->first);
+    if (first <= static_cast<int>(CharacteristicType::PLAYER_MovementSpeed)) {
+        return Color::Rgb(120, 214, 96);
+    }
+    if (first <= static_cast<int>(CharacteristicType::ARMORY_EmittersCount)) {
+        return Color::Rgb(255, 176, 58);
+    }
+    return Color::Rgb(92, 206, 240);
+}
+
+// An ability: a four-pointed spark on the badge.
+void PaintAbility(engine::SpritePainter& p, int seed) {
+    const float s = static_cast<float>(p.Width());
+    const float c = s / 2.0F;
+    const Color tint = Color::Rgb(92 + (seed * 37) % 120, 170, 240);
+    p.FillCircle(c, c, c - 1.0F, Color::Rgb(16, 22, 38, 235));
+    p.StrokeCircle(c, c, c - 4.0F, 5.0F, tint);
+    const engine::Vector2 spark[8] = {{c, c - 32.0F}, {c + 8.0F, c - 8.0F}, {c + 32.0F, c}, {c + 8.0F, c + 8.0F},
+                                      {c, c + 32.0F}, {c - 8.0F, c + 8.0F}, {c - 32.0F, c}, {c - 8.0F, c - 8.0F}};
+    p.FillPolygon(spark, 8, tint);
+}
+
 } // namespace
 
 void BattleIcons::Register() {
@@ -67,4 +109,23 @@ void BattleIcons::Register() {
     engine::SpritePainter kill(64, 64);
     PaintKill(kill);
     registry.Register(KillIcon, kill.ToSurface());
+    // The option icons of the evolution bar; art registered by others under a name is kept.
+    int pips = 0;
+    const auto modifiers = ModifiersDataConfig::CreateBuiltIn();
+    for (const auto& [id, modifier] : *modifiers) {
+        if (modifier && !modifier->iconName.empty() && registry.Find(modifier->iconName) == nullptr) {
+            engine::SpritePainter painter(96, 96);
+            PaintModifier(painter, TintOf(*modifier), modifier->isDebuff, pips % 3 + 1);
+            registry.Register(modifier->iconName, painter.ToSurface());
+        }
+        ++pips;
+    }
+    const auto armories = ArmoryDataConfig::CreateBuiltIn();
+    for (const auto& [id, armory] : *armories) {
+        if (armory && !armory->IconName.empty() && registry.Find(armory->IconName) == nullptr) {
+            engine::SpritePainter painter(96, 96);
+            PaintAbility(painter, id);
+            registry.Register(armory->IconName, painter.ToSurface());
+        }
+    }
 }

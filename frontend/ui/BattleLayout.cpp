@@ -22,6 +22,8 @@
 #include "frontend/ui/ResultScoreBoard.h"
 #include "frontend/ui/ScoreBoard.h"
 #include "frontend/ui/SystemForm.h"
+#include "frontend/ui/UpgradeBar.h"
+#include "frontend/ui/UpgradeBarItem.h"
 
 #include <array>
 #include <memory>
@@ -147,15 +149,47 @@ ScoreBoard* BuildScoreBoard(SceneObject& panel, Vector2 anchor, Vector2 position
     return board;
 }
 
+// ---- evolution bar ----
+
+void BuildUpgradeItem(SceneObject& root) {
+    root.SetName("UpgradeOption");
+    root.AddComponent<engine::RectTransform>()->Place({0.5F, 0.5F}, {0.0F, 0.0F}, {110.0F, 110.0F});
+    auto* group = root.AddComponent<engine::CanvasGroup>();
+    auto* item = root.AddComponent<UpgradeBarItem>();
+    item->canvasGroup = group;
+    Fill(root, PanelEdge, engine::SpriteRegistry::Circle, true);
+    Fill(*Stretched(root, "Face", 4.0F), PanelColor, engine::SpriteRegistry::Circle);
+    item->imgIcon = Fill(*Stretched(root, "Icon", 10.0F), Color::White());
+    OnClick(root, [item] { item->OnClick(); });
+}
+
+UpgradeBar* BuildUpgradeBar(SceneObject& panel, Vector2 anchor, Vector2 position) {
+    SceneObject* object = Element(panel, "UpgradeBar", anchor, position, {520.0F, 170.0F});
+    auto* bar = object->AddComponent<UpgradeBar>();
+    SceneObject* track = Element(*object, "Progress", {0.5F, 0.0F}, {0.0F, 14.0F}, {500.0F, 20.0F});
+    Fill(*track, Track, engine::SpriteRegistry::RoundedPanel);
+    engine::Image* filler = Fill(*Stretched(*track, "Fill", 3.0F), Gold, engine::SpriteRegistry::White);
+    filler->SetType(engine::ImageType::Filled);
+    filler->SetFillMethod(engine::FillMethod::Horizontal);
+    filler->SetFillAmount(0.0F);
+    bar->imgProgressFiller = filler;
+    SceneObject* content = Element(*object, "Content", {0.5F, 1.0F}, {0.0F, -65.0F}, {500.0F, 120.0F});
+    bar->ItemSpacing = 126.0F;
+    bar->contentBox = content->GetComponent<engine::RectTransform>();
+    bar->prefUpragedBarItem = std::make_shared<engine::Template>("Rows", "UpgradeOption", BuildUpgradeItem);
+    return bar;
+}
+
 // One hand's panel: the kills table in the top corner on the free hand's side, the feed on the
-// other side below the timer.
+// other side below the timer, the evolution bar at the bottom on the free hand's side.
 SceneObject* BuildHandPanel(SceneObject& root, const std::string& name, bool leftHand, ScoreBoard*& score,
-                            LogsBoard*& feed) {
+                            LogsBoard*& feed, UpgradeBar*& upgrade) {
     SceneObject* panel = Stretched(root, name);
     const float side = leftHand ? 1.0F : 0.0F;
     const float inward = leftHand ? -1.0F : 1.0F;
     score = BuildScoreBoard(*panel, {side, 1.0F}, {inward * 250.0F, -70.0F});
     feed = BuildFeed(*panel, {1.0F - side, 1.0F}, {-inward * 340.0F, -200.0F});
+    upgrade = BuildUpgradeBar(*panel, {side, 0.0F}, {inward * 300.0F, 110.0F});
     return panel;
 }
 
@@ -165,14 +199,17 @@ void BuildBattleForm(SceneObject& canvas, MenuManager& menu) {
     SceneObject& root = form->GetSceneObject();
     ScoreBoard* score = nullptr;
     LogsBoard* feed = nullptr;
-    form->RightHandInterfacePanel =
-        BuildHandPanel(root, "RightHandInterfacePanel", false, score, feed)->GetComponent<engine::RectTransform>();
+    UpgradeBar* upgrade = nullptr;
+    form->RightHandInterfacePanel = BuildHandPanel(root, "RightHandInterfacePanel", false, score, feed, upgrade)
+                                        ->GetComponent<engine::RectTransform>();
     form->RightHandScoreBoard = score;
     form->RightHandLogsBoard = feed;
-    form->LeftHandInterfacePanel =
-        BuildHandPanel(root, "LeftHandInterfacePanel", true, score, feed)->GetComponent<engine::RectTransform>();
+    form->RightHandUpgradeBar = upgrade;
+    form->LeftHandInterfacePanel = BuildHandPanel(root, "LeftHandInterfacePanel", true, score, feed, upgrade)
+                                       ->GetComponent<engine::RectTransform>();
     form->LeftHandScoreBoard = score;
     form->LeftHandLogsBoard = feed;
+    form->LeftHandUpgradeBar = upgrade;
 
     SceneObject* clock = Element(root, "BattleTimer", {0.5F, 1.0F}, {0.0F, -70.0F}, {250.0F, 96.0F});
     Fill(*clock, PanelColor, engine::SpriteRegistry::RoundedPanel);

@@ -32,6 +32,7 @@
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
 #include "frontend/ui/SelectBodyForm.h"
+#include "frontend/ui/TutorialAgent.h"
 #include "frontend/ui/TutorialsForm.h"
 #include "frontend/ui/UiAnimator.h"
 
@@ -299,10 +300,41 @@ void BuildLogin(SceneObject& canvas, MenuManager& menu) {
     OnClick(*language, [languageButton] { languageButton->SwitchLanguage(); });
 
     field->OnEndEdit().AddListener([login](const std::string&) { login->SaveNickname(); });
+    // A first press shows the play button; the next one, the settings (a tap anywhere goes on).
+    auto* tutorials = root.AddComponent<TutorialAgent>();
+    tutorials->Tutorials = {{"TutorialPlay", {}, {"LoginButton"}, false},
+                            {"TutorialSettings", {"TutorialPlay"}, {"SettingsButton"}, true}};
     login->inputNickName = field;
     login->AnimatorName = shake;
     login->TextNickName = hintAgent;
     menu.Forms.emplace_back(login);
+}
+
+void BuildTutorialPage(SceneObject& overlay, TutorialsForm& form, const std::string& id, Vector2 position,
+                       const char* key) {
+    SceneObject* page = Element(overlay, id, {0.5F, 0.5F}, position, {1200.0F, 200.0F});
+    Fill(*page, PanelColor, engine::SpriteRegistry::RoundedPanel);
+    Fill(*Element(*page, "Stripe", {0.5F, 1.0F}, {0.0F, -8.0F}, {1160.0F, 8.0F}), Accent, engine::SpriteRegistry::White);
+    SceneObject* text = Stretched(*page, "Text", 30.0F);
+    Localised(*text, key, 40.0F, TextMain, true);
+    text->GetComponent<engine::Text>()->SetWrap(true);
+    page->SetActive(false);
+    form.Tutorials.emplace_back(page);
+}
+
+void BuildTutorials(SceneObject& canvas, MenuManager& menu) {
+    auto* form = FormObject<TutorialsForm>(canvas, "TutorialsForm");
+    SceneObject& root = form->GetSceneObject();
+    Fill(root, Color::Rgb(4, 6, 12, 200), engine::SpriteRegistry::White, true);
+    // Under the pages and the copies: a tap anywhere completes a skip-by-click tutorial.
+    SceneObject* skip = Stretched(root, "SkipByClickFrame");
+    Fill(*skip, Color::Clear(), engine::SpriteRegistry::White, true);
+    OnClick(*skip, [form] { form->TryCompleteTutorial(); });
+    skip->SetActive(false);
+    form->SkipByClickFrame = skip;
+    BuildTutorialPage(root, *form, "TutorialPlay", {0.0F, 250.0F}, "tutorial_play_text");
+    BuildTutorialPage(root, *form, "TutorialSettings", {0.0F, 0.0F}, "tutorial_settings_text");
+    menu.TutorialsForm = form;
 }
 
 void BuildLoading(SceneObject& canvas, MenuManager& menu) {
@@ -527,7 +559,7 @@ void MenuTemplate::Build(SceneObject& root) {
     BattleLayout::Build(root, *menu);
     BuildControls(root, *menu);
 
-    menu->TutorialsForm = FormObject<TutorialsForm>(root, "TutorialsForm");
+    BuildTutorials(root, *menu);
     BattleLayout::BuildSystemForm(root, *menu);
     BuildMessageWindow(root, *menu);
 }

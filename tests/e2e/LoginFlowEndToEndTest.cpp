@@ -16,6 +16,8 @@ std::string Folder(const std::string& name) {
     auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "data");
+    // The login's tutorials are done, so the presses on Play reach the login.
+    std::ofstream(folder / "data" / "UserData.dat") << R"({"CompleteTutorialsRaw":["TutorialPlay","TutorialSettings"]})";
     return folder.string();
 }
 

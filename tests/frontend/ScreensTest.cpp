@@ -17,7 +17,11 @@ namespace {
 
 class ScreensTest : public MenuFixture {
 protected:
+    // The layout's tutorials are done, so the presses reach the login.
     LoginForm& ShowLogin() {
+        UserDataStorage::Change([](UserDataImp& data) {
+            data.CompleteTutorialsRaw = {"TutorialPlay", "TutorialSettings"};
+        });
         menu->TransitForm<LoginForm>(true, true, false);
         Settle();
         return *menu->GetForm<LoginForm>();
@@ -98,6 +102,7 @@ TEST_F(ScreensTest, TheEntryTakesAtMostTheMaximalLengthAndEndingTheEditStoresIt)
 
 TEST_F(ScreensTest, APendingTutorialTakesTheLoginPressInstead) {
     LoginForm& login = ShowLogin();
+    engine::Scene::Current().Destroy(login.GetComponent<TutorialAgent>());
     auto* tutorial = login.GetSceneObject().AddComponent<PendingTutorial>();
     login.SetEntry("Ant");
     EXPECT_EQ(login.Login(), LoginForm::LoginResult::Tutorial);
