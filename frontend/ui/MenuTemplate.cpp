@@ -30,6 +30,7 @@
 #include "frontend/audio/GameClips.h"
 #include "frontend/audio/MusicSource.h"
 #include "frontend/audio/SoundSource.h"
+#include "frontend/ui/AudioAdsLayout.h"
 #include "frontend/ui/LoadingForm.h"
 #include "frontend/ui/LoginForm.h"
 #include "frontend/ui/MenuManager.h"
@@ -538,4 +539,6 @@ void MenuTemplate::Build(SceneObject& root) {
     system->IsEscapeHandler = true;
     menu->SystemForm = system;
     BuildMessageWindow(root, *menu);
+
+    AudioAdsLayout::Build(root, *menu);
 }
