@@ -47,7 +47,7 @@ constexpr Color ButtonMuted = Color::Rgb(54, 70, 104);
 constexpr Color Danger = Color::Rgb(232, 96, 92);
 constexpr Color Amber = Color::Rgb(255, 190, 70);
 
-constexpr float FanX = -130.0F;
+constexpr float FanX = -150.0F;
 constexpr float FanTop = -100.0F;
 constexpr float FanStep = 130.0F;
 
@@ -115,13 +115,13 @@ engine::CanvasGroup* MuteToggle(SceneObject& fan, const std::string& name, int i
                                 bool isMusic) {
     SceneObject* group =
         Element(fan, name + "Group", {1.0F, 1.0F}, {FanX, FanTop - FanStep * static_cast<float>(index + 1)},
-                {220.0F, 110.0F});
+                {260.0F, 110.0F});
     auto* canvasGroup = group->AddComponent<engine::CanvasGroup>();
     SceneObject* object = Stretched(*group, name);
     engine::Image* face = Fill(*object, ButtonMuted, engine::SpriteRegistry::RoundedPanel, true);
     SceneObject* mark = Element(*object, "Muted", {0.0F, 0.5F}, {46.0F, 0.0F}, {52.0F, 52.0F});
     engine::Image* cross = Fill(*mark, Danger, engine::SpriteRegistry::IconCross);
-    Localised(*Element(*object, "Caption", {0.0F, 0.5F}, {136.0F, 0.0F}, {150.0F, 80.0F}), key, 30.0F, TextMain, true);
+    Localised(*Element(*object, "Caption", {0.0F, 0.5F}, {156.0F, 0.0F}, {190.0F, 80.0F}), key, 30.0F, TextMain, true);
     auto* toggle = object->AddComponent<engine::Toggle>();
     toggle->SetTargetGraphic(face);
     toggle->SetCheckGraphic(cross);
@@ -184,7 +184,7 @@ ButtonSettings* AudioAdsLayout::BuildAudioFan(SceneObject& screen) {
     settings->buttons.emplace_back(MuteToggle(*fan, "MusicToggle", 0, "toggle_music", true));
     settings->buttons.emplace_back(MuteToggle(*fan, "SoundToggle", 1, "toggle_sound", false));
     engine::Handle<ButtonSettings> handle(settings);
-    Button(*fan, "AudioSettingsButton", {1.0F, 1.0F}, {FanX, FanTop}, {220.0F, 104.0F}, "btn_audio", ButtonMuted,
+    Button(*fan, "AudioSettingsButton", {1.0F, 1.0F}, {FanX, FanTop}, {260.0F, 104.0F}, "btn_audio", ButtonMuted,
            TextMain, 34.0F, [handle] {
                if (ButtonSettings* s = handle.Get()) {
                    s->Click();
@@ -202,9 +202,9 @@ AdOverlay* AudioAdsLayout::BuildAdOverlay(SceneObject& canvas) {
     Fill(*panel, PanelEdge, engine::SpriteRegistry::RoundedPanel, true);
     Fill(*Stretched(*panel, "Face", 4.0F), PanelColor, engine::SpriteRegistry::RoundedPanel);
 
-    SceneObject* badge = Element(*panel, "StandInBadge", {0.5F, 1.0F}, {0.0F, -56.0F}, {760.0F, 64.0F});
+    SceneObject* badge = Element(*panel, "StandInBadge", {0.5F, 1.0F}, {0.0F, -56.0F}, {1100.0F, 64.0F});
     Fill(*badge, Amber, engine::SpriteRegistry::RoundedPanel);
-    Localised(*Stretched(*badge, "Caption", 6.0F), "ad_standin", 30.0F, AccentDark, true);
+    Localised(*Stretched(*badge, "Caption", 6.0F), "ad_standin", 28.0F, AccentDark, true);
 
     SceneObject* art = Element(*panel, "Art", {0.5F, 1.0F}, {0.0F, -270.0F}, {1120.0F, 300.0F});
     Fill(*art, Color::Rgb(12, 18, 32), engine::SpriteRegistry::RoundedPanel);

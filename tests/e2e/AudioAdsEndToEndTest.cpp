@@ -14,8 +14,8 @@
 namespace {
 
 // The sound fan's button and its two toggles on the 1280x720 headless screen (top right).
-constexpr const char* MusicToggleAt = "1193 153";
-constexpr const char* SoundToggleAt = "1193 240";
+constexpr const char* MusicToggleAt = "1180 153";
+constexpr const char* SoundToggleAt = "1180 240";
 
 std::string Folder(const std::string& name) {
     auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
