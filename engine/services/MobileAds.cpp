@@ -88,7 +88,7 @@ void EndShowing(bool visited) {
     if (state.dismiss) {
         state.dismiss();
     }
-    Trace::Write("ad", {{"event", visited ? "left_application" : "closed"}});
+    Trace::Write("ad", {{"action", visited ? "left_application" : "closed"}});
     if (auto ad = ended->interstitial.lock(); ad && ad->owner != nullptr) {
         if (visited) {
             ad->owner->OnAdLeavingApplication.Invoke();
@@ -108,7 +108,7 @@ void EndShowing(bool visited) {
 void Present(std::unique_ptr<Showing> showing) {
     State& state = Current();
     state.showing = std::move(showing);
-    Trace::Write("ad", {{"event", "opened"}});
+    Trace::Write("ad", {{"action", "opened"}});
     if (state.present) {
         state.present(MobileAds::Overlay{[] { EndShowing(false); }, [] { EndShowing(true); }});
     }

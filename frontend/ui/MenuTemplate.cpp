@@ -27,6 +27,7 @@
 #include "frontend/audio/GameClips.h"
 #include "frontend/audio/MusicSource.h"
 #include "frontend/audio/SoundSource.h"
+#include "frontend/ui/AudioAdsLayout.h"
 #include "frontend/ui/LoadingForm.h"
 #include "frontend/ui/LoginForm.h"
 #include "frontend/ui/MenuManager.h"
@@ -562,4 +563,6 @@ void MenuTemplate::Build(SceneObject& root) {
     BuildTutorials(root, *menu);
     BattleLayout::BuildSystemForm(root, *menu);
     BuildMessageWindow(root, *menu);
+
+    AudioAdsLayout::Build(root, *menu);
 }
