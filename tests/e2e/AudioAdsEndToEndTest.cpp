@@ -21,6 +21,7 @@ std::string Folder(const std::string& name) {
     auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "data");
+    e2e::SeedCompletedTutorials(folder / "data");
     return folder.string();
 }
 

@@ -33,7 +33,7 @@ std::string Folder(const std::string& name, int roundSeconds = 25) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "data");
     // The login's tutorials are done, so the presses on Play reach the login.
-    std::ofstream(folder / "data" / "UserData.dat") << R"({"CompleteTutorialsRaw":["TutorialPlay","TutorialSettings"]})";
+    e2e::SeedCompletedTutorials(folder / "data");
     // A short round with the state broadcasts on.
     std::ofstream(folder / "data" / "GameData.json")
         << R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":)" << roundSeconds

@@ -17,7 +17,7 @@ std::string Folder(const std::string& name) {
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "data");
     // The login's tutorials are done, so the presses on Play reach the login.
-    std::ofstream(folder / "data" / "UserData.dat") << R"({"CompleteTutorialsRaw":["TutorialPlay","TutorialSettings"]})";
+    e2e::SeedCompletedTutorials(folder / "data");
     return folder.string();
 }
 

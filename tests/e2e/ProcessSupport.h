@@ -8,9 +8,13 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <filesystem>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -166,6 +170,12 @@ private:
     std::string firstLine_;
     int port_ = 0;
 };
+
+// A user record whose login tutorials are done, so that a script's login presses reach the login
+// button itself.
+inline void SeedCompletedTutorials(const std::filesystem::path& dataFolder) {
+    std::ofstream(dataFolder / "UserData.dat") << R"({"CompleteTutorialsRaw":["TutorialPlay","TutorialSettings"]})";
+}
 
 inline std::vector<nlohmann::json> ReadTrace(const std::string& path) {
     std::vector<nlohmann::json> events;
