@@ -22,6 +22,7 @@
 #include "frontend/ui/ResultScoreBoard.h"
 #include "frontend/ui/ScoreBoard.h"
 #include "frontend/ui/SystemForm.h"
+#include "frontend/ui/AiSystemForm.h"
 
 #include <array>
 #include <memory>
@@ -458,5 +459,7 @@ void BattleLayout::BuildSystemForm(SceneObject& canvas, MenuManager& menu) {
     y -= 76.0F;
     button("ExitButton", "Quit", -142.0F, 276.0F, [form] { form->Exit(); });
     button("SystemCloseButton", "Close", 142.0F, 276.0F, [form] { form->Close(); });
+    // The bot developer panel shares the test panel's screen.
+    AiSystemForm::Build(root);
     menu.SystemForm = form;
 }
