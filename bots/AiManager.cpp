@@ -2,10 +2,13 @@
 
 #include "battle/players/PlayersManager.h"
 #include "bots/AiPlayer.h"
+#include "core/Exceptions.h"
+#include "engine/Log.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -48,7 +51,10 @@ void AiManager::Update() {
             state == BattlePlayerBodyState::Dead) {
             Remove(playingList_, *bot);
             AddToPendingRespawn(*bot, false);
+            continue;
         }
+        bot->CheckIndicators();
+        bot->MakeDecision();
     }
     // Bots gone with their players leave the lists.
     for (BotList* list : {&aiPlayers_, &pendingList_, &playingList_}) {
@@ -81,7 +87,14 @@ void AiManager::RegisterAiPlayer(AiPlayer& bot) {
     aiPlayers_.emplace_back(&bot);
     for (const auto& [id, settings] : settings_) {
         if (id == bot.Id()) {
-            bot.SetSettings(settings);
+            // This runs inside the battle's inbound routine: a missing tuning row must not end it.
+            // The bot stays registered, without settings and never queued.
+            try {
+                bot.SetSettings(settings);
+            } catch (const KeyNotFoundException& error) {
+                engine::Log::Error(std::string("AiManager: the bot is left idle: ") + error.what());
+                return;
+            }
             break;
         }
     }
@@ -96,7 +109,14 @@ void AiManager::UnregisterAiPlayer(const ObjectId& id) {
         return bot != nullptr && bot->Id() == id;
     });
     if (found != aiPlayers_.end()) {
+        // The pending and playing sets forget it too: a later bot at the same address must not
+        // match a stale entry.
+        const AiPlayer* bot = found->Get();
         aiPlayers_.erase(found);
+        if (bot != nullptr) {
+            Remove(pendingList_, *bot);
+            Remove(playingList_, *bot);
+        }
     }
 }
 
@@ -136,6 +156,21 @@ void AiManager::ParalyzeAiPlayers() {
         if (AiPlayer* bot = handle.Get()) {
             bot->NoMove = true;
             bot->NoAttack = true;
+        }
+    }
+}
+
+void AiManager::UpdateEvolutionary() {
+    if (evolution_ == nullptr) {
+        return;
+    }
+    const BotList bots = aiPlayers_;
+    for (const auto& handle : bots) {
+        if (AiPlayer* bot = handle.Get()) {
+            const int options = evolution_->OfferedOptions(*bot);
+            if (options > 0) {
+                evolution_->ApplyOption(*bot, engine::Random::Range(0, options));
+            }
         }
     }
 }

@@ -12,17 +12,30 @@
 #include <vector>
 
 class AiPlayer;
+class BattlePlayer;
 
-// The bot manager's shell: it remembers the body and difficulty announced for each bot id, adopts
-// each bot player (its body, an instant respawn) and respawns a dead bot after its pending time.
-// No bot decides anything yet.
+// What the bot manager needs of evolution: the options on offer for a player and taking one.
+class IAiEvolution {
+public:
+    virtual ~IAiEvolution() = default;
+    // The number of options on offer now (0 without an offer).
+    virtual int OfferedOptions(BattlePlayer& player) = 0;
+    virtual void ApplyOption(BattlePlayer& player, int index) = 0;
+};
+
+// The bot manager: remembers the body and difficulty announced for each bot id, adopts each bot
+// player, respawns it after its pending time and steps the brain of every bot in play.
 class AiManager : public SingleInstance<AiManager>, public IBattleBots {
 public:
     using Settings = std::pair<BodyType, AiDifficultType>;
 
     static AiManager& Activate() { return Install(std::make_unique<AiManager>(), "AiManager", " is already active."); }
-    // The per-frame step: pending bots whose time is over respawn; bots out of play are queued again.
+    // The per-frame step: pending bots whose time is over respawn; bots out of play are queued
+    // again; the others check and decide.
     void Update();
+    // Every bot takes one of the options it is offered, chosen uniformly.
+    void UpdateEvolutionary();
+    void SetEvolution(IAiEvolution* evolution) { evolution_ = evolution; }
 
     void AddAiSettings(const ObjectId& id, Settings settings) override;
     std::vector<ObjectId> GetAiIdList() const override;
@@ -51,4 +64,5 @@ private:
     bool noMove_ = false;
     bool noAttack_ = false;
     bool isParalyzed_ = false;
+    IAiEvolution* evolution_ = nullptr;
 };

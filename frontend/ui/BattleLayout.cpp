@@ -8,6 +8,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "frontend/ui/AiSystemForm.h"
 #include "frontend/ui/BattleForm.h"
 #include "frontend/ui/BattleIcons.h"
 #include "frontend/ui/BattleMessageForm.h"
@@ -495,5 +496,7 @@ void BattleLayout::BuildSystemForm(SceneObject& canvas, MenuManager& menu) {
     y -= 76.0F;
     button("ExitButton", "Quit", -142.0F, 276.0F, [form] { form->Exit(); });
     button("SystemCloseButton", "Close", 142.0F, 276.0F, [form] { form->Close(); });
+    // The bot developer panel shares the test panel's screen.
+    AiSystemForm::Build(root);
     menu.SystemForm = form;
 }

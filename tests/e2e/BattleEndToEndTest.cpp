@@ -259,9 +259,14 @@ TEST(BattleEndToEndTest, ARoundRunsFromTheLoginBackToTheLogin) {
     EXPECT_NE(std::find(battle, games.end(), "ReadyToConnect"), games.end());
     EXPECT_EQ(LastForm(trace), "LoginForm");
     std::vector<std::string> forms = Values(trace, "form_shown", "form");
-    for (const char* form : {"SelectBodyForm", "BattleForm", "BattleOverMessageForm", "BattleOverForm"}) {
+    for (const char* form : {"SelectBodyForm", "BattleForm", "BattleOverForm"}) {
         EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end()) << form;
     }
+    // The bots fight: the round ends either over the battle screen (its banner first) or over the
+    // death screen.
+    const bool banner = std::find(forms.begin(), forms.end(), "BattleOverMessageForm") != forms.end();
+    const bool deathScreen = std::find(forms.begin(), forms.end(), "BattleResultForm") != forms.end();
+    EXPECT_TRUE(banner || deathScreen);
     EXPECT_TRUE(Values(trace, "dialog_shown", "key").empty());
 
     // The last table before the end: the player with the chosen body and one Easy bot for each
@@ -288,7 +293,8 @@ TEST(BattleEndToEndTest, ARoundRunsFromTheLoginBackToTheLogin) {
     for (const auto& e : trace) {
         if (e.value("event", "") == "analytics" && e.value("name", "") == "BattleEnd") {
             ++battleEnds;
-            EXPECT_EQ(e["properties"].value("Place", 0), 1);
+            EXPECT_GE(e["properties"].value("Place", 0), 1);
+            EXPECT_LE(e["properties"].value("Place", 0), 5);
         }
     }
 #ifdef NDEBUG
