@@ -3,6 +3,7 @@
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
+#include "battle/players/BattlePlayer.h"
 #include "core/UserDataStorage.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
