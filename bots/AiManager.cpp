@@ -30,8 +30,8 @@ bool AiManager::IsPlaying(const AiPlayer& bot) const { return Contains(playingLi
 
 void AiManager::Update() {
     // A respawn may register or remove players: walk a copy.
-    const BotList bots = aiPlayers_;
-    for (const auto& handle : bots) {
+    updateCopy_.assign(aiPlayers_.begin(), aiPlayers_.end());
+    for (const auto& handle : updateCopy_) {
         AiPlayer* bot = handle.Get();
         if (bot == nullptr) {
             continue;

@@ -61,6 +61,7 @@ private:
     BotList aiPlayers_;
     BotList pendingList_;
     BotList playingList_;
+    BotList updateCopy_; // Update's copy of aiPlayers_, kept so a frame allocates nothing
     bool noMove_ = false;
     bool noAttack_ = false;
     bool isParalyzed_ = false;

@@ -370,6 +370,7 @@ void PlayersManager::TracePlayers() {
                                {"type", std::string(json_detail::EnumName(player->GetBodyType()))},
                                {"control", static_cast<int>(player->BugControlType())},
                                {"state", static_cast<int>(player->BodyState())},
+                               {"body", player->IsBodyActive()},
                                {"position", {position.x, position.y}}});
         }
     }

@@ -4,6 +4,7 @@
 #include "battle/view/BugBodySkin.h"
 #include "battle/view/PlayerEffects.h"
 #include "core/tools/PoolManager.h"
+#include "engine/Trace.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "network/NetworkManager.h"
 #include "network/Settings.h"
@@ -140,5 +141,10 @@ void RemotePlayer::StepFrame() {
         engine::Quaternion::Slerp(skin != nullptr ? skin->GetChestRotation() : goalBody, goalBody, turn);
     const engine::Quaternion weapon =
         engine::Quaternion::Slerp(skin != nullptr ? skin->GetWeaponRotation() : goalWeapon, goalWeapon, turn);
+    const engine::Vector2 before = Position();
     SetTransform(position, body, weapon);
+    // Every replayed step of a moving copy, so that end-to-end checks can see the smoothing.
+    if (engine::Trace::IsOpen() && (position - before).SqrMagnitude() > 1e-10F) {
+        engine::Trace::Write("remote_step", {{"id", {Id().NetworkId(), Id().LocalId()}}, {"position", {position.x, position.y}}});
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "core/tools/KestuPoolManager.h"
 #include "engine/Template.h"
+#include "engine/Trace.h"
 
 std::string PlayerEffects::TemplateName(Kind kind) {
     switch (kind) {
@@ -26,4 +27,7 @@ void PlayerEffects::Show(Kind kind, engine::Vector2 position, engine::Quaternion
         return;
     }
     pool->Create(*source, {position.x, position.y, 0.0F}, rotation);
+    if (engine::Trace::IsOpen()) {
+        engine::Trace::Write("player_effect", {{"effect", TemplateName(kind)}, {"position", {position.x, position.y}}});
+    }
 }

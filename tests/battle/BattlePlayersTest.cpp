@@ -14,6 +14,8 @@
 #include "core/ResourcesManager.h"
 #include "core/tables/ArmoryDataConfig.h"
 #include "core/tables/BodiesDataConfig.h"
+#include "core/tools/KestuPoolManager.h"
+#include "engine/Trace.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/physics/Rigidbody2D.h"
@@ -27,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <string>
 #include <vector>
@@ -597,6 +601,39 @@ TEST_F(BattlePlayersTest, ARespawnRecordThatIsNotFiniteIsDropped) {
     }
     EXPECT_FLOAT_EQ(Remote(ObjectId(9, 1))->Position().x, 1.0F);
     EXPECT_EQ(LogLines("was dropped"), 1);
+}
+
+// The type-upgrade effect plays only for a bug in play: a remote copy that changes its type while
+// Pending or Dead, and a local player whose type changes while it waits, show none.
+TEST_F(BattlePlayersTest, NoUpgradeEffectWhilePendingOrDead) {
+    KestuPoolManager::SetMain(engine::Scene::Current().CreateObject("Pool")->AddComponent<KestuPoolManager>());
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "bugarena-upgrade-effects.jsonl";
+    engine::Trace::Open(file);
+    AddRemoteUser(1);
+    Players().SetPlayersStateData(State(ObjectId(9, 1), {1, 1}, BattlePlayerBodyState::Idle, BodyType::Turbo));
+    Players().SetPlayersStateData(State(ObjectId(9, 1), {1, 1}, BattlePlayerBodyState::Pending, BodyType::Reaper));
+    Players().SetPlayersStateData(State(ObjectId(9, 1), {1, 1}, BattlePlayerBodyState::Dead, BodyType::Stalker));
+    Players().RegisterBattlePlayer(NetworkUser(ObjectId(5, 1), "me", BugControlType::LocalPlayer));
+    BattlePlayer* me = Players().LocalBattlePlayer();
+    ASSERT_NE(me, nullptr);
+    me->ChangeType(BodyType::Armored); // Pending: not yet spawned
+    // In play, each kind shows it once.
+    Players().SetPlayersStateData(State(ObjectId(9, 1), {1, 1}, BattlePlayerBodyState::Idle, BodyType::Stalker));
+    Players().SetPlayersStateData(State(ObjectId(9, 1), {1, 1}, BattlePlayerBodyState::Idle, BodyType::Infected));
+    Players().RespawnLocalPlayer();
+    me->ChangeType(BodyType::Turbo);
+    engine::Trace::Close();
+    KestuPoolManager::SetMain(nullptr);
+
+    std::ifstream lines(file);
+    std::vector<std::string> upgrades;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.find("PlayerTypeUpgrade") != std::string::npos) {
+            upgrades.push_back(line);
+        }
+    }
+    std::filesystem::remove(file);
+    EXPECT_EQ(upgrades.size(), 2U); // the remote Idle change to Infected, the local one to Turbo
 }
 
 // ---- the bot shell ----
