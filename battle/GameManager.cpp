@@ -1,7 +1,7 @@
 #include "battle/GameManager.h"
 
 #include "battle/BattleLayers.h"
-#include "battle/EvolutionManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/players/BattlePlayer.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/arena/Map.h"

@@ -1,7 +1,7 @@
 #include "game/Game.h"
 
 #include "battle/players/LocalPlayer.h"
-#include "battle/EvolutionManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
@@ -177,7 +177,12 @@ void Game::Initialize() {
             }
         }
     };
-    EvolutionManager::Activate();
+    EvolutionManager& evolution = EvolutionManager::Activate();
+    // The players manager sees every body shown in the room; without it the registered players count.
+    evolution.SetLockedTypesSource([&evolution] {
+        const PlayersManager* players = PlayersManager::Instance();
+        return players != nullptr ? players->GetLockedTypes() : evolution.GetUnavailableTypes();
+    });
     AiManager::Activate();
     MenuManager::Create();
     MenuManager::SetLoginHandler([] {

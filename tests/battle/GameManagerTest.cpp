@@ -1,5 +1,5 @@
 #include "battle/GameManager.h"
-#include "battle/EvolutionManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/arena/ArenaTemplates.h"
@@ -322,13 +322,14 @@ TEST_F(GameManagerTest, StatesWaitingBeforeAKillAreAppliedFirst) {
     queues.PlayersStateData.push_back(terminator);
     Frame(0.0);
     battle->SetBattleStateForTests(BattleState::Started);
-    EvolutionManager::Clear();
     queues.KillData.push_back(Kill(ObjectId(5, 1), ObjectId(9, 1)));
     PoolObject<PlayerStateData>* training = State(ObjectId(9, 1), 1.0F);
     training->Original.SetBodyType(BodyType::Training);
     queues.PlayersStateData.push_back(training);
     Frame(0.0);
-    EXPECT_TRUE(EvolutionManager::Instance()->ForcedTypes().empty());
+    BattlePlayer* me = nullptr;
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(5, 1), me));
+    EXPECT_NE(me->BodyType(), BodyType::Terminator);
     NetworkUser* killer = nullptr;
     ASSERT_TRUE(battle->RoomData().TryGetPlayer(ObjectId(5, 1), killer));
     EXPECT_EQ(killer->Kills(), 1);
@@ -500,14 +501,27 @@ TEST_F(GameManagerTest, KillsScoreByWhoSimulatesTheKillerAndTheVictim) {
         BattlePlayer* victimPlayer = nullptr;
         ASSERT_TRUE(players.TryGetBattlePlayer(c.victim, victimPlayer)) << c.name;
         victimPlayer->ChangeType(c.victimBody);
-        EvolutionManager::Clear();
-        battle->SetBattleStateForTests(c.state);
-        battle->ProcessKillData(Kill(c.killer, c.victim));
-        EXPECT_EQ(static_cast<int>(EvolutionManager::Instance()->ForcedTypes().size()), c.promotions) << c.name;
+        BattlePlayer* killerPlayer = nullptr;
+        ASSERT_TRUE(players.TryGetBattlePlayer(c.killer, killerPlayer)) << c.name;
         NetworkUser* killer = nullptr;
         NetworkUser* victim = nullptr;
         ASSERT_TRUE(battle->RoomData().TryGetPlayer(c.killer, killer));
         ASSERT_TRUE(battle->RoomData().TryGetPlayer(c.victim, victim));
+        // The promotion comes before the kill point: the killer's kills as its type changes.
+        int promotions = 0;
+        int killsAtPromotion = -1;
+        const int promotionListener = killerPlayer->OnTypeChanged().AddListener([&] {
+            ++promotions;
+            killsAtPromotion = killer->Kills();
+        });
+        battle->SetBattleStateForTests(c.state);
+        battle->ProcessKillData(Kill(c.killer, c.victim));
+        killerPlayer->OnTypeChanged().RemoveListener(promotionListener);
+        EXPECT_EQ(promotions, c.promotions) << c.name;
+        if (c.promotions > 0) {
+            EXPECT_EQ(killerPlayer->BodyType(), BodyType::Terminator) << c.name;
+            EXPECT_EQ(killsAtPromotion, 0) << c.name;
+        }
         EXPECT_EQ(killer->Kills(), c.killerKills) << c.name;
         EXPECT_EQ(victim->Deaths(), c.victimDeaths) << c.name;
         ASSERT_FALSE(frontend.feed.empty());
