@@ -30,6 +30,7 @@
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
 #include "frontend/ui/SelectBodyForm.h"
+#include "frontend/ui/SystemForm.h"
 #include "game/GameDataStorage.h"
 #include "game/UpdateManager.h"
 #include "weapons/ArmoryManager.h"
@@ -52,6 +53,33 @@ private:
 std::function<std::unique_ptr<ILobbyLink>()>& LobbyLinkFactory() {
     static std::function<std::unique_ptr<ILobbyLink>()> factory;
     return factory;
+}
+
+// Runs the operation on the battle manager of the moment (none outside a battle).
+template <class Operation>
+void OnBattle(Operation operation) {
+    if (::GameManager* manager = Game::GameManager()) {
+        operation(*manager);
+    }
+}
+
+void WireTestPanel() {
+    SystemForm::Operations& ops = SystemForm::Ops();
+    ops.KillLocalPlayer = [] { OnBattle([](::GameManager& battle) { battle.KillLocalPlayer(); }); };
+    ops.SetEvalutionPoints = [] { OnBattle([](::GameManager& battle) { battle.SetEvalutionPoints(); }); };
+    ops.SetType = [](BodyType type) { OnBattle([type](::GameManager& battle) { battle.SetType(type); }); };
+    ops.UpdateConfigData = [] {
+        if (UpdateManager* update = UpdateManager::Instance()) {
+            update->ForceConfigurationUpdate();
+        }
+        OnBattle([](::GameManager& battle) { battle.UpdateLocalPlayersType(); });
+    };
+    ops.RestartRound = [] { OnBattle([](::GameManager& battle) { battle.RestartRound(); }); };
+    ops.CreateNewGameConfig = [] { UpdateManager::CreateConfig(); };
+    ops.SetGodMode = [](bool value) {
+        OnBattle([value](::GameManager& battle) { battle.SetLocalPlayerInvulnerable(value); });
+    };
+    ops.Exit = [] { engine::Application::RequestQuit(); };
 }
 
 const char* LinkStateName(ILobbyLink::LinkState state) {
@@ -166,6 +194,7 @@ void Game::Initialize() {
         return Game::Instance() != nullptr && Game::Instance()->GameState() == GameState::Battle;
     };
     PlayersManager::Activate(gameManager_.Get());
+    WireTestPanel();
     PlayersManager::Translate = [](const std::string& key) {
         LanguageManager* languages = LanguageManager::Instance();
         return languages != nullptr ? languages->GetTranslation(key) : key;
