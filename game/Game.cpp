@@ -82,6 +82,31 @@ void WireTestPanel() {
     ops.Exit = [] { engine::Application::RequestQuit(); };
 }
 
+// The local player's evolution after every change, for the end-to-end checks.
+void TraceEvolution() {
+    if (!engine::Trace::IsOpen()) {
+        return;
+    }
+    const EvolutionManager* evolution = EvolutionManager::Instance();
+    const PlayersManager* players = PlayersManager::Instance();
+    const BattlePlayer* local = players != nullptr ? players->LocalBattlePlayer() : nullptr;
+    if (evolution == nullptr || local == nullptr) {
+        return;
+    }
+    const EvolutionProgress progress = evolution->GetEvolutionProgress(*local);
+    nlohmann::json offer = nlohmann::json::array();
+    if (progress.EvolutionUpgrade) {
+        for (const auto& option : progress.EvolutionUpgrade->AvailableUpgrades()) {
+            offer.push_back({{"id", option.Id}, {"type", static_cast<int>(option.Type)}});
+        }
+    }
+    engine::Trace::Write("evolution", {{"points", progress.CurrentPoints},
+                                       {"target", progress.TargetPoints},
+                                       {"level", progress.CurrentLevel},
+                                       {"body", static_cast<int>(local->GetBodyType())},
+                                       {"offer", offer}});
+}
+
 const char* LinkStateName(ILobbyLink::LinkState state) {
     switch (state) {
     case ILobbyLink::LinkState::None:
@@ -207,6 +232,7 @@ void Game::Initialize() {
         }
     };
     EvolutionManager& evolution = EvolutionManager::Activate();
+    evolution.Subscribe(&evolution, TraceEvolution);
     // The players manager sees every body shown in the room; without it the registered players count.
     evolution.SetLockedTypesSource([&evolution] {
         const PlayersManager* players = PlayersManager::Instance();
