@@ -1,16 +1,19 @@
 #include "battle/GameManager.h"
 
 #include "battle/BattleLayers.h"
-#include "battle/EvolutionManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/players/BattlePlayer.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/arena/Map.h"
+#include "battle/view/BugBodySkin.h"
 #include "core/Exceptions.h"
 #include "core/GameDataView.h"
 #include "core/LoadingProgressManager.h"
 #include "core/ResourcesManager.h"
 #include "core/tables/BodiesDataConfig.h"
 #include "core/tables/MapsDataConfig.h"
+#include "core/tables/StatsModifier.h"
+#include "core/tables/StatsModifierType.h"
 #include "core/tools/KestuPoolManager.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -27,6 +30,7 @@
 #include "network/records/PlayerStateData.h"
 
 #include <algorithm>
+#include <random>
 
 namespace {
 
@@ -534,6 +538,79 @@ std::vector<ScoreBoardData> GameManager::GetScoreData() const {
     std::stable_sort(rows.begin(), rows.end(),
                      [](const ScoreBoardData& a, const ScoreBoardData& b) { return a.Kills > b.Kills; });
     return rows;
+}
+
+// ---- test operations ----
+
+void GameManager::KillLocalPlayer() {
+    const PlayersManager* players = PlayersManager::Instance();
+    if (BattlePlayer* local = players != nullptr ? players->LocalBattlePlayer() : nullptr) {
+        local->ApplyDamage(nullptr, 999.0F, false);
+    }
+}
+
+void GameManager::SetLocalPlayerInvulnerable(bool isInvul) {
+    const PlayersManager* players = PlayersManager::Instance();
+    BattlePlayer* local = players != nullptr ? players->LocalBattlePlayer() : nullptr;
+    if (local == nullptr) {
+        return;
+    }
+    if (!isInvul) {
+        local->RemoveModifier(StatsModifierType::ACTIVE_SystemInvulnerability);
+        return;
+    }
+    StatsModifier invulnerability;
+    invulnerability.modifierName = StatsModifierType::ACTIVE_SystemInvulnerability;
+    invulnerability.endTime = 99999.0F;
+    invulnerability.modifiers.Set(CharacteristicType::PLAYER_ReceivedDamageCoef, -1.0F);
+    local->AddModifier(invulnerability);
+}
+
+void GameManager::SetType(BodyType type) {
+    const PlayersManager* players = PlayersManager::Instance();
+    BattlePlayer* local = players != nullptr ? players->LocalBattlePlayer() : nullptr;
+    if (EvolutionManager* evolution = EvolutionManager::Instance(); local != nullptr && evolution != nullptr) {
+        evolution->ForceTypeEvolution(*local, type);
+    }
+}
+
+void GameManager::UpdateLocalPlayersType() {
+    const PlayersManager* players = PlayersManager::Instance();
+    EvolutionManager* evolution = EvolutionManager::Instance();
+    if (players == nullptr || evolution == nullptr) {
+        return;
+    }
+    for (BattlePlayer* player : players->Players()) {
+        const bool ours = player == players->LocalBattlePlayer() || player->BugControlType() == BugControlType::AI;
+        if (const BugBodySkin* skin = player->BodySkin(); ours && skin != nullptr) {
+            evolution->ForceTypeEvolution(*player, skin->type);
+        }
+    }
+}
+
+void GameManager::RestartRound() {
+    if (PlayersManager* players = PlayersManager::Instance(); players != nullptr && players->LocalBattlePlayer()) {
+        players->RespawnAndReviveLocalPlayers();
+    }
+}
+
+void GameManager::SetEvalutionPoints() {
+    if (PlayersManager* players = PlayersManager::Instance()) {
+        players->LocalPlayerAddEvolutionPoints(20);
+    }
+}
+
+void GameManager::AddLog() {
+    IBattleFrontend* frontend = FrontendOutlet();
+    if (frontend == nullptr) {
+        return;
+    }
+    static std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> number(1, 499);
+    for (int i = 0; i < 5; ++i) {
+        const std::string left = "LeftPart " + std::to_string(number(random));
+        frontend->PushLogUpgradeEvent(left, "LeftPart " + std::to_string(number(random)));
+    }
 }
 
 // ---- kills and damage ----

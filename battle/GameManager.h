@@ -97,6 +97,24 @@ public:
     // Every room user in room order, sorted by kills (stable).
     std::vector<ScoreBoardData> GetScoreData() const;
 
+    // Test operations of the test panel. Those of the local player do nothing without one (after
+    // the round-end clear the panel can still be open).
+    // 999 damage without a shot record.
+    void KillLocalPlayer();
+    // Adds or removes the system invulnerability modifier.
+    void SetLocalPlayerInvulnerable(bool isInvul);
+    // Forces the local player's body type through evolution.
+    void SetType(BodyType type);
+    // The local player and every bot forced again to their current skin's type (after the
+    // configuration was refreshed).
+    void UpdateLocalPlayersType();
+    // Respawns and revives the players simulated here.
+    void RestartRound();
+    // 20 evolution points for the local player.
+    void SetEvalutionPoints();
+    // Five upgrade rows with random numbers in the kill feed.
+    void AddLog();
+
     // The kill and damage routines, for records made here or received from the room.
     void ProcessKillData(PoolObject<KillData>* kill);
     void ProcessDamageReceived(PoolObject<DamageReceivedData>* damage);

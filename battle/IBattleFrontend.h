@@ -36,6 +36,8 @@ public:
     // The same, the button appearing after the countdown.
     virtual void ShowMessageWithTimer(const std::string& key, Action action, int seconds) = 0;
     virtual void PushLogKillEvent(const KillLogData& kill) = 0;
+    // A kill-feed row of an upgrade: the player's part, then the upgrade's.
+    virtual void PushLogUpgradeEvent(const std::string& leftTextPart, const std::string& rightTextPart) = 0;
     virtual void ClearLogs() = 0;
     virtual void SendBattleEnd(int place, int kills, int deaths) = 0;
 };

@@ -1,7 +1,7 @@
 #include "game/Game.h"
 
 #include "battle/players/LocalPlayer.h"
-#include "battle/EvolutionManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
@@ -30,6 +30,7 @@
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
 #include "frontend/ui/SelectBodyForm.h"
+#include "frontend/ui/SystemForm.h"
 #include "game/GameDataStorage.h"
 #include "game/UpdateManager.h"
 #include "weapons/ArmoryManager.h"
@@ -52,6 +53,58 @@ private:
 std::function<std::unique_ptr<ILobbyLink>()>& LobbyLinkFactory() {
     static std::function<std::unique_ptr<ILobbyLink>()> factory;
     return factory;
+}
+
+// Runs the operation on the battle manager of the moment (none outside a battle).
+template <class Operation>
+void OnBattle(Operation operation) {
+    if (::GameManager* manager = Game::GameManager()) {
+        operation(*manager);
+    }
+}
+
+void WireTestPanel() {
+    SystemForm::Operations& ops = SystemForm::Ops();
+    ops.KillLocalPlayer = [] { OnBattle([](::GameManager& battle) { battle.KillLocalPlayer(); }); };
+    ops.SetEvalutionPoints = [] { OnBattle([](::GameManager& battle) { battle.SetEvalutionPoints(); }); };
+    ops.SetType = [](BodyType type) { OnBattle([type](::GameManager& battle) { battle.SetType(type); }); };
+    ops.UpdateConfigData = [] {
+        if (UpdateManager* update = UpdateManager::Instance()) {
+            update->ForceConfigurationUpdate();
+        }
+        OnBattle([](::GameManager& battle) { battle.UpdateLocalPlayersType(); });
+    };
+    ops.RestartRound = [] { OnBattle([](::GameManager& battle) { battle.RestartRound(); }); };
+    ops.CreateNewGameConfig = [] { UpdateManager::CreateConfig(); };
+    ops.SetGodMode = [](bool value) {
+        OnBattle([value](::GameManager& battle) { battle.SetLocalPlayerInvulnerable(value); });
+    };
+    ops.Exit = [] { engine::Application::RequestQuit(); };
+}
+
+// The local player's evolution after every change, for the end-to-end checks.
+void TraceEvolution() {
+    if (!engine::Trace::IsOpen()) {
+        return;
+    }
+    const EvolutionManager* evolution = EvolutionManager::Instance();
+    const PlayersManager* players = PlayersManager::Instance();
+    const BattlePlayer* local = players != nullptr ? players->LocalBattlePlayer() : nullptr;
+    if (evolution == nullptr || local == nullptr) {
+        return;
+    }
+    const EvolutionProgress progress = evolution->GetEvolutionProgress(*local);
+    nlohmann::json offer = nlohmann::json::array();
+    if (progress.EvolutionUpgrade) {
+        for (const auto& option : progress.EvolutionUpgrade->AvailableUpgrades()) {
+            offer.push_back({{"id", option.Id}, {"type", static_cast<int>(option.Type)}});
+        }
+    }
+    engine::Trace::Write("evolution", {{"points", progress.CurrentPoints},
+                                       {"target", progress.TargetPoints},
+                                       {"level", progress.CurrentLevel},
+                                       {"body", static_cast<int>(local->GetBodyType())},
+                                       {"offer", offer}});
 }
 
 const char* LinkStateName(ILobbyLink::LinkState state) {
@@ -166,6 +219,7 @@ void Game::Initialize() {
         return Game::Instance() != nullptr && Game::Instance()->GameState() == GameState::Battle;
     };
     PlayersManager::Activate(gameManager_.Get());
+    WireTestPanel();
     PlayersManager::Translate = [](const std::string& key) {
         LanguageManager* languages = LanguageManager::Instance();
         return languages != nullptr ? languages->GetTranslation(key) : key;
@@ -177,7 +231,13 @@ void Game::Initialize() {
             }
         }
     };
-    EvolutionManager::Activate();
+    EvolutionManager& evolution = EvolutionManager::Activate();
+    evolution.Subscribe(&evolution, TraceEvolution);
+    // The players manager sees every body shown in the room; without it the registered players count.
+    evolution.SetLockedTypesSource([&evolution] {
+        const PlayersManager* players = PlayersManager::Instance();
+        return players != nullptr ? players->GetLockedTypes() : evolution.GetUnavailableTypes();
+    });
     AiManager::Activate();
     MenuManager::Create();
     MenuManager::SetLoginHandler([] {

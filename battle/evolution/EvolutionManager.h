@@ -42,6 +42,7 @@ public:
     void ResetEvolutionProgress(IPlayerEvolutionProvider& provider);
     // Changes the body of a registered player; an unknown one is left as it is.
     void ForceTypeEvolution(IPlayerEvolutionProvider& provider, BodyType type);
+    bool IsRegistered(const IPlayerEvolutionProvider& provider) const { return Find(provider) != nullptr; }
     // Points and target within the current level; an unknown player reads level 0, no points and
     // no offer.
     EvolutionProgress GetEvolutionProgress(const IPlayerEvolutionProvider& provider) const;

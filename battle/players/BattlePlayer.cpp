@@ -2,7 +2,7 @@
 
 #include "network/records/ArmoryObjectData.h"
 
-#include "battle/EvolutionManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/IBattleArmory.h"
 #include "battle/IMountedArmory.h"
@@ -90,6 +90,12 @@ void BattlePlayer::Awake() {
 }
 
 void BattlePlayer::OnDestroy() {
+    // The evolution manager keeps the player's address: a player destroyed without being removed
+    // (a scene torn down mid-battle) must not stay behind in it.
+    if (EvolutionManager* evolution = EvolutionManager::Instance();
+        evolution != nullptr && evolution->IsRegistered(*this)) {
+        evolution->UnregisterEvolutionObject(*this);
+    }
     // The outgoing pack may still refer to the record: the players manager rebuilds it after any
     // removal, before the next send.
     if (playerStateData_ != nullptr) {

@@ -97,6 +97,12 @@ void BattleFrontend::PushLogKillEvent(const KillLogData& kill) {
     }
 }
 
+void BattleFrontend::PushLogUpgradeEvent(const std::string& leftTextPart, const std::string& rightTextPart) {
+    if (LogsManager* logs = LogsManager::Instance()) {
+        logs->PushLogUpgradeType(leftTextPart, rightTextPart);
+    }
+}
+
 void BattleFrontend::ClearLogs() {
     if (LogsManager* logs = LogsManager::Instance()) {
         logs->Clear();

@@ -17,6 +17,7 @@ public:
     void ShowConnectionErrorMessage(const std::string& key, Action action) override;
     void ShowMessageWithTimer(const std::string& key, Action action, int seconds) override;
     void PushLogKillEvent(const KillLogData& kill) override;
+    void PushLogUpgradeEvent(const std::string& leftTextPart, const std::string& rightTextPart) override;
     void ClearLogs() override;
     void SendBattleEnd(int place, int kills, int deaths) override;
 };

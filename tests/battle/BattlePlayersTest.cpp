@@ -1,5 +1,5 @@
 #include "battle/GameManager.h"
-#include "battle/EvolutionManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/players/BattlePlayer.h"
 #include "network/records/ArmoryObjectData.h"
 #include "battle/players/LocalPlayer.h"
@@ -193,10 +193,22 @@ TEST_F(BattlePlayersTest, AHitOnARemotePlayerChangesNothing) {
 }
 
 TEST_F(BattlePlayersTest, ADeadTerminatorIsTrainingAndLosesItsEvolution) {
-    LocalPlayer* me = Local(BodyType::Terminator);
+    LocalPlayer* me = Local(BodyType::Training);
+    EvolutionManager& evolution = *EvolutionManager::Instance();
+    evolution.RegisterEvolutionObject(*me);
+    evolution.SetEvolutionProgress(*me, 50);
+    const auto offer = evolution.GetEvolutionProgress(*me).EvolutionUpgrade;
+    ASSERT_NE(offer, nullptr);
+    offer->Evaluate(offer->AvailableUpgrades().front());
+    evolution.SetEvolutionProgress(*me, 30);
+    me->ChangeType(BodyType::Terminator);
+    ASSERT_EQ(evolution.GetEvolutionProgress(*me).CurrentLevel, 1);
     me->ApplyDamage(nullptr, 100000.0F, false);
     EXPECT_EQ(me->GetBodyType(), BodyType::Training);
-    EXPECT_EQ(EvolutionManager::Instance()->Resets(), std::vector<ObjectId>{ObjectId(5, 1)});
+    const EvolutionProgress progress = evolution.GetEvolutionProgress(*me);
+    EXPECT_EQ(progress.CurrentLevel, 0);
+    EXPECT_EQ(progress.CurrentPoints, 0);
+    evolution.UnregisterEvolutionObject(*me);
     EXPECT_TRUE(me->IsInvisible());
     EXPECT_FALSE(me->IsBodyActive());
     me->RefreshPlayerStateData();
@@ -205,9 +217,13 @@ TEST_F(BattlePlayersTest, ADeadTerminatorIsTrainingAndLosesItsEvolution) {
 
 TEST_F(BattlePlayersTest, AnotherTypeKeepsItsTypeAtDeath) {
     LocalPlayer* me = Local(BodyType::Reaper);
+    EvolutionManager& evolution = *EvolutionManager::Instance();
+    evolution.RegisterEvolutionObject(*me);
+    evolution.SetEvolutionProgress(*me, 30);
     me->ApplyDamage(nullptr, 100000.0F, false);
     EXPECT_EQ(me->GetBodyType(), BodyType::Reaper);
-    EXPECT_TRUE(EvolutionManager::Instance()->Resets().empty());
+    EXPECT_EQ(evolution.GetEvolutionProgress(*me).CurrentPoints, 30);
+    evolution.UnregisterEvolutionObject(*me);
 }
 
 // ---- type, armories, skin ----

@@ -1,5 +1,5 @@
 #include "battle/GameManager.h"
-#include "battle/EvolutionManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/arena/ArenaTemplates.h"
@@ -10,6 +10,7 @@
 #include "battle/view/BugArt.h"
 #include "bots/AiManager.h"
 #include "bots/AiPlayer.h"
+#include "core/tables/StatsModifierType.h"
 #include "core/ResourcesManager.h"
 #include "core/LoadingProgressManager.h"
 #include "core/tables/MapsDataConfig.h"
@@ -27,6 +28,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -41,6 +44,7 @@ public:
     Screen current = Screen::Other;
     std::vector<std::string> calls;
     std::vector<KillLogData> feed;
+    std::vector<std::pair<std::string, std::string>> upgrades;
     Action dialogAction;
 
     Screen CurrentScreen() const override { return current; }
@@ -62,6 +66,9 @@ public:
         dialogAction = std::move(action);
     }
     void PushLogKillEvent(const KillLogData& kill) override { feed.push_back(kill); }
+    void PushLogUpgradeEvent(const std::string& left, const std::string& right) override {
+        upgrades.emplace_back(left, right);
+    }
     void ClearLogs() override { feed.clear(); }
     void SendBattleEnd(int, int, int) override { calls.emplace_back("BattleEnd"); }
 };
@@ -322,13 +329,14 @@ TEST_F(GameManagerTest, StatesWaitingBeforeAKillAreAppliedFirst) {
     queues.PlayersStateData.push_back(terminator);
     Frame(0.0);
     battle->SetBattleStateForTests(BattleState::Started);
-    EvolutionManager::Clear();
     queues.KillData.push_back(Kill(ObjectId(5, 1), ObjectId(9, 1)));
     PoolObject<PlayerStateData>* training = State(ObjectId(9, 1), 1.0F);
     training->Original.SetBodyType(BodyType::Training);
     queues.PlayersStateData.push_back(training);
     Frame(0.0);
-    EXPECT_TRUE(EvolutionManager::Instance()->ForcedTypes().empty());
+    BattlePlayer* me = nullptr;
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(5, 1), me));
+    EXPECT_NE(me->BodyType(), BodyType::Terminator);
     NetworkUser* killer = nullptr;
     ASSERT_TRUE(battle->RoomData().TryGetPlayer(ObjectId(5, 1), killer));
     EXPECT_EQ(killer->Kills(), 1);
@@ -500,14 +508,27 @@ TEST_F(GameManagerTest, KillsScoreByWhoSimulatesTheKillerAndTheVictim) {
         BattlePlayer* victimPlayer = nullptr;
         ASSERT_TRUE(players.TryGetBattlePlayer(c.victim, victimPlayer)) << c.name;
         victimPlayer->ChangeType(c.victimBody);
-        EvolutionManager::Clear();
-        battle->SetBattleStateForTests(c.state);
-        battle->ProcessKillData(Kill(c.killer, c.victim));
-        EXPECT_EQ(static_cast<int>(EvolutionManager::Instance()->ForcedTypes().size()), c.promotions) << c.name;
+        BattlePlayer* killerPlayer = nullptr;
+        ASSERT_TRUE(players.TryGetBattlePlayer(c.killer, killerPlayer)) << c.name;
         NetworkUser* killer = nullptr;
         NetworkUser* victim = nullptr;
         ASSERT_TRUE(battle->RoomData().TryGetPlayer(c.killer, killer));
         ASSERT_TRUE(battle->RoomData().TryGetPlayer(c.victim, victim));
+        // The promotion comes before the kill point: the killer's kills as its type changes.
+        int promotions = 0;
+        int killsAtPromotion = -1;
+        const int promotionListener = killerPlayer->OnTypeChanged().AddListener([&] {
+            ++promotions;
+            killsAtPromotion = killer->Kills();
+        });
+        battle->SetBattleStateForTests(c.state);
+        battle->ProcessKillData(Kill(c.killer, c.victim));
+        killerPlayer->OnTypeChanged().RemoveListener(promotionListener);
+        EXPECT_EQ(promotions, c.promotions) << c.name;
+        if (c.promotions > 0) {
+            EXPECT_EQ(killerPlayer->BodyType(), BodyType::Terminator) << c.name;
+            EXPECT_EQ(killsAtPromotion, 0) << c.name;
+        }
         EXPECT_EQ(killer->Kills(), c.killerKills) << c.name;
         EXPECT_EQ(victim->Deaths(), c.victimDeaths) << c.name;
         ASSERT_FALSE(frontend.feed.empty());
@@ -628,6 +649,162 @@ TEST_F(GameManagerTest, TheRoundEndEmptiesTheQueues) {
     ASSERT_EQ(battle->BattleState(), BattleState::Finishing);
     EXPECT_FALSE(battle->RoomLink().IsInboundPumped());
     EXPECT_TRUE(QueuesEmpty(queues));
+}
+
+} // namespace
+
+namespace {
+
+// ---- test operations ----
+
+// The local player (5,1) and a bot (5,2) simulated here, in the round.
+class TestOperationsTest : public GameManagerTest {
+protected:
+    void SetUp() override {
+        GameManagerTest::SetUp();
+        Join(listener, 5, false);
+        battle->RoomLink().RegisterAIPlayer();
+        Frames(3, 0.0);
+        ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(5, 1), me));
+        ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(5, 2), bot));
+        me->ChangeType(BodyType::Training);
+        bot->ChangeType(BodyType::Armored);
+        battle->SetBattleStateForTests(BattleState::Started);
+    }
+    EvolutionProgress Progress() const { return EvolutionManager::Instance()->GetEvolutionProgress(*me); }
+    std::vector<int> OfferedIds() const {
+        std::vector<int> ids;
+        if (const auto offer = Progress().EvolutionUpgrade) {
+            for (const auto& option : offer->AvailableUpgrades()) {
+                ids.push_back(option.Id);
+            }
+        }
+        return ids;
+    }
+    int Deaths(const ObjectId& id) {
+        NetworkUser* user = nullptr;
+        return battle->RoomData().TryGetPlayer(id, user) ? user->Deaths() : -1;
+    }
+
+    BattlePlayer* me = nullptr;
+    BattlePlayer* bot = nullptr;
+};
+
+// The points button three times: 20, 40, then the target with the bodies nobody holds.
+TEST_F(TestOperationsTest, ThreeGrantsOfPointsOfferTheBodiesNobodyHolds) {
+    bot->ChangeType(BodyType::Reaper);
+    const int expected[] = {20, 40, 50};
+    for (int points : expected) {
+        battle->SetEvalutionPoints();
+        EXPECT_EQ(Progress().CurrentPoints, points);
+    }
+    const std::vector<int> offered{3, 2, 4, 1}; // Turbo, Infected, Stalker, Armored: Reaper is held
+    EXPECT_EQ(OfferedIds(), offered);
+}
+
+// Forced to the Terminator it earns nothing; killed, it comes back as Training at
+// level 0 with its death counted.
+TEST_F(TestOperationsTest, SetTypeAndKillTakeTheLocalPlayerThroughTheTerminatorRules) {
+    battle->SetEvalutionPoints();
+    battle->SetType(BodyType::Terminator);
+    EXPECT_EQ(me->BodyType(), BodyType::Terminator);
+    battle->SetEvalutionPoints();
+    EXPECT_EQ(Progress().CurrentPoints, 20);
+
+    battle->KillLocalPlayer();
+    EXPECT_EQ(Deaths(ObjectId(5, 1)), 1);
+    EXPECT_NE(std::find(frontend.calls.begin(), frontend.calls.end(), "KillMessage"), frontend.calls.end());
+    EXPECT_EQ(me->BodyType(), BodyType::Training);
+    EXPECT_TRUE(me->IsInvisible());
+    EXPECT_EQ(Progress().CurrentPoints, 0);
+    EXPECT_EQ(Progress().CurrentLevel, 0);
+}
+
+TEST_F(TestOperationsTest, GodModeAddsAndRemovesTheSystemInvulnerability) {
+    battle->SetLocalPlayerInvulnerable(true);
+    EXPECT_TRUE(me->MatchModifier(StatsModifierType::ACTIVE_SystemInvulnerability));
+    battle->KillLocalPlayer();
+    EXPECT_FALSE(me->IsInvisible());
+    EXPECT_EQ(Deaths(ObjectId(5, 1)), 0);
+    battle->SetLocalPlayerInvulnerable(false);
+    EXPECT_FALSE(me->MatchModifier(StatsModifierType::ACTIVE_SystemInvulnerability));
+    battle->KillLocalPlayer();
+    EXPECT_TRUE(me->IsInvisible());
+}
+
+// The players simulated here take their skins' types again; a remote player is left alone.
+TEST_F(TestOperationsTest, UpdatingTheTypesForcesTheLocalPlayerAndTheBotsToTheirSkins) {
+    AddRemoteUser(1);
+    battle->RoomData().IncomingMessages().PlayersStateData.push_back(State(ObjectId(9, 1), 1.0F));
+    Frames(2, 0.0);
+    BattlePlayer* remote = nullptr;
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(9, 1), remote));
+    bot->ChangeType(BodyType::Stalker);
+    std::map<const BattlePlayer*, std::vector<BodyType>> changes;
+    std::vector<std::pair<BattlePlayer*, int>> listeners;
+    for (BattlePlayer* player : {me, bot, remote}) {
+        listeners.emplace_back(player, player->OnTypeChanged().AddListener([&changes, player] {
+            changes[player].push_back(player->BodyType());
+        }));
+    }
+    const BodyType mine = me->BodyType();
+    battle->UpdateLocalPlayersType();
+    for (auto& [player, id] : listeners) {
+        player->OnTypeChanged().RemoveListener(id);
+    }
+    EXPECT_EQ(changes[me], std::vector<BodyType>{mine});
+    EXPECT_EQ(changes[bot], std::vector<BodyType>{BodyType::Stalker});
+    EXPECT_TRUE(changes[remote].empty());
+}
+
+TEST_F(TestOperationsTest, AddLogPushesFiveUpgradeRowsWithNumbersUpTo499) {
+    battle->AddLog();
+    ASSERT_EQ(frontend.upgrades.size(), 5U);
+    for (const auto& [left, right] : frontend.upgrades) {
+        for (const std::string& side : {left, right}) {
+            ASSERT_EQ(side.rfind("LeftPart ", 0), 0U) << side;
+            const int number = std::stoi(side.substr(9));
+            EXPECT_GE(number, 1);
+            EXPECT_LE(number, 499);
+        }
+    }
+}
+
+// After the round-end clear the panel can still be open: nothing reaches a missing player.
+TEST_F(TestOperationsTest, WithoutALocalPlayerTheOperationsDoNothing) {
+    PlayersManager::Clear();
+    EvolutionManager::Clear();
+    ASSERT_EQ(PlayersManager::Instance()->LocalBattlePlayer(), nullptr);
+    battle->KillLocalPlayer();
+    battle->SetLocalPlayerInvulnerable(true);
+    battle->SetLocalPlayerInvulnerable(false);
+    battle->SetType(BodyType::Terminator);
+    battle->SetEvalutionPoints();
+    battle->RestartRound();
+    battle->UpdateLocalPlayersType();
+    EXPECT_EQ(Deaths(ObjectId(5, 1)), 0);
+    EXPECT_TRUE(frontend.feed.empty());
+}
+
+// The Terminator's killer is promoted only by the client that simulates it.
+TEST_F(TestOperationsTest, ARemoteKillerOfTheTerminatorIsNotPromotedHere) {
+    AddRemoteUser(1);
+    battle->RoomData().IncomingMessages().PlayersStateData.push_back(State(ObjectId(9, 1), 1.0F));
+    Frames(2, 0.0);
+    BattlePlayer* remote = nullptr;
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(9, 1), remote));
+    battle->SetType(BodyType::Terminator);
+    battle->ProcessKillData(Kill(ObjectId(9, 1), ObjectId(5, 1)));
+    EXPECT_EQ(remote->BodyType(), BodyType::Turbo);
+    EXPECT_EQ(Deaths(ObjectId(5, 1)), 1);
+}
+
+// The bots of this client leave the room.
+TEST_F(TestOperationsTest, RemovingTheBotsUnregistersThemFromTheRoom) {
+    battle->RemoveAiPlayers();
+    NetworkUser* user = nullptr;
+    EXPECT_FALSE(battle->RoomData().TryGetPlayer(ObjectId(5, 2), user));
+    EXPECT_TRUE(battle->RoomData().TryGetPlayer(ObjectId(5, 1), user));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "game/Game.h"
-#include "battle/EvolutionManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"

@@ -1,4 +1,4 @@
-#include "battle/EvolutionManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/ScoreboardManager.h"
 #include "bots/AiManager.h"
 #include "core/Exceptions.h"
@@ -45,7 +45,7 @@ TEST(SingleInstanceTest, SecondActivationThrowsTheManagersTextAndKeepsTheFirst) 
     const std::vector<PlainCase> cases = {
         Plain<LoadingProgressManager>("LoadingProgressManager is already active."),
         Plain<ScoreboardManager>("ScoreboardManager already activated"),
-        Plain<EvolutionManager>("EvolutionManager is already active."),
+        Plain<EvolutionManager>("EvolutionManager already activated"),
         Plain<ArmoryManager>("ArmoryManager is already active."),
         Plain<AiManager>("AiManager is already active."),
         Plain<LogsManager>("LogsManager already activated"),
