@@ -1,6 +1,6 @@
 #pragma once
 
-#include "battle/EvolutionManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/players/PlayerModifiers.h"
 #include "battle/players/PlayerTemplates.h"

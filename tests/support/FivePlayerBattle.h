@@ -5,7 +5,7 @@
 // 0.05 s the outgoing state broadcast (the players' records refreshed, the pack rebuilt when it
 // changed, the pack encoded and queued), whose allocations are counted apart.
 #include "battle/BattleLayers.h"
-#include "battle/EvolutionManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/players/LocalPlayer.h"
