@@ -285,6 +285,8 @@ void AnimateLogoBug(SceneObject& bug) {
     auto* animator = bug.AddComponent<engine::Animator>();
     auto* random = bug.AddComponent<RandomAnimation>();
     random->AnimationsCount = 3;
+    // Made here so that picking a variant in an idle menu frame allocates nothing.
+    animator->SetInteger("Random", 0);
     engine::Transform* t = &bug.GetTransform();
     constexpr float Pi2 = 6.2831853F;
     animator->AddState("Sway", 2.4F, false, [t](float n) {
