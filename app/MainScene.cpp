@@ -21,6 +21,7 @@
 #include "frontend/audio/AudioTemplates.h"
 #include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/LanguageManagerAgent.h"
+#include "frontend/ui/NumberHolderText.h"
 #include "game/DebugOverlay.h"
 #include "game/Game.h"
 #include "game/Preloading.h"
@@ -92,6 +93,7 @@ void BuildMainScene() {
     BattleSortingLayers::Define();
     ArenaTemplates::Register();
     BugArt::Register();
+    NumberHolderText::Register();
     WeaponTemplates::Register();
     PlayerTemplates::Register();
     RegisterAiPlayerTemplate();

@@ -9,7 +9,6 @@
 #include "battle/view/Crosshair.h"
 #include "battle/view/FadingSpriteEffect.h"
 #include "battle/view/LifeBar.h"
-#include "battle/view/NumberHolderText.h"
 #include "battle/view/PlayerBodyPart.h"
 #include "battle/view/PlayerEffects.h"
 #include "core/ResourcesManager.h"
@@ -22,7 +21,6 @@
 #include "engine/render/SpriteRegistry.h"
 #include "engine/world/LineRenderer.h"
 #include "engine/world/SpriteRenderer.h"
-#include "engine/world/TextMesh.h"
 
 #include <algorithm>
 #include <array>
@@ -587,23 +585,6 @@ void BuildEffect(engine::SceneObject& root, const char* sprite, const char* laye
     effect->Spin = spin;
 }
 
-void BuildNumber(engine::SceneObject& root) {
-    root.AddComponent<KestuPoolObject>();
-    auto* number = root.AddComponent<NumberHolderText>();
-    number->Layer = BattleSortingLayers::Overlay;
-    number->LayerOrder = 20;
-    // Starts just over the life bar.
-    engine::SceneObject* label = Child(root, "Text", {0.0F, 1.55F, 0.0F});
-    engine::SceneObject* shade = Child(*label, "Backing", {0.03F, -0.03F, 0.0F});
-    for (engine::SceneObject* o : {label, shade}) {
-        auto* text = o->AddComponent<engine::TextMesh>();
-        text->SetCharacterSize(0.42F);
-        text->SetBold(true);
-        (o == label ? number->text : number->backing) = text;
-    }
-    number->backing->SetColor({0.0F, 0.0F, 0.0F, 0.7F});
-}
-
 bool& Painted() {
     static bool painted = false;
     return painted;
@@ -668,7 +649,6 @@ void BugArt::Register() {
                                            BuildEffect(root, "effect_respawn", BattleSortingLayers::Effects, 4, 0.9F,
                                                        0.55F, 0.6F, 0.3F, 1.3F, 0.0F);
                                        });
-    engine::TemplateRegistry::Register(PlayerEffects::Folder, NumberTemplateName, BuildNumber);
     for (const Look& look : Looks()) {
         engine::TemplateRegistry::Register(ResourcesManager::BodiesFolder, SkinTemplateName(look.type),
                                            [&look](engine::SceneObject& root) { BuildSkin(root, look); });

@@ -33,12 +33,12 @@ public:
     static constexpr float CorpseUnits = 2.0F;
     static constexpr float BurstUnits = 2.6F;
     static constexpr float RingUnits = 2.4F;
-    // The floating number's template in the effects folder.
+    // The floating number's template in the effects folder; the front end registers it.
     static constexpr const char* NumberTemplateName = "NumberHolderText";
     static constexpr engine::Color LaserColor{1.0F, 0.16F, 0.12F, 0.7F};
 
-    // Paints the sprites (first call only) and registers the skin templates, the three pooled
-    // player effects and the floating number.
+    // Paints the sprites (first call only) and registers the skin templates and the three pooled
+    // player effects.
     static void Register();
     // "Skin_<body type>".
     static std::string SkinTemplateName(BodyType type);

@@ -1,6 +1,6 @@
 #include "battle/view/LifeBar.h"
 
-#include "battle/view/NumberHolderText.h"
+#include "battle/view/IFloatingNumber.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/KestuPoolObject.h"
 #include "engine/SceneObject.h"
@@ -46,7 +46,7 @@ void LifeBar::ShowText(float value, bool isPositive, engine::Color color) {
     engine::SceneObject* parent = GetSceneObject().Parent();
     engine::Vector3 at = (parent != nullptr ? parent->GetTransform() : GetTransform()).Position();
     KestuPoolObject* instance = pool->Create(*PrefNumberHolder, at, engine::Quaternion::Identity());
-    NumberHolderText* number = instance != nullptr ? instance->GetObjectType<NumberHolderText>() : nullptr;
+    IFloatingNumber* number = instance != nullptr ? instance->GetObjectType<IFloatingNumber>() : nullptr;
     if (number == nullptr) {
         return;
     }

@@ -14,7 +14,7 @@ class LifeBar final : public engine::Component {
 public:
     // Raised when the shown health changes below the maximum.
     engine::Event<> ChangeLife;
-    // The floating number's template (a NumberHolderText on a pooled root); none shows no numbers.
+    // The floating number's template (an IFloatingNumber on a pooled root); none shows no numbers.
     const engine::Template* PrefNumberHolder = nullptr;
     engine::SpriteRenderer* lifeBar = nullptr;
     engine::SpriteRenderer* backBar = nullptr;

@@ -23,6 +23,10 @@
 #include "frontend/ui/ControlsForm.h"
 #include "frontend/ui/LanguageManagerAgent.h"
 #include "frontend/ui/LiveBackground.h"
+#include "frontend/ui/LiveBackgroundStrip.h"
+#include "frontend/ui/LiveBackgroundStrips.h"
+#include "frontend/ui/RandomAnimation.h"
+#include "engine/Animator.h"
 #include "engine/audio/AudioClipRegistry.h"
 #include "frontend/audio/GameClips.h"
 #include "frontend/audio/MusicSource.h"
@@ -38,6 +42,7 @@
 #include "frontend/ui/UiAnimator.h"
 
 #include <array>
+#include <cmath>
 #include <functional>
 #include <string>
 
@@ -236,7 +241,71 @@ void BuildBackground(SceneObject& canvas) {
         Fill(*bug, Color::Rgb(170, 220, 150, c.alpha), engine::SpriteRegistry::Bug);
         bug->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0F, 0.0F, c.angle));
     }
+    background->background = &picture->GetTransform();
+    // Bugs and leaves crossing the screen now and then, each at its own pace.
+    struct Pass {
+        const char* name;
+        float y;
+        float size;
+        float speed;
+        float delay;
+        bool fromLayout;
+        float startX;
+        float angle;
+        Color color;
+        std::string_view sprite;
+    };
+    const std::array<Pass, 4> passes{{
+        {"StripBug", 300.0F, 96.0F, 150.0F, 1.0F, true, 380.0F, -90.0F, Color::Rgb(150, 214, 120, 70),
+         engine::SpriteRegistry::Bug},
+        {"StripFirefly", -90.0F, 70.0F, 95.0F, 4.0F, false, 0.0F, -60.0F, Color::Rgb(110, 170, 80, 60),
+         engine::SpriteRegistry::Glow},
+        {"StripBugSmall", -330.0F, 60.0F, 230.0F, 7.0F, true, 1500.0F, -90.0F, Color::Rgb(190, 170, 110, 60),
+         engine::SpriteRegistry::Bug},
+        {"StripBugSlow", 140.0F, 120.0F, 60.0F, 11.0F, false, 0.0F, -90.0F, Color::Rgb(140, 120, 210, 55),
+         engine::SpriteRegistry::Bug},
+    }};
+    SceneObject* lane = Stretched(root, "Strips");
+    auto* strips = lane->AddComponent<LiveBackgroundStrips>();
+    for (const Pass& pass : passes) {
+        SceneObject* strip = Element(*lane, pass.name, {0.0F, 0.5F}, {pass.startX, pass.y}, {pass.size, pass.size});
+        strip->GetComponent<engine::RectTransform>()->SetPivot({0.0F, 0.5F});
+        Fill(*strip, pass.color, pass.sprite);
+        strip->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0F, 0.0F, pass.angle));
+        auto* runner = strip->AddComponent<LiveBackgroundStrip>();
+        runner->Speed = pass.speed;
+        runner->StartDelaySeconds = pass.delay;
+        runner->RunFromStartPosition = pass.fromLayout;
+        strips->strips.push_back(runner);
+    }
     background->ShowAnimationType = FadeType::Simple;
+}
+
+// The logo's bug idles in one of three ways, a new one picked at the end of each.
+void AnimateLogoBug(SceneObject& bug) {
+    auto* animator = bug.AddComponent<engine::Animator>();
+    auto* random = bug.AddComponent<RandomAnimation>();
+    random->AnimationsCount = 3;
+    // Made here so that picking a variant in an idle menu frame allocates nothing.
+    animator->SetInteger("Random", 0);
+    engine::Transform* t = &bug.GetTransform();
+    constexpr float Pi2 = 6.2831853F;
+    animator->AddState("Sway", 2.4F, false, [t](float n) {
+        t->SetLocalRotation(engine::Quaternion::Euler(0.0F, 0.0F, -28.0F + 9.0F * std::sin(n * Pi2 * 2.0F)));
+    });
+    animator->AddState("Hop", 1.6F, false, [t](float n) {
+        t->SetLocalPosition({0.0F, 18.0F * std::abs(std::sin(n * Pi2)), 0.0F});
+    });
+    animator->AddState("Pulse", 2.0F, false, [t](float n) {
+        float s = 1.0F + 0.08F * std::sin(n * Pi2);
+        t->SetLocalScale({s, s, 1.0F});
+    });
+    animator->AddState("Twist", 0.0F, false, [random](float) { random->TwistAnimation(); });
+    const std::array<const char*, 3> idles{"Sway", "Hop", "Pulse"};
+    for (int i = 0; i < 3; ++i) {
+        animator->AddTransition(idles[i], "Twist", {}, true);
+        animator->AddTransition("Twist", idles[i], {engine::AnimatorConditionKind::IntEquals, "Random", i});
+    }
 }
 
 void BuildLogo(SceneObject& canvas, MenuManager& menu) {
@@ -247,6 +316,7 @@ void BuildLogo(SceneObject& canvas, MenuManager& menu) {
     SceneObject* bug = Element(*block, "Bug", {0.5F, 0.5F}, {-420.0F, 10.0F}, {150.0F, 150.0F});
     Fill(*bug, Accent, engine::SpriteRegistry::Bug);
     bug->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0F, 0.0F, -28.0F));
+    AnimateLogoBug(*bug);
     Label(*Element(*block, "Title", {0.5F, 0.5F}, {70.0F, 22.0F}, {820.0F, 150.0F}), "BUG ARENA", 124.0F, TextMain,
           true);
     Fill(*Element(*block, "Underline", {0.5F, 0.5F}, {70.0F, -62.0F}, {700.0F, 8.0F}), Accent,

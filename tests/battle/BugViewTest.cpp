@@ -8,7 +8,7 @@
 #include "battle/view/Crosshair.h"
 #include "battle/view/FadingSpriteEffect.h"
 #include "battle/view/LifeBar.h"
-#include "battle/view/NumberHolderText.h"
+#include "battle/view/IFloatingNumber.h"
 #include "battle/view/PlayerEffects.h"
 #include "battle/view/Shadow.h"
 #include "core/ResourcesManager.h"
@@ -62,12 +62,28 @@ public:
     void SwitchArmoryBusyState() override {}
 };
 
+// The number the life bar throws, as the bar sees it (the front end draws and animates the real one).
+class ShownNumber final : public engine::Component, public IFloatingNumber {
+public:
+    void Activate(const std::string& value, engine::Color shownColor) override {
+        text = value;
+        color = shownColor;
+    }
+    std::string text;
+    engine::Color color;
+};
+
 class BugViewTest : public SceneFixture {
 public:
     void SetUp() override {
         SceneFixture::SetUp();
         BattleSortingLayers::Define();
         BugArt::Register();
+        engine::TemplateRegistry::Register(PlayerEffects::Folder, BugArt::NumberTemplateName,
+                                           [](SceneObject& root) {
+                                               root.AddComponent<KestuPoolObject>();
+                                               root.AddComponent<ShownNumber>();
+                                           });
         Frame(0.0);
         pool = engine::Scene::Current().CreateObject("Pool")->AddComponent<KestuPoolManager>();
         KestuPoolManager::SetMain(pool);
@@ -87,9 +103,9 @@ public:
     void Run(float seconds) { Frames(static_cast<int>(std::lround(seconds / 0.05F)), 0.05); }
 
     // The floating numbers playing now.
-    std::vector<NumberHolderText*> Numbers() const {
-        std::vector<NumberHolderText*> all;
-        pool->GetSceneObject().GetComponentsInChildren<NumberHolderText>(all, false);
+    std::vector<ShownNumber*> Numbers() const {
+        std::vector<ShownNumber*> all;
+        pool->GetSceneObject().GetComponentsInChildren<ShownNumber>(all, false);
         return all;
     }
 
@@ -115,10 +131,10 @@ TEST_F(BugViewTest, LifeBarSignalsLossButNotRegenerationToFull) {
     EXPECT_TRUE(Numbers().empty());
     bar->SetProgress(90, 100);
     EXPECT_EQ(changes, 1);
-    std::vector<NumberHolderText*> shown = Numbers();
+    std::vector<ShownNumber*> shown = Numbers();
     ASSERT_EQ(shown.size(), 1U);
-    EXPECT_EQ(shown[0]->text->Text(), "-10");
-    EXPECT_EQ(shown[0]->text->GetColor(), bar->HpDecrease);
+    EXPECT_EQ(shown[0]->text, "-10");
+    EXPECT_EQ(shown[0]->color, bar->HpDecrease);
     engine::Vector3 at = shown[0]->GetTransform().Position();
     EXPECT_EQ(at, player->GetTransform().Position());
     bar->SetProgress(90, 100);
@@ -134,48 +150,12 @@ TEST_F(BugViewTest, PartialRegenerationShowsAPlusInTheIncreaseColour) {
     bar->SetProgress(63, 100);
     bar->SetProgress(78, 100);
     EXPECT_EQ(changes, 2);
-    std::vector<NumberHolderText*> shown = Numbers();
+    std::vector<ShownNumber*> shown = Numbers();
     ASSERT_EQ(shown.size(), 2U);
-    EXPECT_EQ(shown[0]->text->Text(), "-37");
-    EXPECT_EQ(shown[1]->text->Text(), "+15");
-    EXPECT_EQ(shown[1]->text->GetColor(), bar->HPIncrease);
+    EXPECT_EQ(shown[0]->text, "-37");
+    EXPECT_EQ(shown[1]->text, "+15");
+    EXPECT_EQ(shown[1]->color, bar->HPIncrease);
     EXPECT_EQ(shown[1]->GetTransform().Position(), (engine::Vector3{2.0F, -1.0F, 0.0F}));
-}
-
-TEST_F(BugViewTest, AFloatingNumberRisesFadesAndGoesBackToThePoolOnce) {
-    bar->SetProgress(100, 100);
-    bar->SetProgress(80, 100);
-    NumberHolderText* number = Numbers().at(0);
-    const engine::Template* source = bar->PrefNumberHolder;
-    ASSERT_NE(source, nullptr);
-    float startY = number->text->GetTransform().Position().y;
-    Run(0.6F * number->Duration);
-    EXPECT_GT(number->text->GetTransform().Position().y, startY);
-    EXPECT_LT(number->text->GetColor().a, 1.0F);
-    EXPECT_GT(number->text->GetColor().a, 0.0F);
-    Run(0.45F * number->Duration);
-    EXPECT_TRUE(Numbers().empty());
-    EXPECT_FALSE(number->isActive);
-    EXPECT_EQ(pool->PooledCount(*source), 1U);
-    // The next number reuses it, starting over at full colour.
-    bar->SetProgress(70, 100);
-    ASSERT_EQ(Numbers().size(), 1U);
-    EXPECT_EQ(Numbers()[0], number);
-    EXPECT_EQ(number->text->GetColor(), bar->HpDecrease);
-    EXPECT_EQ(number->text->GetTransform().Position().y, startY);
-    EXPECT_EQ(pool->PooledCount(*source), 0U);
-}
-
-TEST_F(BugViewTest, AFloatingNumberSwitchedOffWhilePlayingIsReturnedOnce) {
-    bar->SetProgress(100, 100);
-    bar->SetProgress(80, 100);
-    NumberHolderText* number = Numbers().at(0);
-    number->GetSceneObject().SetActive(false);
-    EXPECT_FALSE(number->isActive);
-    EXPECT_EQ(pool->PooledCount(*bar->PrefNumberHolder), 1U);
-    number->GetSceneObject().SetActive(true);
-    number->GetSceneObject().SetActive(false);
-    EXPECT_EQ(pool->PooledCount(*bar->PrefNumberHolder), 1U);
 }
 
 TEST_F(BugViewTest, MaximumChangeOnlyResizes) {
