@@ -3,6 +3,7 @@
 #include "battle/GameManager.h"
 #include "battle/IPlayerArmoryProvider.h"
 #include "battle/PlayersManager.h"
+#include "battle/players/BattlePlayer.h"
 #include "core/GameDataView.h"
 #include "core/ResourcesManager.h"
 #include "core/tools/KestuPoolManager.h"
@@ -51,6 +52,10 @@ ArmoryManager::ArmoryManager() {
         IPlayerEnvironmentProvider* player = nullptr;
         PlayersManager* players = PlayersManager::Instance();
         return players != nullptr && players->TryGetBattlePlayerEnvironment(id, player) ? player : nullptr;
+    };
+    LocalPlayer = []() -> IPlayerEnvironmentProvider* {
+        PlayersManager* players = PlayersManager::Instance();
+        return players != nullptr ? players->LocalBattlePlayer() : nullptr;
     };
     objects_.reserve(128);
     pending_.reserve(32);

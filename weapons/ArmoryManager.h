@@ -37,6 +37,8 @@ public:
     std::function<std::int32_t()> LocalUserId;
     std::function<bool()> NetworkActivated;
     std::function<IPlayerEnvironmentProvider*(const ObjectId&)> FindPlayer;
+    // The client's own human player (the abilities' look depends on it), or null.
+    std::function<IPlayerEnvironmentProvider*()> LocalPlayer;
 
     ArmoryManager();
 

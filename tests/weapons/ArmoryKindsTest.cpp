@@ -175,16 +175,4 @@ TEST_F(ArmoryKindsTest, TheFlameRunsUntilFlyTimeAfterTheLastRegisteredShot) {
     EXPECT_EQ(stopped, 1);
 }
 
-TEST_F(ArmoryKindsTest, AnAbilityWithoutItsKindNeverFires) {
-    for (int row = 6; row <= 10; ++row) {
-        Armory* ability = Mount(row);
-        Frame(0.1);
-        ability->OnWeaponFireOn();
-        ability->OnWeaponFireOff();
-        ability->SemiShoot();
-        EXPECT_EQ(shooter->shots, 0) << row;
-        EXPECT_EQ(ability->GetCellId(), 0);
-    }
-}
-
 } // namespace

@@ -11,7 +11,11 @@
 #include "weapons/armories/ArmoryRocketgrad.h"
 #include "weapons/armories/ArmorySniperRiffle.h"
 #include "weapons/armories/ArmoryTurel.h"
-#include "weapons/armories/InertArmory.h"
+#include "weapons/armories/ArmoryInvisibility.h"
+#include "weapons/armories/ArmorySuicide.h"
+#include "weapons/armories/ArmoryToughBody.h"
+#include "weapons/armories/ArmoryToxicSmoke.h"
+#include "weapons/armories/ArmoryTurbo.h"
 #include "weapons/effects/ParticleEffectTimeChecker.h"
 #include "weapons/effects/ParticleSystem.h"
 #include "weapons/objects/AcidBullet.h"
@@ -39,8 +43,8 @@ TEST_F(WeaponTemplatesTest, EveryTableRowHasAnArmoryTemplateOfItsKind) {
     const Case cases[] = {
         {0, typeid(ArmoryMachinegun), 1},   {1, typeid(ArmoryFlamethrower), 1}, {2, typeid(ArmoryRocket), 1},
         {3, typeid(ArmorySniperRiffle), 1}, {4, typeid(ArmoryAcidgun), 1},      {5, typeid(ArmoryRocketgrad), 3},
-        {6, typeid(InertArmory), 0},        {7, typeid(InertArmory), 0},        {8, typeid(InertArmory), 0},
-        {9, typeid(InertArmory), 0},        {10, typeid(InertArmory), 0},       {11, typeid(ArmoryTurel), 2}};
+        {6, typeid(ArmoryToughBody), 0},    {7, typeid(ArmoryToxicSmoke), 0},   {8, typeid(ArmoryTurbo), 0},
+        {9, typeid(ArmoryInvisibility), 0}, {10, typeid(ArmorySuicide), 0},     {11, typeid(ArmoryTurel), 2}};
     for (const Case& c : cases) {
         IMountedArmory* found = nullptr;
         for (const auto& handle : ResourcesManager::Armory()) {

@@ -67,7 +67,7 @@ void Armory::SemiShoot() {
 
 void Armory::Shoot() {
     UseArmory();
-    if (isBusy) {
+    if (isBusy || refused) {
         return;
     }
     IPlayerArmoryProvider* player = playerArmoryProvider.Get();

@@ -78,6 +78,8 @@ protected:
     const ArmoryData* armoryData = nullptr;
     std::int32_t cellId = 0;
     bool isBusy = false;
+    // The last press found the ability not ready (abilities keep it apart from isBusy).
+    bool refused = false;
     bool isWeaponActivated = false;
     float armoryActivityProgress = 0.0F;
     Timeline shootDelayTimer;

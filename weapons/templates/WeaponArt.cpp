@@ -102,6 +102,40 @@ void AcidBlob() {
     Put("acid_blob", c);
 }
 
+// The tough body's shield: a pale bubble with a bright rim and six plates around it.
+void Shield() {
+    Canvas c(1.6F, 1.6F);
+    c.Glow(0.0F, 0.0F, 0.8F, Alpha(Color::Rgb(120, 200, 255), 0.35F));
+    c.Circle(0.0F, 0.0F, 0.66F, Alpha(Color::Rgb(150, 215, 255), 0.16F));
+    c.painter.StrokeCircle(c.X(0.0F), c.Y(0.0F), Canvas::L(0.66F), Canvas::L(0.05F), Alpha(Color::Rgb(190, 235, 255), 0.9F));
+    c.painter.StrokeCircle(c.X(0.0F), c.Y(0.0F), Canvas::L(0.56F), Canvas::L(0.015F), Alpha(Color::White(), 0.45F));
+    for (int i = 0; i < 6; ++i) {
+        const float a = static_cast<float>(i) * 1.0471976F;
+        const float x = 0.66F * std::cos(a);
+        const float y = 0.66F * std::sin(a);
+        c.Circle(x, y, 0.07F, Alpha(Color::Rgb(230, 248, 255), 0.95F));
+        c.Circle(x, y, 0.04F, Color::Rgb(90, 170, 240));
+    }
+    c.Ellipse(-0.26F, 0.34F, 0.18F, 0.08F, Alpha(Color::White(), 0.35F));
+    Put("shield", c);
+}
+
+// The self-destruct countdown: a red warning ring with hazard ticks around the bug.
+void Countdown() {
+    Canvas c(2.0F, 2.0F);
+    const Color red = Color::Rgb(255, 60, 40);
+    c.Glow(0.0F, 0.0F, 1.0F, Alpha(red, 0.45F));
+    c.painter.StrokeCircle(c.X(0.0F), c.Y(0.0F), Canvas::L(0.82F), Canvas::L(0.08F), Alpha(red, 0.95F));
+    c.painter.StrokeCircle(c.X(0.0F), c.Y(0.0F), Canvas::L(0.66F), Canvas::L(0.025F), Alpha(Color::Rgb(255, 200, 80), 0.8F));
+    for (int i = 0; i < 12; ++i) {
+        const float a = static_cast<float>(i) * 0.5235988F;
+        const float ca = std::cos(a);
+        const float sa = std::sin(a);
+        c.Line(0.9F * ca, 0.9F * sa, 0.98F * ca, 0.98F * sa, 0.06F, Alpha(Color::Rgb(255, 220, 90), 0.95F));
+    }
+    Put("countdown", c);
+}
+
 bool& Painted() {
     static bool painted = false;
     return painted;
@@ -110,7 +144,7 @@ bool& Painted() {
 } // namespace
 
 void WeaponArt::Paint() {
-    if (Painted() && Find("acid_blob") != nullptr) {
+    if (Painted() && Find("countdown") != nullptr) {
         return;
     }
     Tracer("tracer", 0.16F, 0.7F, Color::Rgb(255, 190, 60), Color::Rgb(255, 246, 200));
@@ -118,6 +152,8 @@ void WeaponArt::Paint() {
     Rocket("rocket", 0.34F, 0.8F, Color::Rgb(110, 124, 84), Color::Rgb(214, 56, 38));
     Rocket("rocket_salvo", 0.24F, 0.52F, Color::Rgb(150, 150, 156), Color::Rgb(230, 120, 30));
     AcidBlob();
+    Shield();
+    Countdown();
     Painted() = true;
 }
 

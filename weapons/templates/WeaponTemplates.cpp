@@ -13,6 +13,7 @@
 #include "engine/physics/BoxCollider2D.h"
 #include "engine/physics/CircleCollider2D.h"
 #include "engine/physics/Rigidbody2D.h"
+#include "engine/world/LineRenderer.h"
 #include "engine/world/SpriteRenderer.h"
 #include "weapons/armories/ArmoryAcidgun.h"
 #include "weapons/armories/ArmoryFlamethrower.h"
@@ -21,7 +22,18 @@
 #include "weapons/armories/ArmoryRocketgrad.h"
 #include "weapons/armories/ArmorySniperRiffle.h"
 #include "weapons/armories/ArmoryTurel.h"
-#include "weapons/armories/InertArmory.h"
+#include "weapons/armories/ArmoryInvisibility.h"
+#include "weapons/armories/ArmorySuicide.h"
+#include "weapons/armories/ArmoryToughBody.h"
+#include "weapons/armories/ArmoryToxicSmoke.h"
+#include "weapons/armories/ArmoryTurbo.h"
+#include "weapons/effects/ClipAnimator.h"
+#include "weapons/effects/TrailRenderer.h"
+#include "weapons/objects/InvisibilityBullet.h"
+#include "weapons/objects/SuicideBullet.h"
+#include "weapons/objects/ToughBodyBullet.h"
+#include "weapons/objects/ToxicSmokeBullet.h"
+#include "weapons/objects/TurboBullet.h"
 #include "weapons/effects/ParticleEffectTimeChecker.h"
 #include "weapons/effects/ParticleSystem.h"
 #include "weapons/objects/AcidBullet.h"
@@ -228,6 +240,47 @@ const EffectSpec Effects[] = {
      }},
     {"Explosion_3", [](SceneObject& root) { Explosion(root, 3.0F); }},
     {"Explosion_2", [](SceneObject& root) { Explosion(root, 2.0F); }},
+    // Drawn for a radius of 3 and scaled by the blast's range with the object's coefficient.
+    {"SuicideBlast", [](SceneObject& root) { Explosion(root, 3.0F); }},
+    {"ShieldUp",
+     [](SceneObject& root) {
+         BuildEffect(root, {{.burst = 16,
+                             .lifetime = 0.35F,
+                             .startSize = 0.16F,
+                             .endSize = 0.04F,
+                             .speed = 2.0F,
+                             .spawnRadius = 0.5F,
+                             .start = Color::Rgb(200, 240, 255),
+                             .end = {0.4F, 0.7F, 1.0F, 0.0F},
+                             .max = 16,
+                             .order = 7}});
+     }},
+    {"TurboBurst",
+     [](SceneObject& root) {
+         BuildEffect(root, {{.burst = 14,
+                             .lifetime = 0.3F,
+                             .startSize = 0.22F,
+                             .endSize = 0.05F,
+                             .speed = 2.6F,
+                             .spawnRadius = 0.2F,
+                             .start = Color::Rgb(255, 235, 120),
+                             .end = {1.0F, 0.5F, 0.1F, 0.0F},
+                             .max = 14,
+                             .order = 7}});
+     }},
+    {"Vanish",
+     [](SceneObject& root) {
+         BuildEffect(root, {{.burst = 20,
+                             .lifetime = 0.5F,
+                             .startSize = 0.25F,
+                             .endSize = 0.5F,
+                             .speed = 0.9F,
+                             .spawnRadius = 0.4F,
+                             .start = {0.75F, 0.8F, 1.0F, 0.45F},
+                             .end = {0.6F, 0.6F, 0.9F, 0.0F},
+                             .max = 20,
+                             .order = 7}});
+     }},
     {"AcidFlash",
      [](SceneObject& root) {
          BuildEffect(root, {{.burst = 8,
@@ -444,6 +497,103 @@ void BuildAcidBurn(SceneObject& root) {
                                        .order = 7});
 }
 
+// The shield bubble over the bug: it swells in, breathes while it holds and shrinks away in its
+// exit clip, which is the last one so that the object can time it to the end of the effect.
+void BuildToughBody(SceneObject& root) {
+    auto* tough = Object<ToughBodyBullet>(root, 6, "ShieldUp", nullptr);
+    auto* sprite = Sprite(*tough->bulletObject, WeaponArt::Find("shield"), 1.6F, 1.6F, BattleSortingLayers::Effects, 8);
+    auto* clips = tough->bulletObject->AddComponent<ClipAnimator>();
+    clips->sprite = engine::Handle<engine::SpriteRenderer>(sprite);
+    clips->clips.push_back({0, 0.25F, false, {{0.0F, 0.4F, true}, {1.0F, 1.0F, false}}, {{0.0F, 0.0F}, {1.0F, 0.9F}}});
+    clips->clips.back().trigger = 0;
+    ClipAnimator::Clip idle{ClipAnimator::StringToHash("Idle"), 1.2F, true,
+                            {{0.0F, 1.0F, true}, {0.5F, 1.06F, true}, {1.0F, 1.0F, false}},
+                            {{0.0F, 0.9F, true}, {0.5F, 0.7F, true}, {1.0F, 0.9F, false}}};
+    clips->clips.push_back(idle);
+    ClipAnimator::Clip exit{ClipAnimator::StringToHash("Exit"), 0.4F, false,
+                            {{0.0F, 1.0F, true}, {1.0F, 1.35F, false}}, {{0.0F, 0.9F, true}, {1.0F, 0.0F, false}}};
+    clips->clips.push_back(exit);
+}
+
+// A golden streak left behind the bug.
+void BuildTurbo(SceneObject& root) {
+    auto* turbo = Object<TurboBullet>(root, 8, "TurboBurst", nullptr);
+    auto* line = turbo->bulletObject->AddComponent<engine::LineRenderer>();
+    line->SetSortingLayerName(BattleSortingLayers::Effects);
+    line->SetSortingOrder(1);
+    auto* trail = turbo->bulletObject->AddComponent<TrailRenderer>();
+    trail->Time = 0.45F;
+    trail->Width = 0.45F;
+    trail->Color = {1.0F, 0.78F, 0.25F, 0.55F};
+    AddParticles(*Child(*turbo->bulletObject, "Sparks"), {.rate = 30.0F,
+                                                          .lifetime = 0.35F,
+                                                          .startSize = 0.14F,
+                                                          .endSize = 0.02F,
+                                                          .speed = 0.6F,
+                                                          .spawnRadius = 0.25F,
+                                                          .start = {1.0F, 0.9F, 0.5F, 0.9F},
+                                                          .end = {1.0F, 0.45F, 0.1F, 0.0F},
+                                                          .looping = true,
+                                                          .max = 16,
+                                                          .order = 2});
+}
+
+// The owner's own player still sees a ghost of its bug; the others see nothing.
+void BuildInvisibility(SceneObject& root) {
+    auto* invisibility = Object<InvisibilityBullet>(root, 9, "Vanish", nullptr);
+    invisibility->bodyPartOpacities = {{BodyPartType::BodyAndInterface, 0.3F, 1.0F},
+                                       {BodyPartType::Weapon, 0.3F, 1.0F},
+                                       {BodyPartType::Shadow, 0.0F, 1.0F}};
+}
+
+// The countdown ring on the bug; the blast is sized by the range. On the shots' layer with a
+// trigger, where the bots look for projectiles to flee.
+void BuildSuicide(SceneObject& root) {
+    auto* suicide = Object<SuicideBullet>(root, 10, nullptr, "SuicideBlast");
+    Trigger(root, 1.0F);
+    auto* ring = Sprite(*suicide->bulletObject, WeaponArt::Find("countdown"), 2.0F, 2.0F, BattleSortingLayers::Effects, 8);
+    ring->SetColor({1.0F, 1.0F, 1.0F, 0.0F});
+    suicide->IndicatorImage = engine::Handle<engine::SpriteRenderer>(ring);
+    suicide->MaxOpacity = 1.0F;
+    // Pulses faster toward the end.
+    suicide->Curve = AnimationCurve{{0.0F, 0.2F, true},  {0.25F, 0.9F, true}, {0.4F, 0.3F, true},
+                                    {0.6F, 1.0F, true},  {0.72F, 0.4F, true}, {0.84F, 1.0F, true},
+                                    {0.92F, 0.5F, true}, {1.0F, 1.0F, false}};
+}
+
+// A greenish toxic cloud: a quick burst, then a looping billow; a collider on the visibility
+// obstacles' layer so that the bots do not see through it.
+void BuildToxicSmoke(SceneObject& root) {
+    auto* smoke = Object<ToxicSmokeBullet>(root, 7, nullptr, nullptr);
+    SceneObject* cover = Child(root, "Cover");
+    cover->SetLayer(BattleLayers::VisibilityObstacles);
+    auto* collider = cover->AddComponent<engine::CircleCollider2D>();
+    collider->SetRadius(2.2F);
+    collider->SetTrigger(true);
+    AddParticles(*smoke->bulletObject, {.rate = 14.0F,
+                                        .lifetime = 3.5F,
+                                        .startSize = 1.2F,
+                                        .endSize = 2.6F,
+                                        .speed = 0.45F,
+                                        .spawnRadius = 1.3F,
+                                        .start = Color::Rgb(120, 170, 70, 255),
+                                        .end = {0.3F, 0.42F, 0.2F, 0.0F},
+                                        .looping = true,
+                                        .max = 64,
+                                        .order = 9});
+    ParticleSystem* burst = AddParticles(*Child(*smoke->bulletObject, "Burst"), {.burst = 24,
+                                                                                 .lifetime = 1.2F,
+                                                                                 .startSize = 0.8F,
+                                                                                 .endSize = 2.2F,
+                                                                                 .speed = 2.0F,
+                                                                                 .spawnRadius = 0.3F,
+                                                                                 .start = Color::Rgb(150, 200, 80, 255),
+                                                                                 .end = {0.35F, 0.5F, 0.2F, 0.0F},
+                                                                                 .max = 24,
+                                                                                 .order = 10});
+    smoke->toxicStartEffect = engine::Handle<ParticleSystem>(burst);
+}
+
 // One row of the armory table as mounted: the kind, the weapon's sprite and its start points.
 struct ArmorySpec {
     std::int32_t id;
@@ -505,9 +655,9 @@ const ArmorySpec Armories[] = {
     {0, "machinegun", Make<ArmoryMachinegun>()}, {1, "flamethrower", Make<ArmoryFlamethrower>()},
     {2, "rocket", Make<ArmoryRocket>()},         {3, "sniper", Make<ArmorySniperRiffle>()},
     {4, "acidgun", Make<ArmoryAcidgun>()},       {5, "rocketgrad", Make<ArmoryRocketgrad>()},
-    {6, nullptr, Make<InertArmory>()},           {7, nullptr, Make<InertArmory>()},
-    {8, nullptr, Make<InertArmory>()},           {9, nullptr, Make<InertArmory>()},
-    {10, nullptr, Make<InertArmory>()},          {11, "turel", Make<ArmoryTurel>()},
+    {6, nullptr, Make<ArmoryToughBody>()},       {7, nullptr, Make<ArmoryToxicSmoke>()},
+    {8, nullptr, Make<ArmoryTurbo>()},           {9, nullptr, Make<ArmoryInvisibility>()},
+    {10, nullptr, Make<ArmorySuicide>()},        {11, "turel", Make<ArmoryTurel>()},
 };
 
 } // namespace
@@ -539,4 +689,9 @@ void WeaponTemplates::Register() {
     engine::TemplateRegistry::Register(objects, ObjectTemplateName(4), BuildSalvoRocket);
     engine::TemplateRegistry::Register(objects, ObjectTemplateName(11), BuildFireBurn);
     engine::TemplateRegistry::Register(objects, ObjectTemplateName(12), BuildAcidBurn);
+    engine::TemplateRegistry::Register(objects, ObjectTemplateName(6), BuildToughBody);
+    engine::TemplateRegistry::Register(objects, ObjectTemplateName(7), BuildToxicSmoke);
+    engine::TemplateRegistry::Register(objects, ObjectTemplateName(8), BuildTurbo);
+    engine::TemplateRegistry::Register(objects, ObjectTemplateName(9), BuildInvisibility);
+    engine::TemplateRegistry::Register(objects, ObjectTemplateName(10), BuildSuicide);
 }

@@ -1,0 +1,5 @@
+#pragma once
+
+#include "weapons/armories/AbilityArmory.h"
+
+class ArmoryToxicSmoke final : public AbilityArmory {};

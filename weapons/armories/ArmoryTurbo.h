@@ -1,0 +1,5 @@
+#pragma once
+
+#include "weapons/armories/AbilityArmory.h"
+
+class ArmoryTurbo final : public AbilityArmory {};
