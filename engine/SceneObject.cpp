@@ -62,30 +62,46 @@ void SceneObject::RefreshActive() {
         }
     }
     RefreshComponents();
-    // Hooks may add or remove children; walk a snapshot of handles.
-    std::vector<Handle<SceneObject>> children;
-    children.reserve(children_.size());
+    // Hooks may add or remove children; walk a snapshot of handles. The snapshots of nested calls
+    // share one stack that keeps its capacity, so pooled objects switched on and off every frame
+    // do not touch the heap. Entries are read by index: nested calls may grow the stack.
+    std::vector<Handle<SceneObject>>& stack = ChildSnapshots();
+    const std::size_t base = stack.size();
     for (auto& child : children_) {
-        children.emplace_back(child.get());
+        stack.emplace_back(child.get());
     }
-    for (auto& child : children) {
-        if (SceneObject* c = child.Get(); c != nullptr && c->parent_ == this) {
+    const std::size_t end = stack.size();
+    for (std::size_t i = base; i < end; ++i) {
+        if (SceneObject* c = stack[i].Get(); c != nullptr && c->parent_ == this) {
             c->RefreshActive();
         }
     }
+    stack.resize(base);
 }
 
 void SceneObject::RefreshComponents() {
-    std::vector<Handle<Component>> components;
-    components.reserve(components_.size());
+    std::vector<Handle<Component>>& stack = ComponentSnapshots();
+    const std::size_t base = stack.size();
     for (auto& c : components_) {
-        components.emplace_back(c.get());
+        stack.emplace_back(c.get());
     }
-    for (auto& handle : components) {
-        if (Component* c = handle.Get()) {
+    const std::size_t end = stack.size();
+    for (std::size_t i = base; i < end; ++i) {
+        if (Component* c = stack[i].Get()) {
             c->Refresh();
         }
     }
+    stack.resize(base);
+}
+
+std::vector<Handle<SceneObject>>& SceneObject::ChildSnapshots() {
+    thread_local std::vector<Handle<SceneObject>> stack;
+    return stack;
+}
+
+std::vector<Handle<Component>>& SceneObject::ComponentSnapshots() {
+    thread_local std::vector<Handle<Component>> stack;
+    return stack;
 }
 
 void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {

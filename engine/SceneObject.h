@@ -149,6 +149,9 @@ private:
     // Recomputes the activity of this subtree and runs the hooks that follow from it.
     void RefreshActive();
     void RefreshComponents();
+    // Shared stacks of the snapshots RefreshActive and RefreshComponents walk.
+    static std::vector<Handle<SceneObject>>& ChildSnapshots();
+    static std::vector<Handle<Component>>& ComponentSnapshots();
 
     Scene* scene_;
     std::string name_;

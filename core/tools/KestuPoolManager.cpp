@@ -27,9 +27,8 @@ KestuPoolObject* KestuPoolManager::Create(const engine::Template& source, engine
     if (auto it = storage.find(&source); it != storage.end()) {
         auto& list = it->second;
         // Instances destroyed elsewhere while pooled are skipped.
-        while (!list.empty()) {
-            KestuPoolObject* instance = list.front().Get();
-            list.pop_front();
+        while (!list.Empty()) {
+            KestuPoolObject* instance = list.PopFront();
             if (instance != nullptr && !instance->GetSceneObject().IsDestroyed()) {
                 instance->Activate(place, rotation);
                 return instance;
@@ -56,10 +55,28 @@ void KestuPoolManager::Return(KestuPoolObject& instance) {
     auto it = storage.find(origin);
     if (it == storage.end()) {
         instance.GetSceneObject().SetParent(&GetSceneObject());
-        it = storage.emplace(origin, std::deque<engine::Handle<KestuPoolObject>>{}).first;
+        it = storage.emplace(origin, Queue{}).first;
     }
     instance.Deactivate();
-    it->second.emplace_back(&instance);
+    it->second.PushBack(&instance);
+}
+
+KestuPoolObject* KestuPoolManager::Queue::PopFront() {
+    KestuPoolObject* instance = items[head].Get();
+    if (++head == items.size()) {
+        items.clear();
+        head = 0;
+    }
+    return instance;
+}
+
+void KestuPoolManager::Queue::PushBack(KestuPoolObject* instance) {
+    if (head > 0 && items.size() == items.capacity()) {
+        // Reuse the slots already taken from the front before growing.
+        items.erase(items.begin(), items.begin() + static_cast<std::ptrdiff_t>(head));
+        head = 0;
+    }
+    items.emplace_back(instance);
 }
 
 void KestuPoolManager::ClearPool() {
@@ -80,5 +97,5 @@ void KestuPoolManager::ClearPool() {
 
 std::size_t KestuPoolManager::PooledCount(const engine::Template& source) const {
     auto it = storage.find(&source);
-    return it == storage.end() ? 0 : it->second.size();
+    return it == storage.end() ? 0 : it->second.Size();
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -34,7 +35,19 @@ public:
     std::size_t PooledCount(const engine::Template& source) const;
 
 private:
-    std::unordered_map<const engine::Template*, std::deque<engine::Handle<KestuPoolObject>>> storage;
+    // The pooled instances of one template in return order, oldest at `head`. A vector that keeps
+    // its capacity: a deque's blocks are freed and made again as instances go round.
+    struct Queue {
+        std::vector<engine::Handle<KestuPoolObject>> items;
+        std::size_t head = 0;
+
+        bool Empty() const { return head == items.size(); }
+        std::size_t Size() const { return items.size() - head; }
+        KestuPoolObject* PopFront();
+        void PushBack(KestuPoolObject* instance);
+    };
+
+    std::unordered_map<const engine::Template*, Queue> storage;
 
     static engine::Handle<KestuPoolManager> main;
 };

@@ -8,6 +8,8 @@
 #include "engine/Template.h"
 #include "engine/Transform.h"
 
+#include <vector>
+
 namespace {
 
 struct Marker : engine::Component {
@@ -80,6 +82,23 @@ TEST_F(KestuPoolManagerTest, TemplatesKeepSeparateListsReusedInReturnOrder) {
     EXPECT_EQ(pool->Create(shot, {}, engine::Quaternion::Identity()), b);
     EXPECT_EQ(pool->Create(shot, {}, engine::Quaternion::Identity()), a);
     EXPECT_EQ(pool->Create(smoke, {}, engine::Quaternion::Identity()), s);
+}
+
+// Instances taken and given back in turn go round in return order however long it runs.
+TEST_F(KestuPoolManagerTest, InstancesGoingRoundKeepTheReturnOrder) {
+    std::vector<KestuPoolObject*> made;
+    for (int i = 0; i < 3; ++i) {
+        made.push_back(pool->Create(shot, {}, engine::Quaternion::Identity()));
+    }
+    for (KestuPoolObject* instance : made) {
+        pool->Return(*instance);
+    }
+    for (int turn = 0; turn < 40; ++turn) {
+        KestuPoolObject* next = pool->Create(shot, {}, engine::Quaternion::Identity());
+        ASSERT_EQ(next, made[static_cast<std::size_t>(turn % 3)]) << "turn " << turn;
+        pool->Return(*next);
+        ASSERT_EQ(pool->PooledCount(shot), 3U);
+    }
 }
 
 TEST_F(KestuPoolManagerTest, FirstReturnOfAForeignInstanceMovesItUnderThePool) {
