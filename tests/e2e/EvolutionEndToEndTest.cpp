@@ -14,12 +14,7 @@
 namespace {
 
 std::string Folder(const std::string& name) {
-    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "data");
-    std::ofstream(folder / "data" / "GameData.json")
-        << R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":40})";
-    return folder.string();
+    return e2e::RunFolder(name, R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":40})");
 }
 
 // The command at every step from `from` to `to` seconds (a form may show late on a slow build).

@@ -36,15 +36,10 @@ constexpr int IdleState = 2;
 constexpr int DeadState = 5;
 constexpr float ArmoredSpeed = 3.0F;
 
-std::string Folder(const std::string& name) {
-    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "data");
-    e2e::SeedCompletedTutorials(folder / "data");
-    std::ofstream(folder / "data" / "GameData.json")
-        << R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":)" << RoundSeconds
-        << "}";
-    return folder.string();
+std::string Folder(const std::string& name, int warmingSeconds = 3) {
+    return e2e::RunFolder(name, R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":)" +
+                                    std::to_string(warmingSeconds) +
+                                    R"(,"DefaultRoundTimeSeconds":)" + std::to_string(RoundSeconds) + "}");
 }
 
 std::string Every(int from, int to, const std::string& command) {
@@ -58,10 +53,10 @@ std::string Every(int from, int to, const std::string& command) {
 // The login, the body slot pressed until the body form takes it, the extra lines, and the exit
 // of the battle-over form (the round ends about 25 s into the run).
 void WriteScript(const std::string& folder, const std::string& nickname, const std::string& body,
-                 const std::string& extra = "") {
+                 const std::string& extra = "", int lastBodyClick = 16) {
     std::ofstream(folder + "/input.txt") << "5.0 mouse_move 640 390\n5.0 mouse_down 0\n5.1 mouse_up 0\n5.2 type "
                                          << nickname << "\n5.4 key return\n5.6 click LoginButton\n"
-                                         << Every(6, 7, "click LoginButton") << Every(8, 16, "click BodySlot_" + body)
+                                         << Every(6, 7, "click LoginButton") << Every(8, lastBodyClick, "click BodySlot_" + body)
                                          << extra << Every(31, 35, "click OverExitButton");
 }
 
@@ -483,11 +478,12 @@ TEST(PlayersEndToEndTest, TwoPlayersSeeEachOtherAndAPeersDeathAndRespawn) {
 // copy has its second record).
 TEST(PlayersEndToEndTest, ARemotePlayerFollowsTheKeyboardMoveSmoothly) {
     SKIP_UNDER_SANITIZERS();
-    std::string first = Folder("move-first");
-    std::string second = Folder("move-second");
+    // A long warm-up: the bots come with the round's start, and one of them could stop the walk.
+    std::string first = Folder("move-first", 12);
+    std::string second = Folder("move-second", 12);
     e2e::ServerProcess server(first);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
-    WriteScript(first, "Beetle", "Armored", "18.0 key_down w\n20.0 key_up w\n");
+    WriteScript(first, "Beetle", "Armored", "12.0 key_down w\n14.0 key_up w\n", 11);
     WriteScript(second, "Hornet", "Turbo");
     std::optional<ClientRun> manager;
     manager.emplace(first, server.Port(), 37.0);
@@ -503,10 +499,13 @@ TEST(PlayersEndToEndTest, ARemotePlayerFollowsTheKeyboardMoveSmoothly) {
 
     // Its own travel, from its last traced point before the key to its last one.
     const std::vector<nlohmann::json> own = Entries(managerTrace, *managerId);
-    auto before = std::find_if(own.rbegin(), own.rend(), [](const nlohmann::json& e) { return e.value("time", 0.0) < 18.0; });
+    auto before = std::find_if(own.rbegin(), own.rend(), [](const nlohmann::json& e) { return e.value("time", 0.0) < 12.0; });
     ASSERT_NE(before, own.rend());
     const auto& start = (*before)["position"];
-    const auto& end = own.back()["position"];
+    // Its last point before the round's start brings the bots.
+    auto after = std::find_if(own.rbegin(), own.rend(), [](const nlohmann::json& e) { return e.value("time", 0.0) < 17.0; });
+    ASSERT_NE(after, own.rend());
+    const auto& end = (*after)["position"];
     const float travelled = Distance(end, start[0].get<float>(), start[1].get<float>());
     EXPECT_GT(travelled, ArmoredSpeed * 2.0F * 0.6F);
     EXPECT_LT(travelled, ArmoredSpeed * 2.0F * 1.2F);
@@ -514,7 +513,7 @@ TEST(PlayersEndToEndTest, ARemotePlayerFollowsTheKeyboardMoveSmoothly) {
     // The copy's replayed steps: it ends where the player ended, by small steps.
     std::vector<std::pair<double, nlohmann::json>> steps;
     for (const auto& e : otherTrace) {
-        if (e.value("event", "") == "remote_step" && IdOf(e["id"]) == *managerId) {
+        if (e.value("event", "") == "remote_step" && IdOf(e["id"]) == *managerId && e.value("time", 0.0) < 17.0) {
             steps.emplace_back(e.value("time", 0.0), e["position"]);
         }
     }

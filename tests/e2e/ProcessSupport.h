@@ -177,6 +177,19 @@ inline void SeedCompletedTutorials(const std::filesystem::path& dataFolder) {
     std::ofstream(dataFolder / "UserData.dat") << R"({"CompleteTutorialsRaw":["TutorialPlay","TutorialSettings"]})";
 }
 
+// A fresh folder for one run under the temp directory: its data folder with the login tutorials
+// done and, when given, a "GameData.json".
+inline std::string RunFolder(const std::string& name, const std::string& gameData = {}) {
+    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "data");
+    SeedCompletedTutorials(folder / "data");
+    if (!gameData.empty()) {
+        std::ofstream(folder / "data" / "GameData.json") << gameData;
+    }
+    return folder.string();
+}
+
 inline std::vector<nlohmann::json> ReadTrace(const std::string& path) {
     std::vector<nlohmann::json> events;
     std::ifstream file(path);

@@ -37,12 +37,7 @@ constexpr int PowerStat = 8;
 constexpr int InteractionEnd = 2;
 
 std::string Folder(const std::string& name) {
-    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "data");
-    std::ofstream(folder / "data" / "GameData.json")
-        << R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":20})";
-    return folder.string();
+    return e2e::RunFolder(name, R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":20})");
 }
 
 std::string Every(int from, int to, int step, const std::string& command) {
