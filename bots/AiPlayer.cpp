@@ -122,7 +122,9 @@ void AiPlayer::OnDestroy() {
 void AiPlayer::Respawn(engine::Vector2 spawnPoint) {
     BattlePlayer::Respawn(spawnPoint);
     SetAlive();
-    engine::Trace::Write("bot_respawn", {{"bot", IdJson(Id())}, {"x", spawnPoint.x}, {"y", spawnPoint.y}});
+    if (engine::Trace::IsOpen()) {
+        engine::Trace::Write("bot_respawn", {{"bot", IdJson(Id())}, {"x", spawnPoint.x}, {"y", spawnPoint.y}});
+    }
 }
 
 void AiPlayer::SetBodyState(BattlePlayerBodyState state) {
@@ -596,7 +598,10 @@ void AiPlayer::SwitchMoveState(MoveState state) {
         return;
     }
     moveState_ = state;
-    engine::Trace::Write("bot_move_state", {{"bot", IdJson(Id())}, {"state", MoveStateName(state)}});
+    // The fields are built only for a trace: a frame must not allocate for them.
+    if (engine::Trace::IsOpen()) {
+        engine::Trace::Write("bot_move_state", {{"bot", IdJson(Id())}, {"state", MoveStateName(state)}});
+    }
     if (state == MoveState::Stay) {
         StopLeader();
     } else if (state == MoveState::Retreating) {
@@ -642,9 +647,12 @@ void AiPlayer::FindPath(engine::Vector2 endPoint, engine::Vector2 direction) {
 }
 
 void AiPlayer::RefreshNavigationLeader(PooledNavigationPath navigationPath) {
-    engine::Trace::Write("bot_path", {{"bot", IdJson(Id())},
-                                      {"found", navigationPath != nullptr},
-                                      {"points", navigationPath != nullptr ? navigationPath->navigationPath.size() : 0U}});
+    if (engine::Trace::IsOpen()) {
+        engine::Trace::Write("bot_path",
+                             {{"bot", IdJson(Id())},
+                              {"found", navigationPath != nullptr},
+                              {"points", navigationPath != nullptr ? navigationPath->navigationPath.size() : 0U}});
+    }
     if (navigationPath == nullptr) {
         // No path: no leader to follow; the states ask again on their own terms.
         if (NavigationLeader* leader = navigationLeader_.Get()) {
