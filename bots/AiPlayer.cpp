@@ -628,14 +628,11 @@ void AiPlayer::FindPath(engine::Vector2 endPoint, engine::Vector2 direction) {
         return;
     }
     ++pathsInFlight_;
-    engine::Handle<AiPlayer> self(this);
+    // The bot is the requester, so the answer never reaches a bot that is gone; a plain pointer
+    // keeps the listener small enough for std::function to hold without allocating.
     navigation->FindPath(
         start, endPoint,
-        [self, serial](PooledNavigationPath path) {
-            AiPlayer* bot = self.Get();
-            if (bot == nullptr) {
-                return;
-            }
+        [bot = this, serial](PooledNavigationPath path) {
             --bot->pathsInFlight_;
             // An older search may answer after a newer one: only the newest counts.
             if (serial != bot->pathSerial_) {
@@ -711,15 +708,18 @@ void AiPlayer::StopLeader() {
 
 void AiPlayer::ReleaseMovement() { OnMoveDeactivate(0); }
 
+void BuildAiPlayer(engine::SceneObject& root, AiPlayer& bot) {
+    bot.PlayersMask = BattleLayers::PlayersMask;
+    bot.ObstaclesMask = BattleLayers::ObstaclesMask;
+    bot.VisibilityObstacleMask = BattleLayers::VisibilityObstaclesMask;
+    bot.BulletsMask = BattleLayers::ArmoryObjectsMask;
+    bot.BodySizeInUnits = 2.0F;
+    PlayerTemplates::Build(root, bot);
+}
+
 void RegisterAiPlayerTemplate() {
     engine::TemplateRegistry::Register(ResourcesManager::PlayersFolder, "AiPlayer", [](engine::SceneObject& root) {
         root.AddComponent<PlayerModifiers>();
-        auto* bot = root.AddComponent<AiPlayer>();
-        bot->PlayersMask = BattleLayers::PlayersMask;
-        bot->ObstaclesMask = BattleLayers::ObstaclesMask;
-        bot->VisibilityObstacleMask = BattleLayers::VisibilityObstaclesMask;
-        bot->BulletsMask = BattleLayers::ArmoryObjectsMask;
-        bot->BodySizeInUnits = 2.0F;
-        PlayerTemplates::Build(root, *bot);
+        BuildAiPlayer(root, *root.AddComponent<AiPlayer>());
     });
 }
