@@ -122,7 +122,9 @@ void AiPlayer::OnDestroy() {
 void AiPlayer::Respawn(engine::Vector2 spawnPoint) {
     BattlePlayer::Respawn(spawnPoint);
     SetAlive();
-    engine::Trace::Write("bot_respawn", {{"bot", IdJson(Id())}, {"x", spawnPoint.x}, {"y", spawnPoint.y}});
+    if (engine::Trace::IsOpen()) {
+        engine::Trace::Write("bot_respawn", {{"bot", IdJson(Id())}, {"x", spawnPoint.x}, {"y", spawnPoint.y}});
+    }
 }
 
 void AiPlayer::SetBodyState(BattlePlayerBodyState state) {
@@ -596,7 +598,10 @@ void AiPlayer::SwitchMoveState(MoveState state) {
         return;
     }
     moveState_ = state;
-    engine::Trace::Write("bot_move_state", {{"bot", IdJson(Id())}, {"state", MoveStateName(state)}});
+    // The fields are built only for a trace: a frame must not allocate for them.
+    if (engine::Trace::IsOpen()) {
+        engine::Trace::Write("bot_move_state", {{"bot", IdJson(Id())}, {"state", MoveStateName(state)}});
+    }
     if (state == MoveState::Stay) {
         StopLeader();
     } else if (state == MoveState::Retreating) {
@@ -623,14 +628,11 @@ void AiPlayer::FindPath(engine::Vector2 endPoint, engine::Vector2 direction) {
         return;
     }
     ++pathsInFlight_;
-    engine::Handle<AiPlayer> self(this);
+    // The bot is the requester, so the answer never reaches a bot that is gone; a plain pointer
+    // keeps the listener small enough for std::function to hold without allocating.
     navigation->FindPath(
         start, endPoint,
-        [self, serial](PooledNavigationPath path) {
-            AiPlayer* bot = self.Get();
-            if (bot == nullptr) {
-                return;
-            }
+        [bot = this, serial](PooledNavigationPath path) {
             --bot->pathsInFlight_;
             // An older search may answer after a newer one: only the newest counts.
             if (serial != bot->pathSerial_) {
@@ -642,9 +644,12 @@ void AiPlayer::FindPath(engine::Vector2 endPoint, engine::Vector2 direction) {
 }
 
 void AiPlayer::RefreshNavigationLeader(PooledNavigationPath navigationPath) {
-    engine::Trace::Write("bot_path", {{"bot", IdJson(Id())},
-                                      {"found", navigationPath != nullptr},
-                                      {"points", navigationPath != nullptr ? navigationPath->navigationPath.size() : 0U}});
+    if (engine::Trace::IsOpen()) {
+        engine::Trace::Write("bot_path",
+                             {{"bot", IdJson(Id())},
+                              {"found", navigationPath != nullptr},
+                              {"points", navigationPath != nullptr ? navigationPath->navigationPath.size() : 0U}});
+    }
     if (navigationPath == nullptr) {
         // No path: no leader to follow; the states ask again on their own terms.
         if (NavigationLeader* leader = navigationLeader_.Get()) {
@@ -703,15 +708,18 @@ void AiPlayer::StopLeader() {
 
 void AiPlayer::ReleaseMovement() { OnMoveDeactivate(0); }
 
+void BuildAiPlayer(engine::SceneObject& root, AiPlayer& bot) {
+    bot.PlayersMask = BattleLayers::PlayersMask;
+    bot.ObstaclesMask = BattleLayers::ObstaclesMask;
+    bot.VisibilityObstacleMask = BattleLayers::VisibilityObstaclesMask;
+    bot.BulletsMask = BattleLayers::ArmoryObjectsMask;
+    bot.BodySizeInUnits = 2.0F;
+    PlayerTemplates::Build(root, bot);
+}
+
 void RegisterAiPlayerTemplate() {
     engine::TemplateRegistry::Register(ResourcesManager::PlayersFolder, "AiPlayer", [](engine::SceneObject& root) {
         root.AddComponent<PlayerModifiers>();
-        auto* bot = root.AddComponent<AiPlayer>();
-        bot->PlayersMask = BattleLayers::PlayersMask;
-        bot->ObstaclesMask = BattleLayers::ObstaclesMask;
-        bot->VisibilityObstacleMask = BattleLayers::VisibilityObstaclesMask;
-        bot->BulletsMask = BattleLayers::ArmoryObjectsMask;
-        bot->BodySizeInUnits = 2.0F;
-        PlayerTemplates::Build(root, *bot);
+        BuildAiPlayer(root, *root.AddComponent<AiPlayer>());
     });
 }

@@ -20,6 +20,7 @@ class PlayerBodyCollider;
 
 namespace engine {
 class Collider2D;
+class SceneObject;
 }
 
 // A bot of this client, simulated here like the local player. Every CheckTargetIntervalTime it
@@ -122,7 +123,8 @@ public:
     void UpdateBehaviour();
     void ProcessMoveState();
     void SwitchMoveState(MoveState state);
-    void FindPath(engine::Vector2 endPoint, engine::Vector2 direction);
+    // Virtual for the allocation checks, which count a request's task closures apart.
+    virtual void FindPath(engine::Vector2 endPoint, engine::Vector2 direction);
     void RefreshNavigationLeader(PooledNavigationPath navigationPath);
     void FollowPath(engine::Vector2 leaderPosition);
 
@@ -183,6 +185,10 @@ private:
     int pathRequests_ = 0;
     int pathsInFlight_ = 0;
 };
+
+// The bot's masks, size and body parts on the template's root, which already carries its
+// modifiers and `bot` (the template below; tests that build a bot of their own).
+void BuildAiPlayer(engine::SceneObject& root, AiPlayer& bot);
 
 // The bot template of the Players folder.
 void RegisterAiPlayerTemplate();

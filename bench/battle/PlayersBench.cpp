@@ -1,8 +1,8 @@
 // A battle frame with five players, the way a room manager's client runs it: its own bug moving
-// (its move axis turning slowly, so it circles), four bots standing, the physics step, and every
+// (its move axis turning slowly, so it circles), four bots fighting on a waypoint grid, the physics step, and every
 // 0.05 s the outgoing state broadcast (the players' records refreshed, the pack rebuilt when it
 // changed, the pack encoded and queued). Reported: time per frame, heap allocations per frame in
-// steady state, and the send's own allocations per frame apart from them.
+// steady state, and apart from them those of the send, of the bots' shots and of their path requests.
 //
 // The replay: one remote player's per-frame smoothing with a state record every 0.05 s.
 #include "battle/players/RemotePlayer.h"
@@ -22,16 +22,20 @@ void BM_BattleFrameWithFivePlayers(benchmark::State& state) {
         battle.Frame(ignored);
     }
     long long send = 0;
+    long long shots = 0;
+    long long paths = 0;
     long long frames = 0;
     const AllocationCounter counter; // this thread's: the frame's own work
     for (auto _ : state) {
-        battle.Frame(send);
+        battle.Frame(send, shots, paths);
         ++frames;
     }
     const double count = static_cast<double>(frames > 0 ? frames : 1);
     const double all = static_cast<double>(counter.Count());
-    state.counters["allocs_per_frame"] = (all - static_cast<double>(send)) / count;
+    state.counters["allocs_per_frame"] = (all - static_cast<double>(send + shots + paths)) / count;
     state.counters["send_allocs_per_frame"] = static_cast<double>(send) / count;
+    state.counters["shot_allocs_per_frame"] = static_cast<double>(shots) / count;
+    state.counters["path_allocs_per_frame"] = static_cast<double>(paths) / count;
     // The players in play (a check that the bots were respawned, not a figure).
     state.counters["bodies"] = static_cast<double>(battle.players->GetLockedTypes().size());
 }

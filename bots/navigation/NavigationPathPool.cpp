@@ -15,6 +15,9 @@ PooledNavigationPath NavigationPathPool::Get() {
     } else {
         record = std::make_unique<NavigationPath>();
         ++state_->created;
+        // Room for every record to come back: a return, at a search's answer or a leader's new
+        // path, never allocates.
+        state_->free.reserve(state_->created);
     }
     return PooledNavigationPath(record.release(), NavigationPathReturn{state_});
 }

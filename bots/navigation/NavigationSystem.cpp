@@ -33,6 +33,22 @@ struct NavigationSystem::Search {
     PathCallback callback;
 };
 
+namespace {
+
+// Search records for reuse, so a request allocates nothing once warm and the task closures carry
+// a plain pointer. Never freed: a worker may still run a search while the process ends. Main thread.
+std::vector<NavigationSystem::Search*>& FreeSearches() {
+    static auto* free = new std::vector<NavigationSystem::Search*>();
+    return *free;
+}
+
+std::size_t& SearchesMade() {
+    static std::size_t made = 0;
+    return made;
+}
+
+} // namespace
+
 NavigationSystem* NavigationSystem::Instance() {
     engine::Handle<NavigationSystem>& cached = Cached();
     if (NavigationSystem* system = cached.Get()) {
@@ -80,7 +96,17 @@ void NavigationSystem::FindPath(engine::Vector2 start, engine::Vector2 end, Path
         }
         return;
     }
-    auto search = std::make_shared<Search>();
+    std::vector<Search*>& free = FreeSearches();
+    Search* search = nullptr;
+    if (free.empty()) {
+        search = new Search();
+        // Room for every record to come back, so an answer never allocates.
+        free.reserve(++SearchesMade());
+    } else {
+        search = free.back();
+        free.pop_back();
+    }
+    search->found = false;
     search->graph = graph_;
     search->start = start;
     search->end = end;
@@ -102,19 +128,25 @@ void NavigationSystem::FindPath(engine::Vector2 start, engine::Vector2 end, Path
         [search] { Finish(search); });
 }
 
-void NavigationSystem::Finish(const std::shared_ptr<Search>& search) {
+void NavigationSystem::Finish(Search* search) {
     // Main thread: the record goes back to its pool, or is freed when the pool is gone, here only.
     PooledNavigationPath record = std::move(search->record);
     PathCallback callback = std::move(search->callback);
+    search->callback = nullptr;
     NavigationSystem* system = search->system.Get();
+    const bool found = search->found;
+    const bool requesterGone = search->hasRequester && !search->requester.IsValid();
+    // The graph may be the last one of a map that is gone: let it go now, not at the next search.
+    search->graph.reset();
+    FreeSearches().push_back(search);
     if (system == nullptr) {
         return;
     }
     --system->pending_;
-    if (search->hasRequester && !search->requester.IsValid()) {
+    if (requesterGone) {
         return;
     }
-    if (!search->found) {
+    if (!found) {
         record.reset();
     }
     if (callback) {

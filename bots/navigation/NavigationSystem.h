@@ -66,15 +66,16 @@ public:
     // Searches started and not yet answered on the main thread.
     int PendingSearches() const { return pending_; }
 
+    // One search in flight (NavigationSystem.cpp).
+    struct Search;
+
 protected:
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
 private:
-    struct Search;
-
-    static void Finish(const std::shared_ptr<Search>& search);
+    static void Finish(Search* search);
 
     NavigationPathPool pool_;
     std::shared_ptr<const NavigationGraph> graph_;

@@ -1,6 +1,7 @@
-// A running round of five players (its own bug moving, four bots, the physics) must not touch
-// the heap once warm; the outgoing state broadcast, which queues the encoded pack for the send
-// thread, is counted apart and not held to this budget.
+// A running round of five players (its own bug moving, four bots thinking, walking and firing, the
+// physics) must not touch the heap once warm. Three parts are counted apart: the outgoing state
+// broadcast, which queues the encoded pack for the send thread; the bots' shots, the weapons' own
+// work; and the bots' path requests, whose closures go to the task pool.
 #include "tests/support/AllocationHook.h"
 #include "tests/support/FivePlayerBattle.h"
 
@@ -11,22 +12,64 @@
 namespace {
 
 constexpr long long BattleFrameBudget = 0;
+// A request takes a reused search record and hands two closures that hold a plain pointer to the
+// task pool, so none of them allocates; the pool's job queue still grows a block now and then and
+// a new path record is made while more are lent than ever before (measured: 0 to 13 over some
+// 20 requests, depending on how the workers keep up). Each request allocated 4 times before the
+// records were reused: the bound is one allocation per request. The bots may settle into a fight
+// and stop asking, so the run is cut at 20 requests or 6000 frames.
+constexpr int PathRequestsToMeasure = 20;
 
-TEST(BattleFrameAllocationTest, AFrameOfFivePlayersOutsideTheSendStaysInItsBudget) {
+int PathRequestsOf(fiveplayers::Battle& battle) {
+    int requests = 0;
+    for (const ObjectId& id : AiManager::Instance()->GetAiIdList()) {
+        BattlePlayer* player = nullptr;
+        if (battle.players->TryGetBattlePlayer(id, player)) {
+            if (auto* bot = dynamic_cast<AiPlayer*>(player)) {
+                requests += bot->PathRequests();
+            }
+        }
+    }
+    return requests;
+}
+
+class BattleFrameAllocationTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (int i = 0; i < 600; ++i) {
+            battle.Frame(send, shots, paths);
+        }
+        ASSERT_EQ(battle.players->GetLockedTypes().size(), 5U) << "the bots were not respawned";
+    }
+
     fiveplayers::Battle battle;
     long long send = 0;
-    for (int i = 0; i < 600; ++i) {
-        battle.Frame(send);
-    }
-    ASSERT_EQ(battle.players->GetLockedTypes().size(), 5U) << "the bots were not respawned";
+    long long shots = 0;
+    long long paths = 0;
+};
+
+TEST_F(BattleFrameAllocationTest, AFrameOfFivePlayersOutsideTheCountedPartsStaysInItsBudget) {
     long long worst = 0;
     for (int i = 0; i < 120; ++i) {
-        send = 0;
+        send = shots = paths = 0;
         AllocationCounter counter;
-        battle.Frame(send);
-        worst = std::max(worst, counter.Count() - send);
+        battle.Frame(send, shots, paths);
+        worst = std::max(worst, counter.Count() - send - shots - paths);
     }
     EXPECT_LE(worst, BattleFrameBudget);
+}
+
+TEST_F(BattleFrameAllocationTest, TheBotsPathRequestsStayInTheirBudget) {
+    const int before = PathRequestsOf(battle);
+    paths = 0;
+    for (int i = 0; i < 6000 && PathRequestsOf(battle) - before < PathRequestsToMeasure; ++i) {
+        battle.Frame(send, shots, paths);
+    }
+    const int requests = PathRequestsOf(battle) - before;
+    if (requests == 0) {
+        GTEST_SKIP() << "the bots settled into a fight and asked for no path in this run";
+    }
+    EXPECT_LE(paths, requests);
 }
 
 } // namespace
