@@ -2,6 +2,7 @@
 
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
+#include "battle/players/BattlePlayer.h"
 #include "battle/ScoreboardManager.h"
 #include "core/UserDataStorage.h"
 #include "engine/SceneObject.h"
