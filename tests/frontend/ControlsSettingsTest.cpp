@@ -1,4 +1,13 @@
+#include "battle/players/LocalPlayer.h"
+#include "battle/players/PlayerTemplates.h"
+#include "battle/view/BugArt.h"
+#include "core/ResourcesManager.h"
 #include "core/UserDataStorage.h"
+#include "core/tables/ArmoryDataConfig.h"
+#include "engine/Scene.h"
+#include "engine/Transform.h"
+#include "frontend/ui/ConfigurationScene.h"
+#include "network/NetworkManager.h"
 #include "core/tools/Json.h"
 #include "engine/SceneObject.h"
 #include "engine/services/AnalyticsService.h"
@@ -288,6 +297,47 @@ TEST_F(ControlsSettingsFixture, TheKeyboardLegendNamesTheStoredKeys) {
     Settle();
     EXPECT_FALSE(DialogShown());
     EXPECT_EQ(page.Controls(), nullptr);
+}
+
+// With the player templates: the preview scene gets its bug.
+class PreviewFixture : public ControlsSettingsFixture {
+protected:
+    void SetUp() override {
+        ControlsSettingsFixture::SetUp();
+        ArmoryDataConfig::ResetForTests();
+        BugArt::Register();
+        PlayerTemplates::Register();
+        ResourcesManager::LoadResources();
+        engine::Scene::Current().CreateObject("NetworkManager")->AddComponent<NetworkManager>();
+        UserDataStorage::Change([](UserDataImp& data) { data.SetNickname("Beetle"); });
+    }
+    void TearDown() override {
+        ResourcesManager::UnloadResources();
+        ArmoryDataConfig::ResetForTests();
+        ControlsSettingsFixture::TearDown();
+    }
+};
+
+TEST_F(PreviewFixture, ThePreviewBugIsARevivedLocalPlayerFarFromTheArenaAndGoesWithTheForm) {
+    Open();
+    ConfigurationScene* scene = Form().Scene();
+    ASSERT_NE(scene, nullptr);
+    const engine::Vector3 at = scene->GetSceneObject().GetTransform().Position();
+    EXPECT_FLOAT_EQ(at.x, 999.0F);
+    EXPECT_FLOAT_EQ(at.y, 999.0F);
+    LocalPlayer* bug = scene->SpawnedBug();
+    ASSERT_NE(bug, nullptr);
+    EXPECT_EQ(bug->Id(), ObjectId::Negative());
+    EXPECT_EQ(bug->PlayerName(), "Beetle");
+    EXPECT_EQ(bug->GetBodyType(), BodyType::Training);
+    EXPECT_NE(bug->BodyState(), BattlePlayerBodyState::Dead);
+    EXPECT_NE(bug->BodyState(), BattlePlayerBodyState::Pending);
+    EXPECT_TRUE(bug->IsSubscribed()) << "steered by the active scheme";
+    engine::Handle<LocalPlayer> kept(bug);
+    PressBack();
+    Settle();
+    EXPECT_EQ(Form().Scene(), nullptr);
+    EXPECT_FALSE(kept.IsValid()) << "the preview bug left with its scene";
 }
 
 } // namespace
