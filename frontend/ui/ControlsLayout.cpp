@@ -8,6 +8,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "frontend/controls/AbilitiesFun.h"
+#include "frontend/controls/AbilitiesFunButton.h"
 #include "frontend/controls/BattleControlsLayout.h"
 #include "frontend/controls/TiedCameraActionButton.h"
 #include "frontend/controls/VirtualJoystickResizer.h"
@@ -33,7 +34,7 @@ constexpr float MaxCameraTideDistance = 4.0F;
 constexpr float GrabSize = 84.0F;
 
 // The top bar every page has: the close control (the back key's step), the title.
-SceneObject* TopBar(SceneObject& page, ControlsForm& form, const char* title, float width) {
+SceneObject* TopBar(SceneObject& page, ControlsForm& form, const char* title, float width, float titleWidth) {
     SceneObject* bar = Element(page, "TopBar", {0.5F, 1.0F}, {0.0F, -90.0F}, {width, 140.0F});
     Fill(*bar, PanelColor, engine::SpriteRegistry::RoundedPanel, true);
     SceneObject* close = Element(*bar, "CloseButton", {0.0F, 0.5F}, {80.0F, 0.0F}, {110.0F, 110.0F});
@@ -45,7 +46,7 @@ SceneObject* TopBar(SceneObject& page, ControlsForm& form, const char* title, fl
             f->EscapeHandler();
         }
     });
-    Localised(*Element(*bar, "Title", {0.0F, 0.5F}, {400.0F, 0.0F}, {520.0F, 100.0F}), title, 50.0F, TextMain, true,
+    Localised(*Element(*bar, "Title", {0.0F, 0.5F}, {160.0F + titleWidth / 2.0F, 0.0F}, {titleWidth, 100.0F}), title, 42.0F, TextMain, true,
               engine::TextAnchor::MiddleLeft);
     return bar;
 }
@@ -64,12 +65,17 @@ void GrabCorner(VirtualJoystickResizer& resizer, bool leftHand) {
 
 SkillButtonDragger* DraggableFan(SceneObject& panel, Vector2 anchor, Vector2 position) {
     AbilitiesFun* fun = BuildAbilitiesFun(panel, anchor, position);
+    // The page's fan holds no ability: its main button shows a bug to say what it stands for.
+    if (AbilitiesFunButton* main = fun->MainButton(); main != nullptr && main->Icon) {
+        main->Icon->SetSprite(engine::SpriteRegistry::Bug);
+        main->Icon->SetColor(Gold);
+    }
     return fun->GetSceneObject().AddComponent<SkillButtonDragger>();
 }
 
 void BuildTouchPage(SceneObject& root, ControlsForm& form) {
     SceneObject* page = Stretched(root, "MobileSettingsForm");
-    SceneObject* bar = TopBar(*page, form, "controls_title_touch", 1800.0F);
+    SceneObject* bar = TopBar(*page, form, "controls_title_touch", 1800.0F, 500.0F);
 
     // The camera's tie distance, with the sign of what the camera follows beside it.
     Localised(*Element(*bar, "CameraCaption", {0.5F, 0.5F}, {-60.0F, 28.0F}, {460.0F, 50.0F}),
@@ -111,7 +117,7 @@ void BuildTouchPage(SceneObject& root, ControlsForm& form) {
     swapButton->toggleOffTarget = offGroup->AddComponent<engine::CanvasGroup>();
     Localised(*offGroup, "controls_hand_right", 38.0F, TextMain, true);
 
-    Localised(*Element(*page, "Hint", {0.5F, 1.0F}, {0.0F, -200.0F}, {1500.0F, 60.0F}), "controls_touch_hint", 32.0F,
+    Localised(*Element(*page, "Hint", {0.5F, 1.0F}, {0.0F, -200.0F}, {1800.0F, 60.0F}), "controls_touch_hint", 28.0F,
               TextDim, false);
 
     SceneObject* right = Stretched(*page, "RightHandControlsPanel");
@@ -153,7 +159,7 @@ void BuildTouchPage(SceneObject& root, ControlsForm& form) {
 
 void BuildKeyboardPage(SceneObject& root, ControlsForm& form) {
     SceneObject* page = Stretched(root, "KeyboardAndMouseSettingsForm");
-    TopBar(*page, form, "controls_title_keyboard", 1000.0F);
+    TopBar(*page, form, "controls_title_keyboard", 1000.0F, 800.0F);
     const std::vector<KeyboardAndMouseSettingsForm::LegendRow> rows =
         KeyboardAndMouseSettingsForm::Legend(KeyboardAndMouseSettings{});
     const float rowHeight = 64.0F;
@@ -175,7 +181,7 @@ void BuildKeyboardPage(SceneObject& root, ControlsForm& form) {
 
 void BuildGamepadPage(SceneObject& root, ControlsForm& form) {
     SceneObject* page = Stretched(root, "GamepadSettingsForm");
-    TopBar(*page, form, "controls_title_gamepad", 1000.0F);
+    TopBar(*page, form, "controls_title_gamepad", 1000.0F, 800.0F);
     SceneObject* panel = Element(*page, "Panel", {0.5F, 1.0F}, {0.0F, -260.0F}, {1000.0F, 120.0F});
     Fill(*panel, PanelColor, engine::SpriteRegistry::RoundedPanel);
     Localised(*Stretched(*panel, "Text", 16.0F), "controls_gamepad_none", 36.0F, TextMain, false);
