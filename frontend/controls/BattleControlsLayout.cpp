@@ -16,7 +16,8 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vector2;
 
-constexpr float JoystickSize = 346.0F;
+// The smallest size the resizer allows: the layout shows its defaults as they are.
+constexpr float JoystickSize = 400.0F;
 constexpr float KnobSize = 130.0F;
 
 SceneObject* Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
@@ -47,8 +48,12 @@ VirtualJoystickResizer* BuildControlsJoystick(SceneObject& panel, const std::str
     SceneObject* frame = Element(panel, name, anchor, position, {JoystickSize, JoystickSize});
     auto* resizer = frame->AddComponent<VirtualJoystickResizer>();
     resizer->isLeftHandSide = leftHand;
-    // The resized square sits at its home in the placed frame.
-    SceneObject* target = Element(*frame, "Target", {0.5F, 0.5F}, {}, {JoystickSize, JoystickSize});
+    // The resized square keeps the corner opposite the grab corner (top-left on the right hand,
+    // top-right on the left) in place: its pivot sits there, so the grab's distance from the
+    // pivot is the size.
+    const Vector2 fixedCorner = leftHand ? Vector2{0.0F, 0.0F} : Vector2{1.0F, 0.0F};
+    SceneObject* target = Element(*frame, "Target", fixedCorner, {}, {JoystickSize, JoystickSize});
+    target->GetComponent<engine::RectTransform>()->SetPivot(fixedCorner);
     resizer->resizeTarget = target->GetComponent<engine::RectTransform>();
     SceneObject* area = Stretched(*target, "Joystick");
     Picture(*area, engine::SpriteRegistry::White, Color::Clear(), true);
