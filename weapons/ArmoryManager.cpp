@@ -153,6 +153,9 @@ bool ArmoryManager::Refuse(const ArmoryObjectData& shot) {
     return true;
 }
 
+// The settings preview's bug has the Negative id: its shots and their ends never reach the room.
+bool ArmoryManager::StaysOnThisClient(const ObjectId& ownerId) { return ownerId == ObjectId::Negative(); }
+
 void ArmoryManager::RegisterArmoryObject(PoolObject<ArmoryObjectData>* shot, bool fromNetwork) {
     ArmoryObjectData& record = shot->Original;
     ObjectId id;
@@ -166,7 +169,7 @@ void ArmoryManager::RegisterArmoryObject(PoolObject<ArmoryObjectData>* shot, boo
     } else {
         id = GenerateId();
         record.SetId(id);
-        if (NetworkActivated() && extension_ != nullptr) {
+        if (NetworkActivated() && extension_ != nullptr && !StaysOnThisClient(record.OwnerId())) {
             extension_->SendCreateArmoryObjectData(record.UData());
         }
     }
@@ -262,7 +265,10 @@ void ArmoryManager::ChangeArmoryObjectState(PoolObject<ArmoryObjectState>* end, 
     if (fromNetwork) {
         ChangeState(end->Original);
     } else if (NetworkActivated() && extension_ != nullptr) {
-        extension_->SendArmoryObjectStateData(end->Original.UData());
+        const ArmoryObject* object = Find(end->Original.Id());
+        if (object == nullptr || !StaysOnThisClient(object->OwnerId())) {
+            extension_->SendArmoryObjectStateData(end->Original.UData());
+        }
     }
     end->Return();
 }

@@ -67,6 +67,8 @@ public:
     std::size_t ObjectCount() const { return objects_.size() + pending_.size(); }
     std::size_t ArmoryCount() const { return armories_.size(); }
     std::int32_t CurrentId() const { return currentId; }
+    // Shots of this owner and their ends are never broadcast.
+    static bool StaysOnThisClient(const ObjectId& ownerId);
 
 private:
     struct Entry {

@@ -16,7 +16,8 @@ using engine::Color;
 using engine::SceneObject;
 using engine::Vector2;
 
-constexpr float JoystickSize = 346.0F;
+// The smallest size the resizer allows: the layout shows its defaults as they are.
+constexpr float JoystickSize = 400.0F;
 constexpr float KnobSize = 130.0F;
 
 SceneObject* Element(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size) {
@@ -39,14 +40,20 @@ engine::Image* Picture(SceneObject& object, std::string_view sprite, Color color
     return image;
 }
 
+} // namespace
+
 // A joystick held by its resizer; the resizer's rectangle is the square that is sized.
-VirtualJoystickResizer* Joystick(SceneObject& panel, const std::string& name, Vector2 anchor, Vector2 position,
+VirtualJoystickResizer* BuildControlsJoystick(SceneObject& panel, const std::string& name, Vector2 anchor, Vector2 position,
                                  JoystickType type, bool leftHand) {
     SceneObject* frame = Element(panel, name, anchor, position, {JoystickSize, JoystickSize});
     auto* resizer = frame->AddComponent<VirtualJoystickResizer>();
     resizer->isLeftHandSide = leftHand;
-    // The resized square sits at its home in the placed frame.
-    SceneObject* target = Element(*frame, "Target", {0.5F, 0.5F}, {}, {JoystickSize, JoystickSize});
+    // The resized square keeps the corner opposite the grab corner (top-left on the right hand,
+    // top-right on the left) in place: its pivot sits there, so the grab's distance from the
+    // pivot is the size.
+    const Vector2 fixedCorner = leftHand ? Vector2{0.0F, 0.0F} : Vector2{1.0F, 0.0F};
+    SceneObject* target = Element(*frame, "Target", fixedCorner, {}, {JoystickSize, JoystickSize});
+    target->GetComponent<engine::RectTransform>()->SetPivot(fixedCorner);
     resizer->resizeTarget = target->GetComponent<engine::RectTransform>();
     SceneObject* area = Stretched(*target, "Joystick");
     Picture(*area, engine::SpriteRegistry::White, Color::Clear(), true);
@@ -77,7 +84,7 @@ VirtualJoystickResizer* Joystick(SceneObject& panel, const std::string& name, Ve
     return resizer;
 }
 
-AbilitiesFun* Fan(SceneObject& panel, Vector2 anchor, Vector2 position) {
+AbilitiesFun* BuildAbilitiesFun(SceneObject& panel, Vector2 anchor, Vector2 position) {
     SceneObject* object = Element(panel, "AbilitiesFun", anchor, position, {150.0F, 150.0F});
     auto* fun = object->AddComponent<AbilitiesFun>();
     fun->Radius = 170.0F;
@@ -115,8 +122,6 @@ AbilitiesFun* Fan(SceneObject& panel, Vector2 anchor, Vector2 position) {
     return fun;
 }
 
-} // namespace
-
 BattleControlsUIHolder* BuildBattleControls(SceneObject& screen) {
     SceneObject* root = Stretched(screen, "BattleControls");
     auto* holder = root->AddComponent<BattleControlsUIHolder>();
@@ -129,13 +134,13 @@ BattleControlsUIHolder* BuildBattleControls(SceneObject& screen) {
     mobile->RightHandControlsPanel = right;
     mobile->LeftHandControlsPanel = left;
     // Right hand: the fire joystick and the fan on the right, the move joystick on the left.
-    mobile->RightHandMoveJoystick = Joystick(*right, "MoveJoystick", {0.0F, 0.0F}, {260.0F, 250.0F}, JoystickType::Move, false);
-    mobile->RightHandFireJoystick = Joystick(*right, "FireJoystick", {1.0F, 0.0F}, {-260.0F, 250.0F}, JoystickType::Fire, false);
-    mobile->RightHandAbilitiesFun = Fan(*right, {1.0F, 0.5F}, {-626.0F, -240.0F});
-    mobile->LeftHandMoveJoystick = Joystick(*left, "MoveJoystick", {1.0F, 0.0F}, {-260.0F, 250.0F}, JoystickType::Move, true);
-    mobile->LeftHandFireJoystick = Joystick(*left, "FireJoystick", {0.0F, 0.0F}, {260.0F, 250.0F}, JoystickType::Fire, true);
+    mobile->RightHandMoveJoystick = BuildControlsJoystick(*right, "MoveJoystick", {0.0F, 0.0F}, {260.0F, 250.0F}, JoystickType::Move, false);
+    mobile->RightHandFireJoystick = BuildControlsJoystick(*right, "FireJoystick", {1.0F, 0.0F}, {-260.0F, 250.0F}, JoystickType::Fire, false);
+    mobile->RightHandAbilitiesFun = BuildAbilitiesFun(*right, {1.0F, 0.5F}, {-626.0F, -240.0F});
+    mobile->LeftHandMoveJoystick = BuildControlsJoystick(*left, "MoveJoystick", {1.0F, 0.0F}, {-260.0F, 250.0F}, JoystickType::Move, true);
+    mobile->LeftHandFireJoystick = BuildControlsJoystick(*left, "FireJoystick", {0.0F, 0.0F}, {260.0F, 250.0F}, JoystickType::Fire, true);
     // The left fan mirrors the stored position.
-    mobile->LeftHandAbilitiesFun = Fan(*left, {0.0F, 0.5F}, {626.0F, -240.0F});
+    mobile->LeftHandAbilitiesFun = BuildAbilitiesFun(*left, {0.0F, 0.5F}, {626.0F, -240.0F});
 
     SceneObject* keyboard = Stretched(*root, "BattleKeyboardAndMouseControlsUI");
     holder->battleMobileControlsUi = mobile;

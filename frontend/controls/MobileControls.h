@@ -28,6 +28,9 @@ public:
     std::size_t JoystickCount() const { return joysticks.size(); }
     std::size_t ButtonCount() const { return buttons.size(); }
     bool HasJoystick(const IJoystickSource& joystick) const;
+    // The registered sources in registration order.
+    const IJoystickSource* JoystickAt(std::size_t index) const { return joysticks.at(index).joystick; }
+    const IAbilityButtonSource* ButtonAt(std::size_t index) const { return buttons.at(index).button; }
 
 private:
     struct JoystickLink {

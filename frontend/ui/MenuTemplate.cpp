@@ -20,7 +20,7 @@
 #include "frontend/ui/BodiesSelectSlotView.h"
 #include "frontend/ui/BodiesSelectView.h"
 #include "frontend/ui/ButtonLanguage.h"
-#include "frontend/ui/ControlsForm.h"
+#include "frontend/ui/ControlsLayout.h"
 #include "frontend/ui/LanguageManagerAgent.h"
 #include "frontend/ui/LiveBackground.h"
 #include "frontend/ui/LiveBackgroundStrip.h"
@@ -524,19 +524,7 @@ void BuildSelectBody(SceneObject& canvas, MenuManager& menu) {
     menu.Forms.emplace_back(select);
 }
 
-void BuildControls(SceneObject& canvas, MenuManager& menu) {
-    ControlsForm* controls = FormObject<ControlsForm>(canvas, "ControlsForm");
-    controls->IsEscapeHandler = true;
-    SceneObject& root = controls->GetSceneObject();
-    SceneObject* panel = Element(root, "Panel", {0.5F, 0.5F}, {0.0F, 0.0F}, {1000.0F, 440.0F});
-    Fill(*panel, PanelColor, engine::SpriteRegistry::RoundedPanel);
-    Localised(*Element(*panel, "Title", {0.5F, 1.0F}, {0.0F, -80.0F}, {900.0F, 80.0F}), "settings_title", 54.0F,
-              TextMain, true);
-    SceneObject* back = ButtonObject(*panel, "BackButton", {0.5F, 0.0F}, {0.0F, 100.0F}, {420.0F, 110.0F}, "btn_back",
-                                     ButtonMuted, TextMain, 44.0F);
-    OnClick(*back, [controls] { controls->Close(); });
-    menu.Forms.emplace_back(controls);
-}
+void BuildControls(SceneObject& canvas, MenuManager& menu) { ControlsLayout::Build(canvas, menu); }
 
 // One dialog layout: message, buttons (caption key and handler) and, when asked, a countdown.
 struct DialogButton {

@@ -297,6 +297,23 @@ TEST_F(HolderTest, TheOverlayFollowsTheSchemeAndRegistersBothSidesOnce) {
     EXPECT_FALSE(evolution) << "unsubscribed";
 }
 
+TEST_F(HolderTest, TheTouchOverlayRegistersFireMoveAndFanRightThenLeft) {
+    holder->Activate(&player);
+    BattleMobileControlsUI& touch = *holder->battleMobileControlsUi;
+    MobileControls& scheme = *Touch();
+    ASSERT_EQ(scheme.JoystickCount(), 4U);
+    ASSERT_EQ(scheme.ButtonCount(), 2U);
+    const IJoystickSource* joysticks[] = {touch.RightHandFireJoystick->joystick.Get(),
+                                          touch.RightHandMoveJoystick->joystick.Get(),
+                                          touch.LeftHandFireJoystick->joystick.Get(),
+                                          touch.LeftHandMoveJoystick->joystick.Get()};
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(scheme.JoystickAt(i), joysticks[i]) << i;
+    }
+    EXPECT_EQ(scheme.ButtonAt(0), touch.RightHandAbilitiesFun->MainButton());
+    EXPECT_EQ(scheme.ButtonAt(1), touch.LeftHandAbilitiesFun->MainButton());
+}
+
 TEST_F(HolderTest, WithoutAPlayerNothingIsShown) {
     holder->Activate(nullptr);
     EXPECT_EQ(Shown(), "none");

@@ -156,6 +156,17 @@ TEST_F(ArmoryManagerTest, ALocalEndIsAppliedAndBroadcastOnceAndTheSameEndArrivin
     EXPECT_EQ(bullet->EndPosition().y, 7.0F);
 }
 
+TEST_F(ArmoryManagerTest, ShotsOfTheSettingsPreviewAndTheirEndsStayOnThisClient) {
+    registry->RegisterArmoryObject(Shot(0, ObjectId::Negative()), false);
+    ArmoryObject* bullet = registry->Find({7, 1});
+    ASSERT_NE(bullet, nullptr);
+    EXPECT_TRUE(bullet->IsActive());
+    bullet->ThrowEndReason(ArmoryObjectStateType::Deactivate);
+    EXPECT_FALSE(bullet->IsActive());
+    EXPECT_TRUE(outlet.shots.empty());
+    EXPECT_TRUE(outlet.ends.empty());
+}
+
 TEST_F(ArmoryManagerTest, AReceivedInteractionMovesTheCopyToItsPointAndSendsNothing) {
     registry->RegisterArmoryObject(Received(0, {3, 9}, {3, 1}, 3), true);
     PoolObject<ArmoryObjectState>* end = End({3, 9}, ArmoryObjectStateType::Interaction);
