@@ -19,7 +19,10 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
+#include "battle/evolution/EvolutionUpgrade.h"
+#include "frontend/controls/BattleControlsUIHolder.h"
 #include "frontend/controls/ControlsManager.h"
+#include "frontend/ui/EvolutionFeed.h"
 #include "frontend/services/AdsManager.h"
 #include "frontend/services/AnaliticsManager.h"
 #include "frontend/ui/BattleFrontend.h"
@@ -80,6 +83,67 @@ void WireTestPanel() {
         OnBattle([value](::GameManager& battle) { battle.SetLocalPlayerInvulnerable(value); });
     };
     ops.Exit = [] { engine::Application::RequestQuit(); };
+    ops.SetControlsType = [](PlayerControlsType type) { ControlsManager::SetControlsType(type); };
+}
+
+// A bot takes one of the options its evolution offers.
+class BotEvolution final : public IAiEvolution {
+public:
+    int OfferedOptions(BattlePlayer& player) override {
+        const EvolutionProgress progress = Progress(player);
+        return progress.EvolutionUpgrade ? static_cast<int>(progress.EvolutionUpgrade->AvailableUpgrades().size()) : 0;
+    }
+    void ApplyOption(BattlePlayer& player, int index) override {
+        const EvolutionProgress progress = Progress(player);
+        if (progress.EvolutionUpgrade && index >= 0 &&
+            index < static_cast<int>(progress.EvolutionUpgrade->AvailableUpgrades().size())) {
+            progress.EvolutionUpgrade->Evaluate(progress.EvolutionUpgrade->AvailableUpgrades()[static_cast<std::size_t>(index)]);
+        }
+    }
+
+private:
+    static EvolutionProgress Progress(BattlePlayer& player) {
+        const EvolutionManager* evolution = EvolutionManager::Instance();
+        return evolution != nullptr ? evolution->GetEvolutionProgress(player) : EvolutionProgress{};
+    }
+};
+
+// The battle screen's upgrade bar, the controls overlay's refill and the bots read evolution here.
+void WireEvolutionReaders() {
+    EvolutionFeed::Current() = {
+        []() -> IPlayerEvolutionProvider* {
+            PlayersManager* players = PlayersManager::Instance();
+            return players != nullptr ? players->LocalBattlePlayer() : nullptr;
+        },
+        [](const void* owner, const EvolutionFeed::Listener& listener) {
+            if (EvolutionManager* evolution = EvolutionManager::Instance()) {
+                evolution->Subscribe(owner, listener);
+            }
+        },
+        [](const void* owner) {
+            if (EvolutionManager* evolution = EvolutionManager::Instance()) {
+                evolution->Unsubscribe(owner);
+            }
+        },
+        [](const IPlayerEvolutionProvider& player) {
+            const EvolutionManager* evolution = EvolutionManager::Instance();
+            return evolution != nullptr ? evolution->GetEvolutionProgress(player) : EvolutionProgress{};
+        }};
+    BattleControlsUIHolder::Links& links = BattleControlsUIHolder::BattleLinks();
+    links.SubscribeEvolution = [](const void* owner, std::function<void()> listener) {
+        if (EvolutionManager* evolution = EvolutionManager::Instance()) {
+            evolution->Subscribe(owner, listener);
+        }
+    };
+    links.UnsubscribeEvolution = [](const void* owner) {
+        if (EvolutionManager* evolution = EvolutionManager::Instance()) {
+            evolution->Unsubscribe(owner);
+        }
+    };
+    static BotEvolution bots;
+    if (AiManager* manager = AiManager::Instance()) {
+        manager->SetEvolution(&bots);
+    }
 }
 
 // The local player's evolution after every change, for the end-to-end checks.
@@ -239,6 +303,7 @@ void Game::Initialize() {
         return players != nullptr ? players->GetLockedTypes() : evolution.GetUnavailableTypes();
     });
     AiManager::Activate();
+    WireEvolutionReaders();
     MenuManager::Create();
     MenuManager::SetLoginHandler([] {
         if (Game* game = Instance()) {
