@@ -1,10 +1,10 @@
 #include "battle/GameManager.h"
 
 #include "battle/BattleLayers.h"
-#include "battle/evolution/EvolutionManager.h"
-#include "battle/players/BattlePlayer.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/arena/Map.h"
+#include "battle/evolution/EvolutionManager.h"
+#include "battle/players/BattlePlayer.h"
 #include "battle/view/BugBodySkin.h"
 #include "core/Exceptions.h"
 #include "core/GameDataView.h"
@@ -668,8 +668,7 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
     }
 }
 
-void GameManager::ProcessVictimState(const BattlePlayer& victim, const KillData& kill,
-                                     const KillLogData& line) {
+void GameManager::ProcessVictimState(const BattlePlayer& victim, const KillData& kill, const KillLogData& line) {
     switch (victim.BugControlType()) {
     case BugControlType::AI:
         roomLink_->Data().AddPlayerDeathPoint(victim.Id());

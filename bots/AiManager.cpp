@@ -122,11 +122,10 @@ void AiManager::UnregisterAiPlayer(const ObjectId& id) {
 
 void AiManager::AddToPendingRespawn(AiPlayer& bot, bool instant) {
     const ::AiSettings& settings = bot.Settings();
-    bot.PendingTime =
-        instant ? 0.0F
-                : GameTime() + engine::Random::Range(settings.MinRespawnPendingTime,
-                                                     std::max(settings.MinRespawnPendingTime,
-                                                              settings.MaxRespawnPendingTime));
+    bot.PendingTime = instant ? 0.0F
+                              : GameTime() + engine::Random::Range(settings.MinRespawnPendingTime,
+                                                                   std::max(settings.MinRespawnPendingTime,
+                                                                            settings.MaxRespawnPendingTime));
     if (!Contains(pendingList_, bot)) {
         pendingList_.emplace_back(&bot);
     }

@@ -80,13 +80,20 @@ float AngleBetween(engine::Vector2 a, engine::Vector2 b) {
 
 const char* MoveStateName(AiPlayer::MoveState state) {
     switch (state) {
-    case AiPlayer::MoveState::None: return "None";
-    case AiPlayer::MoveState::Retreating: return "Retreating";
-    case AiPlayer::MoveState::Following: return "Following";
-    case AiPlayer::MoveState::Strafe: return "Strafe";
-    case AiPlayer::MoveState::Stay: return "Stay";
-    case AiPlayer::MoveState::Hunting: return "Hunting";
-    case AiPlayer::MoveState::KeepingDistance: return "KeepingDistance";
+    case AiPlayer::MoveState::None:
+        return "None";
+    case AiPlayer::MoveState::Retreating:
+        return "Retreating";
+    case AiPlayer::MoveState::Following:
+        return "Following";
+    case AiPlayer::MoveState::Strafe:
+        return "Strafe";
+    case AiPlayer::MoveState::Stay:
+        return "Stay";
+    case AiPlayer::MoveState::Hunting:
+        return "Hunting";
+    case AiPlayer::MoveState::KeepingDistance:
+        return "KeepingDistance";
     }
     return "None";
 }
@@ -209,8 +216,8 @@ void AiPlayer::SetSettings(const SettingsType& settings) {
 
 // ---- the indicator check ----
 
-AiPlayer::Indicators AiPlayer::Evaluate(const AiSettings& s, const SelfView& self, std::span<const Candidate> candidates,
-                                        std::vector<TargetSettings>& weights) {
+AiPlayer::Indicators AiPlayer::Evaluate(const AiSettings& s, const SelfView& self,
+                                        std::span<const Candidate> candidates, std::vector<TargetSettings>& weights) {
     Indicators out;
     weights.clear();
     for (const Candidate& c : candidates) {
@@ -376,7 +383,8 @@ void AiPlayer::CheckIndicators() {
         const float length = d.Magnitude();
         if (length > 0.0F) {
             const engine::Vector2 direction = d / length;
-            c.behindSmoke = static_cast<bool>(physics.Raycast(self.position, direction, length, VisibilityObstacleMask));
+            c.behindSmoke =
+                static_cast<bool>(physics.Raycast(self.position, direction, length, VisibilityObstacleMask));
             c.behindObstacle = static_cast<bool>(physics.Raycast(self.position, direction, length, ObstaclesMask));
         }
         candidates_.push_back(c);
@@ -426,7 +434,8 @@ void AiPlayer::MakeDecision() {
             OnFireAxis(0, aim.Normalized(), 0.0F);
             BugBodySkin* skin = BodySkin();
             if (mainArmoryProvider_->GetFireType() == ArmoryFireType::Semi &&
-                mainArmoryProvider_->GetArmoryActivityProgress() >= 1.0F && skin != nullptr && skin->weapon != nullptr) {
+                mainArmoryProvider_->GetArmoryActivityProgress() >= 1.0F && skin != nullptr &&
+                skin->weapon != nullptr) {
                 const engine::Vector3 up = skin->weapon->Up();
                 if (AngleBetween(aim, {up.x, up.y}) < settings_.MinimalAimSemiShootAngle) {
                     OnFireDeactivate(0);
@@ -584,8 +593,9 @@ void AiPlayer::ProcessMoveState() {
             }
             NavigationSystem* navigation = NavigationSystem::Instance();
             const engine::Vector2 goal =
-                navigation != nullptr ? navigation->GetNearPointByDirection(flags_.retreatDirection, settings_.StrafeRange)
-                                      : flags_.retreatDirection * settings_.StrafeRange;
+                navigation != nullptr
+                    ? navigation->GetNearPointByDirection(flags_.retreatDirection, settings_.StrafeRange)
+                    : flags_.retreatDirection * settings_.StrafeRange;
             FindPath(goal, flags_.retreatDirection);
         }
         break;

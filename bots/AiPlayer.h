@@ -21,7 +21,7 @@ class PlayerBodyCollider;
 namespace engine {
 class Collider2D;
 class SceneObject;
-}
+} // namespace engine
 
 // A bot of this client, simulated here like the local player. Every CheckTargetIntervalTime it
 // weighs the players in reach and sets its flags; every frame it aims, fires, uses its ability and
@@ -30,7 +30,15 @@ class AiPlayer : public BattlePlayer {
 public:
     using SettingsType = std::pair<::BodyType, AiDifficultType>;
 
-    enum class MoveState { None = 0, Retreating = 1, Following = 2, Strafe = 3, Stay = 4, Hunting = 5, KeepingDistance = 6 };
+    enum class MoveState {
+        None = 0,
+        Retreating = 1,
+        Following = 2,
+        Strafe = 3,
+        Stay = 4,
+        Hunting = 5,
+        KeepingDistance = 6
+    };
 
     struct TargetSettings {
         float Weight = 0.0F;

@@ -38,8 +38,12 @@ public:
     // The input side. An output may unregister the outputs while it runs (a death unbinds the
     // controls), so each is called through a copy; the player's small callbacks copy without
     // allocating.
-    void OnMoveAxisChanged(int cellId, engine::Vector2 axis, float value) { Call(moveAxisChanged_, cellId, axis, value); }
-    void OnFireAxisChanged(int cellId, engine::Vector2 axis, float value) { Call(fireAxisChanged_, cellId, axis, value); }
+    void OnMoveAxisChanged(int cellId, engine::Vector2 axis, float value) {
+        Call(moveAxisChanged_, cellId, axis, value);
+    }
+    void OnFireAxisChanged(int cellId, engine::Vector2 axis, float value) {
+        Call(fireAxisChanged_, cellId, axis, value);
+    }
     void OnMoveActionActivated(int cellId) { Call(moveActionActivated_, cellId); }
     void OnMoveActionDeactivate(int cellId) { Call(moveActionDeactivated_, cellId); }
     void OnFireActionActivated(int cellId) { Call(fireActionActivated_, cellId); }

@@ -37,7 +37,8 @@ public:
     void AddState(const std::string& name, float lengthSeconds, bool loop = false, Clip clip = nullptr);
     // From "" means from any state (never into the state it is already in). With exitAtEnd the
     // transition is only taken once the state has played through (normalised time at least 1).
-    void AddTransition(const std::string& from, const std::string& to, Condition condition = {}, bool exitAtEnd = false);
+    void AddTransition(const std::string& from, const std::string& to, Condition condition = {},
+                       bool exitAtEnd = false);
 
     void SetTrigger(const std::string& name) { SetTrigger(StringToHash(name)); }
     void SetTrigger(std::uint32_t hash);

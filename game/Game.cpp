@@ -1,11 +1,12 @@
 #include "game/Game.h"
 
-#include "battle/players/LocalPlayer.h"
-#include "battle/evolution/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/camera/CameraSettings.h"
+#include "battle/evolution/EvolutionManager.h"
+#include "battle/evolution/EvolutionUpgrade.h"
+#include "battle/players/LocalPlayer.h"
 #include "bots/AiManager.h"
 #include "core/Exceptions.h"
 #include "core/LoadingProgressManager.h"
@@ -19,13 +20,12 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
-#include "battle/evolution/EvolutionUpgrade.h"
 #include "frontend/controls/BattleControlsUIHolder.h"
 #include "frontend/controls/ControlsManager.h"
-#include "frontend/ui/EvolutionFeed.h"
 #include "frontend/services/AdsManager.h"
 #include "frontend/services/AnaliticsManager.h"
 #include "frontend/ui/BattleFrontend.h"
+#include "frontend/ui/EvolutionFeed.h"
 #include "frontend/ui/LanguageManager.h"
 #include "frontend/ui/LoadingForm.h"
 #include "frontend/ui/LoginForm.h"
@@ -97,7 +97,8 @@ public:
         const EvolutionProgress progress = Progress(player);
         if (progress.EvolutionUpgrade && index >= 0 &&
             index < static_cast<int>(progress.EvolutionUpgrade->AvailableUpgrades().size())) {
-            progress.EvolutionUpgrade->Evaluate(progress.EvolutionUpgrade->AvailableUpgrades()[static_cast<std::size_t>(index)]);
+            progress.EvolutionUpgrade->Evaluate(
+                progress.EvolutionUpgrade->AvailableUpgrades()[static_cast<std::size_t>(index)]);
         }
     }
 
@@ -110,25 +111,25 @@ private:
 
 // The battle screen's upgrade bar, the controls overlay's refill and the bots read evolution here.
 void WireEvolutionReaders() {
-    EvolutionFeed::Current() = {
-        []() -> IPlayerEvolutionProvider* {
-            PlayersManager* players = PlayersManager::Instance();
-            return players != nullptr ? players->LocalBattlePlayer() : nullptr;
-        },
-        [](const void* owner, const EvolutionFeed::Listener& listener) {
-            if (EvolutionManager* evolution = EvolutionManager::Instance()) {
-                evolution->Subscribe(owner, listener);
-            }
-        },
-        [](const void* owner) {
-            if (EvolutionManager* evolution = EvolutionManager::Instance()) {
-                evolution->Unsubscribe(owner);
-            }
-        },
-        [](const IPlayerEvolutionProvider& player) {
-            const EvolutionManager* evolution = EvolutionManager::Instance();
-            return evolution != nullptr ? evolution->GetEvolutionProgress(player) : EvolutionProgress{};
-        }};
+    EvolutionFeed::Current() = {[]() -> IPlayerEvolutionProvider* {
+                                    PlayersManager* players = PlayersManager::Instance();
+                                    return players != nullptr ? players->LocalBattlePlayer() : nullptr;
+                                },
+                                [](const void* owner, const EvolutionFeed::Listener& listener) {
+                                    if (EvolutionManager* evolution = EvolutionManager::Instance()) {
+                                        evolution->Subscribe(owner, listener);
+                                    }
+                                },
+                                [](const void* owner) {
+                                    if (EvolutionManager* evolution = EvolutionManager::Instance()) {
+                                        evolution->Unsubscribe(owner);
+                                    }
+                                },
+                                [](const IPlayerEvolutionProvider& player) {
+                                    const EvolutionManager* evolution = EvolutionManager::Instance();
+                                    return evolution != nullptr ? evolution->GetEvolutionProgress(player)
+                                                                : EvolutionProgress{};
+                                }};
     BattleControlsUIHolder::Links& links = BattleControlsUIHolder::BattleLinks();
     links.SubscribeEvolution = [](const void* owner, std::function<void()> listener) {
         if (EvolutionManager* evolution = EvolutionManager::Instance()) {

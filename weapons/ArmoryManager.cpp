@@ -95,7 +95,8 @@ void ArmoryManager::RegisterArmory(IPlayerArmoryProvider& player, Armory& armory
 }
 
 void ArmoryManager::UnregisterArmory(Armory& armory) {
-    std::erase_if(armories_, [&armory](const auto& entry) { return entry.first.Get() == &armory || !entry.first.IsValid(); });
+    std::erase_if(armories_,
+                  [&armory](const auto& entry) { return entry.first.Get() == &armory || !entry.first.IsValid(); });
 }
 
 void ArmoryManager::LinkGameManager(IArmoryManagerExtension* extension) {
@@ -290,7 +291,8 @@ void ArmoryManager::DeactivateAttachedArmoryObjects(const ObjectId& targetId, st
     for (auto* list : {&objects_, &pending_}) {
         for (std::size_t i = 0; i < list->size(); ++i) {
             ArmoryObject* object = (*list)[i].object.Get();
-            if (object != nullptr && object->IsActive() && object->TargetId() == targetId && object->Id == armoryObjectId) {
+            if (object != nullptr && object->IsActive() && object->TargetId() == targetId &&
+                object->Id == armoryObjectId) {
                 object->ForcedPredeactivate();
             }
         }

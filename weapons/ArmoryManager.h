@@ -60,7 +60,8 @@ public:
     ArmoryObject* CreateArmoryObject(std::int32_t armoryObjectId, engine::Vector2 position, engine::Vector2 direction);
     void ChangeState(const ArmoryObjectState& end);
     void DeactivateAttachedArmoryObjects(const ObjectId& targetId, std::int32_t armoryObjectId);
-    bool CheckAttachedArmoryObject(const ObjectId& ownerId, const ObjectId& targetId, std::int32_t armoryObjectId) const;
+    bool CheckAttachedArmoryObject(const ObjectId& ownerId, const ObjectId& targetId,
+                                   std::int32_t armoryObjectId) const;
 
     // The registered object under an id (ended ones until the next pass), or null.
     ArmoryObject* Find(const ObjectId& id) const;

@@ -2,10 +2,10 @@
 
 #include "network/records/ArmoryObjectData.h"
 
-#include "battle/evolution/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/IBattleArmory.h"
 #include "battle/IMountedArmory.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/players/PlayerModifiers.h"
 #include "battle/players/PlayersManager.h"
 #include "battle/view/BugBodySkin.h"
@@ -291,7 +291,9 @@ void BattlePlayer::SetPlayerStateData(StateRecord* record) {
     }
 }
 
-void BattlePlayer::Respawn(engine::Vector2 spawnPoint) { GetTransform().SetPosition({spawnPoint.x, spawnPoint.y, 0.0F}); }
+void BattlePlayer::Respawn(engine::Vector2 spawnPoint) {
+    GetTransform().SetPosition({spawnPoint.x, spawnPoint.y, 0.0F});
+}
 
 void BattlePlayer::SetDead(bool ignoreDeathSpecialEffect) {
     // An effect may detach itself while it ends.
@@ -358,10 +360,9 @@ void BattlePlayer::SetType(::BodyType type) {
 }
 
 void BattlePlayer::SetSkin(int skinId) {
-    const BugBodySkin* prototype =
-        skinId >= 0 && skinId <= static_cast<int>(::BodyType::Terminator)
-            ? ResourcesManager::GetSkin<BugBodySkin>(static_cast<::BodyType>(skinId))
-            : nullptr;
+    const BugBodySkin* prototype = skinId >= 0 && skinId <= static_cast<int>(::BodyType::Terminator)
+                                       ? ResourcesManager::GetSkin<BugBodySkin>(static_cast<::BodyType>(skinId))
+                                       : nullptr;
     const engine::Template* origin = prototype != nullptr ? prototype->GetSceneObject().Origin() : nullptr;
     if (origin == nullptr) {
         engine::Log::Error("BattlePlayer: the skin " + std::to_string(skinId) + " has no template: the skin is kept");

@@ -100,8 +100,8 @@ void PlayersManager::RegisterBattlePlayer(const NetworkUser& user) {
     case BugControlType::LocalPlayer:
         player = Instantiate(ResourcesManager::GetPlayer<LocalPlayer>());
         if (player != nullptr) {
-            const std::string name = UserDataStorage::IsActive() ? UserDataStorage::Instance().Nickname()
-                                                                 : user.Nickname();
+            const std::string name =
+                UserDataStorage::IsActive() ? UserDataStorage::Instance().Nickname() : user.Nickname();
             player->FillState(user.PlayerId(), name, BugControlType::LocalPlayer);
             localBattlePlayer_ = player;
         }

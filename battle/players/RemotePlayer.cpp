@@ -145,6 +145,7 @@ void RemotePlayer::StepFrame() {
     SetTransform(position, body, weapon);
     // Every replayed step of a moving copy, so that end-to-end checks can see the smoothing.
     if (engine::Trace::IsOpen() && (position - before).SqrMagnitude() > 1e-10F) {
-        engine::Trace::Write("remote_step", {{"id", {Id().NetworkId(), Id().LocalId()}}, {"position", {position.x, position.y}}});
+        engine::Trace::Write("remote_step",
+                             {{"id", {Id().NetworkId(), Id().LocalId()}}, {"position", {position.x, position.y}}});
     }
 }

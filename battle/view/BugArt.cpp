@@ -274,12 +274,15 @@ void PaintShared() {
     int w = std::max(3, static_cast<int>(std::round(0.33F * BugArt::LifeBarScaleX * Ppu)));
     int h = static_cast<int>(std::round(BugArt::LifeBarHeight * Ppu));
     SpritePainter back(w, h);
-    back.FillRoundedRect(0.0F, 0.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h), 0.0F, Color{0.05F, 0.05F, 0.07F, 0.85F});
-    back.FillRoundedRect(0.0F, 1.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h) - 2.0F, 0.0F, Color{0.2F, 0.2F, 0.24F, 0.9F});
+    back.FillRoundedRect(0.0F, 0.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h), 0.0F,
+                         Color{0.05F, 0.05F, 0.07F, 0.85F});
+    back.FillRoundedRect(0.0F, 1.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h) - 2.0F, 0.0F,
+                         Color{0.2F, 0.2F, 0.24F, 0.9F});
     engine::SpriteRegistry::Shared().Register(std::string(BugArt::SpriteFolder) + "lifebar_back", back.ToSurface());
     SpritePainter fill(w, h);
     fill.FillRoundedRect(0.0F, 1.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h) - 2.0F, 0.0F, Color::White());
-    fill.FillRoundedRect(0.0F, 1.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h) * 0.3F, 0.0F, Color{1.0F, 1.0F, 1.0F, 0.6F});
+    fill.FillRoundedRect(0.0F, 1.0F, static_cast<float>(w) - 1.0F, static_cast<float>(h) * 0.3F, 0.0F,
+                         Color{1.0F, 1.0F, 1.0F, 0.6F});
     engine::SpriteRegistry::Shared().Register(std::string(BugArt::SpriteFolder) + "lifebar_fill", fill.ToSurface());
 
     int m = static_cast<int>(0.6F * Ppu);

@@ -7,10 +7,10 @@
 // frames, with nothing pumping the queues (the menus) and in a round at 60 fps; resident memory
 // at the start and the end. 60 simulated seconds by default; BUGARENA_SOAK_SECONDS=600 gives the
 // ten-minute figure.
-#include "battle/evolution/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "core/LoadingProgressManager.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"

@@ -31,7 +31,8 @@ float Oscillator(ClipSynth::Wave wave, double phase) {
 } // namespace
 
 ClipSynth::ClipSynth(float seconds, int sampleRate, std::uint32_t seed)
-    : sampleRate_(sampleRate), noiseState_(seed == 0 ? 1U : seed),
+    : sampleRate_(sampleRate),
+      noiseState_(seed == 0 ? 1U : seed),
       mix_(static_cast<std::size_t>(std::max(0.0F, seconds) * static_cast<float>(sampleRate)), 0.0F) {}
 
 ClipSynth& ClipSynth::Add(const Voice& voice) {
@@ -58,7 +59,8 @@ ClipSynth& ClipSynth::Add(const Voice& voice) {
         } else {
             sample = Oscillator(voice.wave, phase);
         }
-        float level = voice.envelope.attack > 0.0F ? std::min(1.0F, static_cast<float>(t) / voice.envelope.attack) : 1.0F;
+        float level =
+            voice.envelope.attack > 0.0F ? std::min(1.0F, static_cast<float>(t) / voice.envelope.attack) : 1.0F;
         level *= std::exp(-voice.envelope.decay * static_cast<float>(t));
         const auto left = static_cast<float>(static_cast<double>(count - 1 - i) / rate);
         if (left < TailSeconds) {
@@ -86,8 +88,6 @@ AudioClip ClipSynth::Build(std::string name) const {
     return clip;
 }
 
-float ClipSynth::MidiToHz(int midiNote) {
-    return 440.0F * std::pow(2.0F, static_cast<float>(midiNote - 69) / 12.0F);
-}
+float ClipSynth::MidiToHz(int midiNote) { return 440.0F * std::pow(2.0F, static_cast<float>(midiNote - 69) / 12.0F); }
 
 } // namespace engine

@@ -11,7 +11,8 @@ double NullAudioBackend::Now() { return Time::UnscaledTimeSinceStart(); }
 
 VoiceId NullAudioBackend::Play(const AudioClip& clip, bool loop) {
     // Finished voices are forgotten here, so the map stays as small as what still sounds.
-    std::erase_if(voices_, [this](const auto& entry) { return !Sounding(entry.second) && entry.second.pausedAt < 0.0; });
+    std::erase_if(voices_,
+                  [this](const auto& entry) { return !Sounding(entry.second) && entry.second.pausedAt < 0.0; });
     const VoiceId id = next_++;
     Voice voice;
     voice.length = clip.Length();

@@ -63,13 +63,15 @@ Mix_Chunk* SdlMixerAudioBackend::ChunkOf(const AudioClip& clip) {
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, format, static_cast<Uint8>(channels), frequency) < 0) {
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, clip.sampleRate, format, static_cast<Uint8>(channels), frequency) <
+        0) {
         return nullptr;
     }
     auto converted = std::make_unique<Converted>();
     const auto sourceBytes = static_cast<int>(clip.samples.size() * sizeof(std::int16_t));
     cvt.len = sourceBytes;
-    converted->bytes.resize(static_cast<std::size_t>(sourceBytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)));
+    converted->bytes.resize(static_cast<std::size_t>(sourceBytes) *
+                            static_cast<std::size_t>(std::max(1, cvt.len_mult)));
     std::memcpy(converted->bytes.data(), clip.samples.data(), static_cast<std::size_t>(sourceBytes));
     if (cvt.needed != 0) {
         cvt.buf = converted->bytes.data();
@@ -176,7 +178,8 @@ void SdlMixerAudioBackend::SetGain(VoiceId voice, float volume, float pan) {
     // Balance: both sides at full level in the centre, the far side fading out towards an edge.
     const float right = std::clamp(1.0F + found->second.pan, 0.0F, 1.0F);
     const float left = std::clamp(1.0F - found->second.pan, 0.0F, 1.0F);
-    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(left * 255.0F)), static_cast<Uint8>(std::lround(right * 255.0F)));
+    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(left * 255.0F)),
+                   static_cast<Uint8>(std::lround(right * 255.0F)));
 }
 
 float SdlMixerAudioBackend::Volume(VoiceId voice) const {

@@ -55,7 +55,8 @@ State& Current() {
 double Now() { return Time::RealtimeSinceStartup(); }
 
 void Request(std::weak_ptr<InterstitialAd::Shared> interstitial, std::weak_ptr<RewardBasedVideoAd::Shared> video) {
-    Current().pending.push_back({Now() + Current().settings.loadDelaySeconds, std::move(interstitial), std::move(video)});
+    Current().pending.push_back(
+        {Now() + Current().settings.loadDelaySeconds, std::move(interstitial), std::move(video)});
 }
 
 void Deliver(const Pending& answer) {
@@ -160,7 +161,8 @@ void MobileAds::Update() {
     for (const Pending& answer : due) {
         Deliver(answer);
     }
-    if (state.showing && state.settings.autoCloseSeconds >= 0.0 && now - state.showing->since >= state.settings.autoCloseSeconds) {
+    if (state.showing && state.settings.autoCloseSeconds >= 0.0 &&
+        now - state.showing->since >= state.settings.autoCloseSeconds) {
         EndShowing(false);
     }
 }
@@ -178,7 +180,8 @@ void MobileAds::ResetForTests() {
     video.shared_->loaded = false;
 }
 
-InterstitialAd::InterstitialAd(std::string adUnitId) : adUnitId_(std::move(adUnitId)), shared_(std::make_shared<Shared>()) {
+InterstitialAd::InterstitialAd(std::string adUnitId)
+    : adUnitId_(std::move(adUnitId)), shared_(std::make_shared<Shared>()) {
     shared_->owner = this;
 }
 

@@ -7,7 +7,8 @@ void AudioManagerBase::Initialize() {
     if (audioManagerHelper) {
         return;
     }
-    audioManagerHelper = std::make_unique<AudioManagerHelper>(GetSceneObject(), AudioSourceSettings, [this] { FillState(); });
+    audioManagerHelper =
+        std::make_unique<AudioManagerHelper>(GetSceneObject(), AudioSourceSettings, [this] { FillState(); });
     if (UserDataStorage::IsActive()) {
         UserDataStorage::Instance().Subscribe(this, [this] { audioManagerHelper->ProcessModel(); });
     }

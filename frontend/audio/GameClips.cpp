@@ -14,7 +14,8 @@ void Put(ClipSynth& synth, std::string_view name) {
     engine::AudioClipRegistry::Shared().Register(synth.Build(std::string(name)));
 }
 
-void Short(std::string_view name, float seconds, std::initializer_list<ClipSynth::Voice> voices, std::uint32_t seed = 1) {
+void Short(std::string_view name, float seconds, std::initializer_list<ClipSynth::Voice> voices,
+           std::uint32_t seed = 1) {
     ClipSynth synth(seconds, engine::AudioClip::DefaultSampleRate, seed);
     for (const ClipSynth::Voice& voice : voices) {
         synth.Add(voice);
@@ -107,8 +108,7 @@ void GameClips::Register() {
            {Wave::Square, 0.2F, 0.1F, 1000.0F, 1000.0F, 0.2F, {0.001F, 10.0F}},
            {Wave::Square, 0.4F, 0.1F, 1000.0F, 1000.0F, 0.2F, {0.001F, 10.0F}},
            {Wave::Square, 0.6F, 0.2F, 1500.0F, 1500.0F, 0.25F, {0.001F, 6.0F}}});
-    Short(AbilityToxicSmoke, 0.9F,
-          {{Wave::Noise, 0.0F, 0.9F, 600.0F, 250.0F, 0.4F, {0.15F, 2.0F}}}, 12);
+    Short(AbilityToxicSmoke, 0.9F, {{Wave::Noise, 0.0F, 0.9F, 600.0F, 250.0F, 0.4F, {0.15F, 2.0F}}}, 12);
     Short(Hit, 0.12F,
           {{Wave::Square, 0.0F, 0.1F, 400.0F, 150.0F, 0.3F, {0.001F, 25.0F}},
            {Wave::Noise, 0.0F, 0.05F, 3000.0F, 3000.0F, 0.2F, {0.001F, 60.0F}}},
@@ -132,14 +132,56 @@ void GameClips::Register() {
 
     // Menu: a calm arpeggio in A minor over a slow bass, 32 steps of 0.25 s.
     Music(MenuMusic, 0.25F, 32, Wave::Triangle,
-          {{0, 69, 2}, {2, 72, 2}, {4, 76, 2}, {6, 72, 2}, {8, 65, 2}, {10, 69, 2}, {12, 72, 2}, {14, 69, 2},
-           {16, 67, 2}, {18, 71, 2}, {20, 74, 2}, {22, 71, 2}, {24, 64, 2}, {26, 68, 2}, {28, 71, 2}, {30, 76, 2}},
+          {{0, 69, 2},
+           {2, 72, 2},
+           {4, 76, 2},
+           {6, 72, 2},
+           {8, 65, 2},
+           {10, 69, 2},
+           {12, 72, 2},
+           {14, 69, 2},
+           {16, 67, 2},
+           {18, 71, 2},
+           {20, 74, 2},
+           {22, 71, 2},
+           {24, 64, 2},
+           {26, 68, 2},
+           {28, 71, 2},
+           {30, 76, 2}},
           {{0, 45, 8}, {8, 41, 8}, {16, 43, 8}, {24, 40, 8}}, false);
     // Battle: a driving square lead over pulsing bass and a beat, 32 steps of 0.15 s.
     Music(BattleMusic, 0.15F, 32, Wave::Square,
-          {{0, 64, 1}, {1, 64, 1}, {2, 67, 2}, {4, 64, 1}, {6, 62, 2}, {8, 60, 2}, {10, 62, 2}, {12, 64, 4},
-           {16, 64, 1}, {17, 64, 1}, {18, 67, 2}, {20, 69, 2}, {22, 67, 2}, {24, 64, 2}, {26, 62, 2}, {28, 60, 4}},
-          {{0, 40, 2}, {2, 40, 2}, {4, 40, 2}, {6, 40, 2}, {8, 36, 2}, {10, 36, 2}, {12, 38, 2}, {14, 38, 2},
-           {16, 40, 2}, {18, 40, 2}, {20, 40, 2}, {22, 40, 2}, {24, 36, 2}, {26, 36, 2}, {28, 38, 2}, {30, 38, 2}},
+          {{0, 64, 1},
+           {1, 64, 1},
+           {2, 67, 2},
+           {4, 64, 1},
+           {6, 62, 2},
+           {8, 60, 2},
+           {10, 62, 2},
+           {12, 64, 4},
+           {16, 64, 1},
+           {17, 64, 1},
+           {18, 67, 2},
+           {20, 69, 2},
+           {22, 67, 2},
+           {24, 64, 2},
+           {26, 62, 2},
+           {28, 60, 4}},
+          {{0, 40, 2},
+           {2, 40, 2},
+           {4, 40, 2},
+           {6, 40, 2},
+           {8, 36, 2},
+           {10, 36, 2},
+           {12, 38, 2},
+           {14, 38, 2},
+           {16, 40, 2},
+           {18, 40, 2},
+           {20, 40, 2},
+           {22, 40, 2},
+           {24, 36, 2},
+           {26, 36, 2},
+           {28, 38, 2},
+           {30, 38, 2}},
           true);
 }

@@ -2,9 +2,9 @@
 
 #include "core/ResourcesManager.h"
 #include "engine/SceneObject.h"
+#include "frontend/controls/ArmoryHandle.h"
 #include "frontend/controls/ControlsManager.h"
 #include "frontend/controls/MobileControls.h"
-#include "frontend/controls/ArmoryHandle.h"
 
 void AbilitiesFunButton::FillState(IArmoryProvider* ability) {
     // Keeping the old ability would fire a hidden one, after a body change one of the old body.

@@ -43,8 +43,8 @@ engine::Image* Picture(SceneObject& object, std::string_view sprite, Color color
 } // namespace
 
 // A joystick held by its resizer; the resizer's rectangle is the square that is sized.
-VirtualJoystickResizer* BuildControlsJoystick(SceneObject& panel, const std::string& name, Vector2 anchor, Vector2 position,
-                                 JoystickType type, bool leftHand) {
+VirtualJoystickResizer* BuildControlsJoystick(SceneObject& panel, const std::string& name, Vector2 anchor,
+                                              Vector2 position, JoystickType type, bool leftHand) {
     SceneObject* frame = Element(panel, name, anchor, position, {JoystickSize, JoystickSize});
     auto* resizer = frame->AddComponent<VirtualJoystickResizer>();
     resizer->isLeftHandSide = leftHand;
@@ -95,8 +95,8 @@ AbilitiesFun* BuildAbilitiesFun(SceneObject& panel, Vector2 anchor, Vector2 posi
     constexpr int RingButtons = 5;
     for (int i = 0; i <= RingButtons; ++i) {
         const float size = i == 0 ? 150.0F : 110.0F;
-        SceneObject* buttonObject =
-            Element(*object, i == 0 ? "MainButton" : "AbilityButton" + std::to_string(i), {0.5F, 0.5F}, {}, {size, size});
+        SceneObject* buttonObject = Element(*object, i == 0 ? "MainButton" : "AbilityButton" + std::to_string(i),
+                                            {0.5F, 0.5F}, {}, {size, size});
         Picture(*buttonObject, engine::SpriteRegistry::Circle, Color::Rgb(24, 33, 54, 220), true);
         if (i > 0) {
             buttonObject->AddComponent<engine::CanvasGroup>()->SetAlpha(0.0F);
@@ -134,11 +134,15 @@ BattleControlsUIHolder* BuildBattleControls(SceneObject& screen) {
     mobile->RightHandControlsPanel = right;
     mobile->LeftHandControlsPanel = left;
     // Right hand: the fire joystick and the fan on the right, the move joystick on the left.
-    mobile->RightHandMoveJoystick = BuildControlsJoystick(*right, "MoveJoystick", {0.0F, 0.0F}, {260.0F, 250.0F}, JoystickType::Move, false);
-    mobile->RightHandFireJoystick = BuildControlsJoystick(*right, "FireJoystick", {1.0F, 0.0F}, {-260.0F, 250.0F}, JoystickType::Fire, false);
+    mobile->RightHandMoveJoystick =
+        BuildControlsJoystick(*right, "MoveJoystick", {0.0F, 0.0F}, {260.0F, 250.0F}, JoystickType::Move, false);
+    mobile->RightHandFireJoystick =
+        BuildControlsJoystick(*right, "FireJoystick", {1.0F, 0.0F}, {-260.0F, 250.0F}, JoystickType::Fire, false);
     mobile->RightHandAbilitiesFun = BuildAbilitiesFun(*right, {1.0F, 0.5F}, {-626.0F, -240.0F});
-    mobile->LeftHandMoveJoystick = BuildControlsJoystick(*left, "MoveJoystick", {1.0F, 0.0F}, {-260.0F, 250.0F}, JoystickType::Move, true);
-    mobile->LeftHandFireJoystick = BuildControlsJoystick(*left, "FireJoystick", {0.0F, 0.0F}, {260.0F, 250.0F}, JoystickType::Fire, true);
+    mobile->LeftHandMoveJoystick =
+        BuildControlsJoystick(*left, "MoveJoystick", {1.0F, 0.0F}, {-260.0F, 250.0F}, JoystickType::Move, true);
+    mobile->LeftHandFireJoystick =
+        BuildControlsJoystick(*left, "FireJoystick", {0.0F, 0.0F}, {260.0F, 250.0F}, JoystickType::Fire, true);
     // The left fan mirrors the stored position.
     mobile->LeftHandAbilitiesFun = BuildAbilitiesFun(*left, {0.0F, 0.5F}, {626.0F, -240.0F});
 

@@ -72,7 +72,7 @@ void BattleControlsUIHolder::OnControlsChanged() {
     case PlayerControlsType::Gamepad:
         break;
     }
-    engine::Trace::Write("controls_overlay", {{"overlay", chosen == nullptr                          ? "none"
+    engine::Trace::Write("controls_overlay", {{"overlay", chosen == nullptr                        ? "none"
                                                           : chosen == battleMobileControlsUi.Get() ? "touch"
                                                                                                    : "keyboard"}});
     shownForType_ = true;

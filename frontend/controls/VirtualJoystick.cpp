@@ -1,12 +1,12 @@
 #include "frontend/controls/VirtualJoystick.h"
 
 #include "engine/SceneObject.h"
-#include "frontend/controls/ControlsManager.h"
-#include "frontend/controls/MobileControls.h"
 #include "engine/Time.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/UiGeometry.h"
 #include "frontend/controls/ArmoryHandle.h"
+#include "frontend/controls/ControlsManager.h"
+#include "frontend/controls/MobileControls.h"
 
 #include <cmath>
 

@@ -48,8 +48,8 @@ void VirtualJoystickResizer::ResizeTargetAndSetColor(float size) {
     resizeTarget->SetSizeDelta({size, size});
     engine::Image* back = joystick ? joystick->joystickBackImage.Get() : nullptr;
     if (back != nullptr) {
-        const float alpha = std::clamp((minAlpha / maxAlpha) * (1.0F - (size - minSize) / (maxSize - minSize)),
-                                       minAlpha, maxAlpha);
+        const float alpha =
+            std::clamp((minAlpha / maxAlpha) * (1.0F - (size - minSize) / (maxSize - minSize)), minAlpha, maxAlpha);
         engine::Color color = back->GetColor();
         color.a = alpha;
         back->SetColor(color);
@@ -62,8 +62,8 @@ void VirtualJoystickResizer::OnBeginDrag(engine::PointerEventData& eventData) {
     }
     engine::Rect rect = resizeTarget->ScreenRect();
     // Screen y runs down: the top edge is rect.y.
-    const engine::Vector2 corner = isLeftHandSide ? engine::Vector2{rect.x + rect.width, rect.y}
-                                                  : engine::Vector2{rect.x, rect.y};
+    const engine::Vector2 corner =
+        isLeftHandSide ? engine::Vector2{rect.x + rect.width, rect.y} : engine::Vector2{rect.x, rect.y};
     dragDifference = eventData.position - corner;
 }
 

@@ -79,12 +79,15 @@ void AdsManager::AttachVideoListeners() {
     auto keep = [this](auto& event, int id) {
         videoListeners.emplace_back([&event](int listener) { event.RemoveListener(listener); }, id);
     };
-    keep(video.OnAdLoaded, video.OnAdLoaded.AddListener([] { engine::Log::Info("HandleRewardBasedVideoLoaded event received"); }));
+    keep(video.OnAdLoaded,
+         video.OnAdLoaded.AddListener([] { engine::Log::Info("HandleRewardBasedVideoLoaded event received"); }));
     keep(video.OnAdFailedToLoad, video.OnAdFailedToLoad.AddListener([](const std::string& message) {
         engine::Log::Info("HandleRewardBasedVideoFailedToLoad event received with message: " + message);
     }));
-    keep(video.OnAdOpening, video.OnAdOpening.AddListener([] { engine::Log::Info("HandleRewardBasedVideoOpened event received"); }));
-    keep(video.OnAdStarted, video.OnAdStarted.AddListener([] { engine::Log::Info("HandleRewardBasedVideoStarted event received"); }));
+    keep(video.OnAdOpening,
+         video.OnAdOpening.AddListener([] { engine::Log::Info("HandleRewardBasedVideoOpened event received"); }));
+    keep(video.OnAdStarted,
+         video.OnAdStarted.AddListener([] { engine::Log::Info("HandleRewardBasedVideoStarted event received"); }));
     keep(video.OnAdRewarded, video.OnAdRewarded.AddListener([this](const engine::Reward& reward) {
         engine::Log::Info("HandleRewardBasedVideoRewarded event received for " + FormatAmount(reward.Amount) + " " +
                           reward.Type);

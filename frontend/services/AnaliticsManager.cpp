@@ -5,7 +5,8 @@
 #include "engine/services/AnalyticsService.h"
 
 AnaliticsManager& AnaliticsManager::Activate() {
-    AnaliticsManager& manager = Install(std::make_unique<AnaliticsManager>(), "AnaliticsManager", " is already active.");
+    AnaliticsManager& manager =
+        Install(std::make_unique<AnaliticsManager>(), "AnaliticsManager", " is already active.");
     manager.Initialize(false);
     return manager;
 }

@@ -1,8 +1,8 @@
 #include "frontend/ui/AdOverlay.h"
 
-#include "engine/ui/BackKey.h"
 #include "engine/Handle.h"
 #include "engine/SceneObject.h"
+#include "engine/ui/BackKey.h"
 
 #include <utility>
 

@@ -20,7 +20,8 @@ namespace {
 constexpr float EntrySize = 72.0F;
 
 // An entry's object: its icon as a button.
-AiSystemBarItem* MakeEntry(engine::SceneObject& parent, AiSystemForm& form, const std::string& name, engine::Vector2 at) {
+AiSystemBarItem* MakeEntry(engine::SceneObject& parent, AiSystemForm& form, const std::string& name,
+                           engine::Vector2 at) {
     engine::SceneObject* object = Element(parent, name, {0.0F, 1.0F}, at, {EntrySize, EntrySize});
     auto* item = object->AddComponent<AiSystemBarItem>();
     item->Image = Fill(*object, ButtonMuted, {}, true);

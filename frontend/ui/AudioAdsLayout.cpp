@@ -97,7 +97,8 @@ SoundSource* UiSound(SceneObject& object, std::string_view clip) {
 }
 
 SceneObject* Button(SceneObject& parent, const std::string& name, Vector2 anchor, Vector2 position, Vector2 size,
-                    const std::string& key, Color color, Color textColor, float fontSize, std::function<void()> action) {
+                    const std::string& key, Color color, Color textColor, float fontSize,
+                    std::function<void()> action) {
     SceneObject* object = Element(parent, name, anchor, position, size);
     engine::Image* face = Fill(*object, color, engine::SpriteRegistry::RoundedPanel, true);
     Localised(*Stretched(*object, "Caption", 8.0F), key, fontSize, textColor, true);
@@ -113,9 +114,8 @@ SceneObject* Button(SceneObject& parent, const std::string& name, Vector2 anchor
 // One group of the fan: a mute toggle whose cross shows while that sound is muted.
 engine::CanvasGroup* MuteToggle(SceneObject& fan, const std::string& name, int index, const std::string& key,
                                 bool isMusic) {
-    SceneObject* group =
-        Element(fan, name + "Group", {1.0F, 1.0F}, {FanX, FanTop - FanStep * static_cast<float>(index + 1)},
-                {260.0F, 110.0F});
+    SceneObject* group = Element(fan, name + "Group", {1.0F, 1.0F},
+                                 {FanX, FanTop - FanStep * static_cast<float>(index + 1)}, {260.0F, 110.0F});
     auto* canvasGroup = group->AddComponent<engine::CanvasGroup>();
     SceneObject* object = Stretched(*group, name);
     engine::Image* face = Fill(*object, ButtonMuted, engine::SpriteRegistry::RoundedPanel, true);

@@ -1,9 +1,9 @@
 #include "frontend/ui/BattleIcons.h"
 
-#include "engine/render/SpritePainter.h"
-#include "engine/render/SpriteRegistry.h"
 #include "core/tables/ArmoryDataConfig.h"
 #include "core/tables/ModifiersDataConfig.h"
+#include "engine/render/SpritePainter.h"
+#include "engine/render/SpriteRegistry.h"
 
 #include <array>
 #include <cmath>

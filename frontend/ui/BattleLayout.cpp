@@ -74,8 +74,8 @@ void BuildFeedRow(SceneObject& root) {
     item->SystemMessage = SystemColor;
     item->leftText = Label(*Element(root, "Left", {0.5F, 0.5F}, {-160.0F, 0.0F}, {250.0F, 50.0F}), "", 30.0F,
                            PlayerColor, true, TextAnchor::MiddleRight);
-    item->icon = Fill(*Element(root, "Icon", {0.5F, 0.5F}, {0.0F, 0.0F}, {40.0F, 40.0F}), Color::White(),
-                      BattleIcons::KillIcon);
+    item->icon =
+        Fill(*Element(root, "Icon", {0.5F, 0.5F}, {0.0F, 0.0F}, {40.0F, 40.0F}), Color::White(), BattleIcons::KillIcon);
     item->rightText = Label(*Element(root, "Right", {0.5F, 0.5F}, {160.0F, 0.0F}, {250.0F, 50.0F}), "", 30.0F,
                             PlayerColor, true, TextAnchor::MiddleLeft);
     item->group = group;
@@ -103,12 +103,12 @@ void BuildScoreRow(SceneObject& root) {
     root.AddComponent<engine::RectTransform>()->Place({0.5F, 1.0F}, {0.0F, -25.0F}, {420.0F, 50.0F});
     auto* item = root.AddComponent<ScoreBoardItem>();
     item->background = Fill(*Stretched(root, "Back"), RowOdd, engine::SpriteRegistry::White);
-    item->txPlace = Label(*Element(root, "Place", {0.0F, 0.5F}, {36.0F, 0.0F}, {60.0F, 46.0F}), "", 30.0F,
-                          PlayerColor, true);
-    item->txName = Label(*Element(root, "Name", {0.0F, 0.5F}, {210.0F, 0.0F}, {270.0F, 46.0F}), "", 30.0F,
-                         PlayerColor, false, TextAnchor::MiddleLeft);
-    item->txKills = Label(*Element(root, "Kills", {1.0F, 0.5F}, {-40.0F, 0.0F}, {70.0F, 46.0F}), "", 30.0F,
-                          PlayerColor, true);
+    item->txPlace =
+        Label(*Element(root, "Place", {0.0F, 0.5F}, {36.0F, 0.0F}, {60.0F, 46.0F}), "", 30.0F, PlayerColor, true);
+    item->txName = Label(*Element(root, "Name", {0.0F, 0.5F}, {210.0F, 0.0F}, {270.0F, 46.0F}), "", 30.0F, PlayerColor,
+                         false, TextAnchor::MiddleLeft);
+    item->txKills =
+        Label(*Element(root, "Kills", {1.0F, 0.5F}, {-40.0F, 0.0F}, {70.0F, 46.0F}), "", 30.0F, PlayerColor, true);
 }
 
 ScoreBoard* BuildScoreBoard(SceneObject& panel, Vector2 anchor, Vector2 position) {
@@ -219,12 +219,12 @@ void BuildBattleForm(SceneObject& canvas, MenuManager& menu) {
     auto* timer = clock->AddComponent<BattleTimer>();
     timer->TimerType = BattleTimer::TimeType::Battle;
     timer->isBlinking = true;
-    timer->Minutes = Label(*Element(*clock, "Minutes", {0.5F, 0.5F}, {-50.0F, 0.0F}, {90.0F, 80.0F}), "00", 52.0F,
-                           TextMain, true);
-    timer->Devider = Label(*Element(*clock, "Devider", {0.5F, 0.5F}, {0.0F, 4.0F}, {20.0F, 80.0F}), ":", 52.0F,
-                           TextMain, true);
-    timer->Seconds = Label(*Element(*clock, "Seconds", {0.5F, 0.5F}, {50.0F, 0.0F}, {90.0F, 80.0F}), "00", 52.0F,
-                           TextMain, true);
+    timer->Minutes =
+        Label(*Element(*clock, "Minutes", {0.5F, 0.5F}, {-50.0F, 0.0F}, {90.0F, 80.0F}), "00", 52.0F, TextMain, true);
+    timer->Devider =
+        Label(*Element(*clock, "Devider", {0.5F, 0.5F}, {0.0F, 4.0F}, {20.0F, 80.0F}), ":", 52.0F, TextMain, true);
+    timer->Seconds =
+        Label(*Element(*clock, "Seconds", {0.5F, 0.5F}, {50.0F, 0.0F}, {90.0F, 80.0F}), "00", 52.0F, TextMain, true);
     timer->cGroup = group;
     auto* blink = clock->AddComponent<ScriptedAnimation>();
     blink->Steps = {StepOf(0.25F, 0.0F, 1.0F), StepOf(0.25F, 1.0F, 0.0F)};
@@ -292,13 +292,13 @@ void BuildResultRow(SceneObject& root) {
     root.AddComponent<engine::RectTransform>()->Place({0.5F, 1.0F}, {0.0F, -40.0F}, {820.0F, 80.0F});
     auto* item = root.AddComponent<ResultScoreBoardItem>();
     item->background = Fill(*Stretched(root, "Back"), RowOdd, engine::SpriteRegistry::White);
-    item->txPlace = Label(*Element(root, "Place", {0.0F, 0.5F}, {50.0F, 0.0F}, {80.0F, 70.0F}), "", 40.0F,
-                          PlayerColor, false);
+    item->txPlace =
+        Label(*Element(root, "Place", {0.0F, 0.5F}, {50.0F, 0.0F}, {80.0F, 70.0F}), "", 40.0F, PlayerColor, false);
     item->imgType = Fill(*Element(root, "Type", {0.0F, 0.5F}, {135.0F, 0.0F}, {64.0F, 64.0F}), Color::White());
-    item->txName = Label(*Element(root, "Name", {0.0F, 0.5F}, {420.0F, 0.0F}, {500.0F, 70.0F}), "", 40.0F,
-                         PlayerColor, false, TextAnchor::MiddleLeft);
-    item->txKills = Label(*Element(root, "Kills", {1.0F, 0.5F}, {-60.0F, 0.0F}, {100.0F, 70.0F}), "", 40.0F,
-                          PlayerColor, false);
+    item->txName = Label(*Element(root, "Name", {0.0F, 0.5F}, {420.0F, 0.0F}, {500.0F, 70.0F}), "", 40.0F, PlayerColor,
+                         false, TextAnchor::MiddleLeft);
+    item->txKills =
+        Label(*Element(root, "Kills", {1.0F, 0.5F}, {-60.0F, 0.0F}, {100.0F, 70.0F}), "", 40.0F, PlayerColor, false);
 }
 
 ResultScoreBoard* BuildResultTable(SceneObject& root, Vector2 anchor, Vector2 position) {
@@ -307,10 +307,10 @@ ResultScoreBoard* BuildResultTable(SceneObject& root, Vector2 anchor, Vector2 po
     SceneObject* header = Element(*frame, "Columns", {0.5F, 1.0F}, {0.0F, -36.0F}, {820.0F, 56.0F});
     Localised(*Element(*header, "Place", {0.0F, 0.5F}, {50.0F, 0.0F}, {90.0F, 50.0F}), "result_place", 26.0F, TextDim,
               false);
-    Localised(*Element(*header, "Name", {0.0F, 0.5F}, {420.0F, 0.0F}, {500.0F, 50.0F}), "result_player", 26.0F,
-              TextDim, false, TextAnchor::MiddleLeft);
-    Localised(*Element(*header, "Kills", {1.0F, 0.5F}, {-60.0F, 0.0F}, {140.0F, 50.0F}), "result_kills", 26.0F,
-              TextDim, false);
+    Localised(*Element(*header, "Name", {0.0F, 0.5F}, {420.0F, 0.0F}, {500.0F, 50.0F}), "result_player", 26.0F, TextDim,
+              false, TextAnchor::MiddleLeft);
+    Localised(*Element(*header, "Kills", {1.0F, 0.5F}, {-60.0F, 0.0F}, {140.0F, 50.0F}), "result_kills", 26.0F, TextDim,
+              false);
     SceneObject* content = Element(*frame, "Content", {0.5F, 1.0F}, {0.0F, -352.0F}, {820.0F, 570.0F});
     auto* table = content->AddComponent<ResultScoreBoard>();
     table->OddItemColor = RowOdd;
@@ -401,8 +401,8 @@ void BuildResultForm(SceneObject& canvas, MenuManager& menu) {
     SceneObject* reborn = ButtonObject(root, "RebornButton", {0.5F, 0.0F}, {0.0F, 90.0F}, {460.0F, 110.0F},
                                        "btn_reborn", Accent, AccentDark, 50.0F);
     OnClick(*reborn, [form] { form->RebornPlayer(); });
-    SceneObject* settings = ButtonObject(root, "ResultSettingsButton", {0.0F, 0.0F}, {220.0F, 90.0F},
-                                         {360.0F, 104.0F}, "btn_settings", ButtonMuted, TextMain, 38.0F);
+    SceneObject* settings = ButtonObject(root, "ResultSettingsButton", {0.0F, 0.0F}, {220.0F, 90.0F}, {360.0F, 104.0F},
+                                         "btn_settings", ButtonMuted, TextMain, 38.0F);
     OnClick(*settings, [form] { form->ShowSettingsForm(); });
     SceneObject* exit = ButtonObject(root, "ResultExitButton", {1.0F, 0.0F}, {-220.0F, 90.0F}, {360.0F, 104.0F},
                                      "btn_exit", ButtonMuted, TextMain, 38.0F);
@@ -463,12 +463,12 @@ void BattleLayout::BuildSystemForm(SceneObject& canvas, MenuManager& menu) {
     row("KillButton", "Kill", [form] { form->Kill(); });
     row("EvaluateButton", "+20 evolution points", [form] { form->Evaluate(); });
     const std::array<std::pair<BodyType, const char*>, 7> bodies{{{BodyType::Training, "Training"},
-                                                                 {BodyType::Armored, "Armored"},
-                                                                 {BodyType::Infected, "Infected"},
-                                                                 {BodyType::Turbo, "Turbo"},
-                                                                 {BodyType::Stalker, "Stalker"},
-                                                                 {BodyType::Reaper, "Reaper"},
-                                                                 {BodyType::Terminator, "Terminator"}}};
+                                                                  {BodyType::Armored, "Armored"},
+                                                                  {BodyType::Infected, "Infected"},
+                                                                  {BodyType::Turbo, "Turbo"},
+                                                                  {BodyType::Stalker, "Stalker"},
+                                                                  {BodyType::Reaper, "Reaper"},
+                                                                  {BodyType::Terminator, "Terminator"}}};
     for (std::size_t i = 0; i < bodies.size(); ++i) {
         const BodyType type = bodies[i].first;
         const float x = i % 2 == 0 ? -142.0F : 142.0F;

@@ -85,8 +85,7 @@ void BattleTimer::FillState() {
         SetVisible(true);
         isActive = true;
     }
-    const std::optional<int> whole =
-        WholeSeconds(TimerType == TimeType::Battle ? reading->Battle : reading->Warming);
+    const std::optional<int> whole = WholeSeconds(TimerType == TimeType::Battle ? reading->Battle : reading->Warming);
     if (!whole) {
         return;
     }
@@ -119,10 +118,9 @@ void BattleTimer::FillState() {
 
 void BattleTimer::ApplyBlinkValue(float value) {
     const float k = value < 0.0F ? 0.0F : (value > 1.0F ? 1.0F : value);
-    SetTextsColor({defaultColor.r + (BlinkColor.r - defaultColor.r) * k,
-                   defaultColor.g + (BlinkColor.g - defaultColor.g) * k,
-                   defaultColor.b + (BlinkColor.b - defaultColor.b) * k,
-                   defaultColor.a + (BlinkColor.a - defaultColor.a) * k});
+    SetTextsColor(
+        {defaultColor.r + (BlinkColor.r - defaultColor.r) * k, defaultColor.g + (BlinkColor.g - defaultColor.g) * k,
+         defaultColor.b + (BlinkColor.b - defaultColor.b) * k, defaultColor.a + (BlinkColor.a - defaultColor.a) * k});
 }
 
 void BattleTimer::SetTextsColor(engine::Color color) {

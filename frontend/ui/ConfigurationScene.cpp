@@ -50,7 +50,8 @@ void ConfigurationScene::SetConfigurationScene() {
         return;
     }
     const engine::SceneObject* spot = bugPosition.Get();
-    const engine::Vector3 at = spot != nullptr ? spot->GetTransform().Position() : GetSceneObject().GetTransform().Position();
+    const engine::Vector3 at =
+        spot != nullptr ? spot->GetTransform().Position() : GetSceneObject().GetTransform().Position();
     engine::SceneObject* object = prefLocalPlayer->Instantiate(&GetSceneObject(), at);
     auto* player = object != nullptr ? object->GetComponent<LocalPlayer>() : nullptr;
     if (player == nullptr) {

@@ -46,8 +46,8 @@ SceneObject* TopBar(SceneObject& page, ControlsForm& form, const char* title, fl
             f->EscapeHandler();
         }
     });
-    Localised(*Element(*bar, "Title", {0.0F, 0.5F}, {160.0F + titleWidth / 2.0F, 0.0F}, {titleWidth, 100.0F}), title, 42.0F, TextMain, true,
-              engine::TextAnchor::MiddleLeft);
+    Localised(*Element(*bar, "Title", {0.0F, 0.5F}, {160.0F + titleWidth / 2.0F, 0.0F}, {titleWidth, 100.0F}), title,
+              42.0F, TextMain, true, engine::TextAnchor::MiddleLeft);
     return bar;
 }
 
@@ -57,8 +57,8 @@ void GrabCorner(VirtualJoystickResizer& resizer, bool leftHand) {
     if (target == nullptr) {
         return;
     }
-    SceneObject* grab = Element(target->GetSceneObject(), "Grab", {leftHand ? 1.0F : 0.0F, 1.0F}, {},
-                                {GrabSize, GrabSize});
+    SceneObject* grab =
+        Element(target->GetSceneObject(), "Grab", {leftHand ? 1.0F : 0.0F, 1.0F}, {}, {GrabSize, GrabSize});
     Fill(*grab, Accent, engine::SpriteRegistry::Circle, true);
     Fill(*Element(*grab, "Icon", {0.5F, 0.5F}, {}, {48.0F, 48.0F}), AccentDark, engine::SpriteRegistry::IconPlus);
 }
@@ -97,12 +97,10 @@ void BuildTouchPage(SceneObject& root, ControlsForm& form) {
     auto* tiedButton = tied->AddComponent<TiedCameraActionButton>();
     tiedButton->ActiveColor = Accent;
     tiedButton->DisabledColor = ButtonMuted;
-    tiedButton->TiedToBug =
-        Fill(*Element(*tied, "TiedToBug", {0.5F, 0.5F}, {-45.0F, 0.0F}, {80.0F, 80.0F}), Accent,
-             engine::SpriteRegistry::Bug);
-    tiedButton->TiedToCrosshair =
-        Fill(*Element(*tied, "TiedToCrosshair", {0.5F, 0.5F}, {45.0F, 0.0F}, {70.0F, 70.0F}), ButtonMuted,
-             engine::SpriteRegistry::Ring);
+    tiedButton->TiedToBug = Fill(*Element(*tied, "TiedToBug", {0.5F, 0.5F}, {-45.0F, 0.0F}, {80.0F, 80.0F}), Accent,
+                                 engine::SpriteRegistry::Bug);
+    tiedButton->TiedToCrosshair = Fill(*Element(*tied, "TiedToCrosshair", {0.5F, 0.5F}, {45.0F, 0.0F}, {70.0F, 70.0F}),
+                                       ButtonMuted, engine::SpriteRegistry::Ring);
 
     // Swap hands: an on/off button whose "on" is the left hand.
     SceneObject* swap = Element(*bar, "SwapHandsButton", {1.0F, 0.5F}, {-260.0F, 0.0F}, {440.0F, 110.0F});
@@ -174,7 +172,8 @@ void BuildKeyboardPage(SceneObject& root, ControlsForm& form) {
                   TextMain, false, engine::TextAnchor::MiddleLeft);
         SceneObject* keyFrame = Element(*row, "Key", {1.0F, 0.5F}, {-80.0F, 0.0F}, {150.0F, rowHeight - 10.0F});
         Fill(*keyFrame, ButtonMuted, engine::SpriteRegistry::RoundedPanel);
-        keyboard->legendValues.emplace_back(Label(*Stretched(*keyFrame, "Value", 4.0F), rows[i].input, 32.0F, Gold, true));
+        keyboard->legendValues.emplace_back(
+            Label(*Stretched(*keyFrame, "Value", 4.0F), rows[i].input, 32.0F, Gold, true));
     }
     form.keyboardAndMouseSettingsForm = keyboard;
 }

@@ -74,8 +74,8 @@ void LiveBackground::Update() {
     engine::Vector3 p = background->LocalPosition();
     engine::Vector3 g = AdjustedAccelerometer();
     // Without a reading the picture settles at the centre.
-    engine::Vector2 target = Usable(g) ? engine::Vector2{g.Normalized().x * offset, g.Normalized().y * offset}
-                                       : engine::Vector2{0.0F, 0.0F};
+    engine::Vector2 target =
+        Usable(g) ? engine::Vector2{g.Normalized().x * offset, g.Normalized().y * offset} : engine::Vector2{0.0F, 0.0F};
     float factor = std::clamp(engine::Time::DeltaTime() * offsetSpeed, 0.0F, 1.0F);
     engine::Vector2 l = engine::Vector2::Lerp({p.x, p.y}, target, factor);
     engine::Vector2 next{l.x, p.y};

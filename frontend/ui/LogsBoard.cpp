@@ -1,8 +1,8 @@
 #include "frontend/ui/LogsBoard.h"
 
 #include "core/GameDataView.h"
-#include "engine/SceneObject.h"
 #include "engine/Handle.h"
+#include "engine/SceneObject.h"
 #include "frontend/ui/LogsManager.h"
 
 #include <algorithm>

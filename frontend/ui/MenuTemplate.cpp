@@ -1,8 +1,10 @@
 #include "frontend/ui/MenuTemplate.h"
 
 #include "core/tables/BodyType.h"
+#include "engine/Animator.h"
 #include "engine/Scene.h"
 #include "engine/Template.h"
+#include "engine/audio/AudioClipRegistry.h"
 #include "engine/render/SpritePainter.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/ui/Button.h"
@@ -13,6 +15,10 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "frontend/audio/GameClips.h"
+#include "frontend/audio/MusicSource.h"
+#include "frontend/audio/SoundSource.h"
+#include "frontend/ui/AudioAdsLayout.h"
 #include "frontend/ui/BattleLayout.h"
 #include "frontend/ui/BattleTimer.h"
 #include "frontend/ui/BlankForm.h"
@@ -25,17 +31,11 @@
 #include "frontend/ui/LiveBackground.h"
 #include "frontend/ui/LiveBackgroundStrip.h"
 #include "frontend/ui/LiveBackgroundStrips.h"
-#include "frontend/ui/RandomAnimation.h"
-#include "engine/Animator.h"
-#include "engine/audio/AudioClipRegistry.h"
-#include "frontend/audio/GameClips.h"
-#include "frontend/audio/MusicSource.h"
-#include "frontend/audio/SoundSource.h"
-#include "frontend/ui/AudioAdsLayout.h"
 #include "frontend/ui/LoadingForm.h"
 #include "frontend/ui/LoginForm.h"
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
+#include "frontend/ui/RandomAnimation.h"
 #include "frontend/ui/SelectBodyForm.h"
 #include "frontend/ui/TutorialAgent.h"
 #include "frontend/ui/TutorialsForm.h"
@@ -385,7 +385,8 @@ void BuildTutorialPage(SceneObject& overlay, TutorialsForm& form, const std::str
                        const char* key) {
     SceneObject* page = Element(overlay, id, {0.5F, 0.5F}, position, {1200.0F, 200.0F});
     Fill(*page, PanelColor, engine::SpriteRegistry::RoundedPanel);
-    Fill(*Element(*page, "Stripe", {0.5F, 1.0F}, {0.0F, -8.0F}, {1160.0F, 8.0F}), Accent, engine::SpriteRegistry::White);
+    Fill(*Element(*page, "Stripe", {0.5F, 1.0F}, {0.0F, -8.0F}, {1160.0F, 8.0F}), Accent,
+         engine::SpriteRegistry::White);
     SceneObject* text = Stretched(*page, "Text", 30.0F);
     Localised(*text, key, 40.0F, TextMain, true);
     text->GetComponent<engine::Text>()->SetWrap(true);

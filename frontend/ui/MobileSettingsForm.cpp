@@ -91,8 +91,8 @@ void MobileSettingsForm::Activate() {
             };
         }
     }
-    for (const auto& [dragger, mirrored] : {std::pair{RightHandAbilitiesFun.Get(), false},
-                                            std::pair{LeftHandAbilitiesFun.Get(), true}}) {
+    for (const auto& [dragger, mirrored] :
+         {std::pair{RightHandAbilitiesFun.Get(), false}, std::pair{LeftHandAbilitiesFun.Get(), true}}) {
         if (dragger != nullptr) {
             const bool left = mirrored;
             dragger->OnMoved = [self, left](engine::Vector2 position) {

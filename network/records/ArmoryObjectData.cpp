@@ -72,9 +72,7 @@ float ArmoryObjectData::GetStat(CharacteristicType type) const {
     return value != nullptr ? *value : 0.0F;
 }
 
-bool ArmoryObjectData::IsFinite() const {
-    return Finite(startPosition) && Finite(direction) && StatsAreFinite(stats);
-}
+bool ArmoryObjectData::IsFinite() const { return Finite(startPosition) && Finite(direction) && StatsAreFinite(stats); }
 
 void ArmoryObjectData::SetUData(const UArmoryObjectData& message) {
     SetId(ObjectId(message.id()));

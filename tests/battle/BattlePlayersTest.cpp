@@ -1,7 +1,6 @@
 #include "battle/GameManager.h"
 #include "battle/evolution/EvolutionManager.h"
 #include "battle/players/BattlePlayer.h"
-#include "network/records/ArmoryObjectData.h"
 #include "battle/players/LocalPlayer.h"
 #include "battle/players/PlayerModifiers.h"
 #include "battle/players/PlayerTemplates.h"
@@ -15,12 +14,13 @@
 #include "core/tables/ArmoryDataConfig.h"
 #include "core/tables/BodiesDataConfig.h"
 #include "core/tools/KestuPoolManager.h"
-#include "engine/Trace.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
+#include "engine/Trace.h"
 #include "engine/physics/Rigidbody2D.h"
 #include "network/NetworkManager.h"
 #include "network/NetworkUser.h"
+#include "network/records/ArmoryObjectData.h"
 #include "network/records/PlayerStateData.h"
 
 #include "tests/battle/PlayersTestSupport.h"
@@ -53,10 +53,9 @@ protected:
         RegisterAiPlayerTemplate();
         for (const auto& [id, row] : *ArmoryDataConfig::GetData()) {
             const int armoryId = id;
-            engine::TemplateRegistry::Register(ResourcesManager::ArmoryFolder, "Fake" + std::to_string(armoryId),
-                                               [armoryId](engine::SceneObject& root) {
-                                                   root.AddComponent<FakeArmory>()->id = armoryId;
-                                               });
+            engine::TemplateRegistry::Register(
+                ResourcesManager::ArmoryFolder, "Fake" + std::to_string(armoryId),
+                [armoryId](engine::SceneObject& root) { root.AddComponent<FakeArmory>()->id = armoryId; });
         }
         ResourcesManager::LoadResources();
         engine::Scene::Current().CreateObject("NetworkManager")->AddComponent<NetworkManager>();
@@ -419,7 +418,7 @@ TEST_F(BattlePlayersTest, TheFirstRecordPlacesTheSecondIsReplayedAndTheOvershoot
     EXPECT_FLOAT_EQ(remote->Position().x, 0.0F); // not placed: replayed
     Frame(0.01);
     EXPECT_LT(remote->Position().x, 0.5F); // no jump to the newest record
-    Frames(200, 0.01); // no new record for two seconds
+    Frames(200, 0.01);                     // no new record for two seconds
     EXPECT_NEAR(remote->Position().x, 1.9F, 1e-3F);
 }
 
@@ -431,15 +430,14 @@ TEST_F(BattlePlayersTest, ALongFrameSnapsTheRemotePlayerToItsGoal) {
     RemotePlayer* remote = Remote(ObjectId(9, 1));
     const double last = remote->LastUpdateTime();
     Frame(0.1); // longer than 1/15 s
-    const float progress = std::clamp(static_cast<float>((engine::Time::TimeSinceStart() - last) * 20.0), 0.0F, 2.0F) *
-                           0.95F;
+    const float progress =
+        std::clamp(static_cast<float>((engine::Time::TimeSinceStart() - last) * 20.0), 0.0F, 2.0F) * 0.95F;
     EXPECT_NEAR(remote->Position().x, progress, 1e-4F);
 }
 
 TEST_F(BattlePlayersTest, ARemoteDeadStateKillsTheCopyAndTheRespawnRecordShowsIt) {
     AddRemoteUser(1);
-    Players().SetPlayersStateData(
-        State(ObjectId(9, 1), {1, 1}, BattlePlayerBodyState::Idle, BodyType::Terminator));
+    Players().SetPlayersStateData(State(ObjectId(9, 1), {1, 1}, BattlePlayerBodyState::Idle, BodyType::Terminator));
     RemotePlayer* remote = Remote(ObjectId(9, 1));
     ASSERT_TRUE(remote->IsBodyActive());
     Players().SetPlayersStateData(State(ObjectId(9, 1), {1, 1}, BattlePlayerBodyState::Dead, BodyType::Terminator));
@@ -519,16 +517,20 @@ TEST_F(BattlePlayersTest, TheChangesFlagFollowsThisClientsPlayers) {
     };
     AddRemoteUser(1);
     const Step steps[] = {
-        {"the local player registers", [this] {
-             Players().RegisterBattlePlayer(NetworkUser(ObjectId(5, 1), "me", BugControlType::LocalPlayer));
-         }, true, 0},
+        {"the local player registers",
+         [this] { Players().RegisterBattlePlayer(NetworkUser(ObjectId(5, 1), "me", BugControlType::LocalPlayer)); },
+         true, 0},
         {"it takes a body", [this] { Players().PresetLocalPlayerBody(1); }, true, 1},
-        {"a new remote player", [this] {
+        {"a new remote player",
+         [this] {
              Players().SetPlayersStateData(State(ObjectId(9, 1), {0, 0}, BattlePlayerBodyState::Idle));
-         }, false, 0},
-        {"a state of the remote player", [this] {
+         },
+         false, 0},
+        {"a state of the remote player",
+         [this] {
              Players().SetPlayersStateData(State(ObjectId(9, 1), {1, 0}, BattlePlayerBodyState::Idle));
-         }, false, 0},
+         },
+         false, 0},
         {"a respawn", [this] { Players().RespawnLocalPlayer(); }, false, 0},
         {"the local type changes", [this] { Players().PresetLocalPlayerBody(2); }, true, 1},
         {"the remote player leaves", [this] { Players().UnregisterBattlePlayer(ObjectId(9, 1)); }, true, 1},

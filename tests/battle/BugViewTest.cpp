@@ -7,8 +7,8 @@
 #include "battle/view/BugShadow.h"
 #include "battle/view/Crosshair.h"
 #include "battle/view/FadingSpriteEffect.h"
-#include "battle/view/LifeBar.h"
 #include "battle/view/IFloatingNumber.h"
+#include "battle/view/LifeBar.h"
 #include "battle/view/PlayerEffects.h"
 #include "battle/view/Shadow.h"
 #include "core/ResourcesManager.h"
@@ -79,11 +79,10 @@ public:
         SceneFixture::SetUp();
         BattleSortingLayers::Define();
         BugArt::Register();
-        engine::TemplateRegistry::Register(PlayerEffects::Folder, BugArt::NumberTemplateName,
-                                           [](SceneObject& root) {
-                                               root.AddComponent<KestuPoolObject>();
-                                               root.AddComponent<ShownNumber>();
-                                           });
+        engine::TemplateRegistry::Register(PlayerEffects::Folder, BugArt::NumberTemplateName, [](SceneObject& root) {
+            root.AddComponent<KestuPoolObject>();
+            root.AddComponent<ShownNumber>();
+        });
         Frame(0.0);
         pool = engine::Scene::Current().CreateObject("Pool")->AddComponent<KestuPoolManager>();
         KestuPoolManager::SetMain(pool);

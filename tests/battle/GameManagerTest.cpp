@@ -1,19 +1,19 @@
 #include "battle/GameManager.h"
-#include "battle/evolution/EvolutionManager.h"
 #include "battle/PlayersManager.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/arena/ArenaTemplates.h"
 #include "battle/arena/Map.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/players/BattlePlayer.h"
 #include "battle/players/PlayerTemplates.h"
 #include "battle/players/RemotePlayer.h"
 #include "battle/view/BugArt.h"
 #include "bots/AiManager.h"
 #include "bots/AiPlayer.h"
-#include "core/tables/StatsModifierType.h"
-#include "core/ResourcesManager.h"
 #include "core/LoadingProgressManager.h"
+#include "core/ResourcesManager.h"
 #include "core/tables/MapsDataConfig.h"
+#include "core/tables/StatsModifierType.h"
 #include "engine/Scene.h"
 #include "network/NetworkManager.h"
 #include "network/proto/WireRules.h"
@@ -29,8 +29,8 @@
 
 #include <algorithm>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -743,9 +743,8 @@ TEST_F(TestOperationsTest, UpdatingTheTypesForcesTheLocalPlayerAndTheBotsToTheir
     std::map<const BattlePlayer*, std::vector<BodyType>> changes;
     std::vector<std::pair<BattlePlayer*, int>> listeners;
     for (BattlePlayer* player : {me, bot, remote}) {
-        listeners.emplace_back(player, player->OnTypeChanged().AddListener([&changes, player] {
-            changes[player].push_back(player->BodyType());
-        }));
+        listeners.emplace_back(player, player->OnTypeChanged().AddListener(
+                                           [&changes, player] { changes[player].push_back(player->BodyType()); }));
     }
     const BodyType mine = me->BodyType();
     battle->UpdateLocalPlayersType();

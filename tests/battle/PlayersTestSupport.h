@@ -87,8 +87,8 @@ public:
 // The battle manager as the players manager sees it: records what it is handed.
 class FakeExtension final : public IPlayersManagerExtension {
 public:
-    std::vector<std::pair<ObjectId, ObjectId>> kills;        // killer, victim
-    std::vector<std::pair<ObjectId, int>> damages;           // damager, reward
+    std::vector<std::pair<ObjectId, ObjectId>> kills; // killer, victim
+    std::vector<std::pair<ObjectId, int>> damages;    // damager, reward
     std::vector<std::pair<ObjectId, engine::Vector2>> respawns;
     std::vector<std::pair<std::string, BattleMessageType>> messages;
     std::vector<ObjectId> evolutionRegistered;

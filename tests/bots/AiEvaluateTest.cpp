@@ -65,11 +65,16 @@ TEST_F(AiEvaluateTest, TheTargetIsTheFirstStrictlyBestPositiveWeight) {
     invisible.invisible = true;
     const std::vector<Scene> scenes = {
         {"equal weights: the first in scan order", BodyType::Armored, {inRange, Player({0, 3})}, 0, 2.0F},
-        {"a later strictly better player wins", BodyType::Armored, {inRange, weakFar, [] {
-             C c = Player({0, 4});
-             c.health = 5.0F;
-             return c;
-         }()}, 2, 1.0F + 2.0F + 3.0F},
+        {"a later strictly better player wins",
+         BodyType::Armored,
+         {inRange, weakFar,
+          [] {
+              C c = Player({0, 4});
+              c.health = 5.0F;
+              return c;
+          }()},
+         2,
+         1.0F + 2.0F + 3.0F},
         {"weight 0 is never a target", BodyType::Armored, {Player({7, 0}), Player({0, 7})}, -1, 0.0F},
         {"smoke takes points off", BodyType::Armored, {smoked}, -1, 0.0F},
         {"behind a wall a non-passing weapon gives 0", BodyType::Armored, {walled}, -1, 0.0F},
@@ -234,7 +239,7 @@ TEST_F(AiEvaluateTest, TheFlagsFollowRangeReadinessAndLostHealth) {
     AiPlayer::SelfView self = Self(BodyType::Armored);
     self.hasAbility = true;
     self.abilityReady = false;
-    self.health = 100.0F;  // critical: 3 ability points, but the ability is not ready
+    self.health = 100.0F; // critical: 3 ability points, but the ability is not ready
     self.lastHp = 120.0F;
     const std::vector<C> far{Player({7, 0})};
     C close = Player({3, 0});

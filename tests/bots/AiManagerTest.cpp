@@ -14,7 +14,7 @@ class AiManagerTest : public BotSceneFixture {};
 class FakeEvolution final : public IAiEvolution {
 public:
     int options = 0;
-    std::map<std::int32_t, std::vector<int>> chosen;  // by local id
+    std::map<std::int32_t, std::vector<int>> chosen; // by local id
 
     int OfferedOptions(BattlePlayer&) override { return options; }
     void ApplyOption(BattlePlayer& player, int index) override { chosen[player.Id().LocalId()].push_back(index); }

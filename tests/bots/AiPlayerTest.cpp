@@ -34,7 +34,8 @@ protected:
     NavigationSystem* Graph() {
         engine::SceneObject* map = engine::Scene::Current().CreateObject("Map");
         auto* navigation = map->AddComponent<NavigationSystem>();
-        navigation->NavigationPoints = MakePoints({{"A", {0, 0}, {"B"}}, {"B", {4, 0}, {"A", "C"}}, {"C", {8, 0}, {"B"}}});
+        navigation->NavigationPoints =
+            MakePoints({{"A", {0, 0}, {"B"}}, {"B", {4, 0}, {"A", "C"}}, {"C", {8, 0}, {"B"}}});
         return navigation;
     }
 
@@ -231,8 +232,11 @@ TEST_F(AiPlayerTest, TheMovementStatesFollowTheirTable) {
     const Flags stressed{true, true, true, false, false, false};
     const std::vector<Case> cases = {
         {"hunting without a target asks for a random point", MoveState::Hunting, none, MoveState::Hunting, true},
-        {"hunting on a path asks nothing", MoveState::Hunting, {false, false, false, false, false, true},
-         MoveState::Hunting, false},
+        {"hunting on a path asks nothing",
+         MoveState::Hunting,
+         {false, false, false, false, false, true},
+         MoveState::Hunting,
+         false},
         {"hunting sees a far target", MoveState::Hunting, far, MoveState::Following, false},
         {"hunting engages: stay", MoveState::Hunting, inRange, MoveState::Stay, false},
         {"hunting engages: keep distance", MoveState::Hunting, close, MoveState::KeepingDistance, false},
@@ -246,8 +250,7 @@ TEST_F(AiPlayerTest, TheMovementStatesFollowTheirTable) {
         {"following loses the target", MoveState::Following, none, MoveState::Hunting, false},
         {"strafe asks for a side step and stays under fire", MoveState::Strafe, shot, MoveState::Strafe, true},
         {"strafe without fire stays", MoveState::Strafe, inRange, MoveState::Stay, true},
-        {"keeping distance asks for a point away", MoveState::KeepingDistance, close, MoveState::KeepingDistance,
-         true},
+        {"keeping distance asks for a point away", MoveState::KeepingDistance, close, MoveState::KeepingDistance, true},
         {"keeping distance no longer needed: stay", MoveState::KeepingDistance, inRange, MoveState::Stay, false},
         {"keeping distance without a target hunts and asks", MoveState::KeepingDistance, none, MoveState::Hunting,
          true},

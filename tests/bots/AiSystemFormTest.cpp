@@ -1,6 +1,6 @@
-#include "frontend/ui/AiSystemBarItem.h"
-#include "engine/ui/RectTransform.h"
 #include "frontend/ui/AiSystemForm.h"
+#include "engine/ui/RectTransform.h"
+#include "frontend/ui/AiSystemBarItem.h"
 
 #include "tests/bots/BotSceneFixture.h"
 

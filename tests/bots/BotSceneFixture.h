@@ -1,7 +1,7 @@
 #pragma once
 
-#include "battle/evolution/EvolutionManager.h"
 #include "battle/GameManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/players/PlayerModifiers.h"
 #include "battle/players/PlayerTemplates.h"
 #include "battle/players/PlayersManager.h"
@@ -64,10 +64,9 @@ protected:
         RegisterAiPlayerTemplate();
         for (const auto& [id, row] : *ArmoryDataConfig::GetData()) {
             const int armoryId = id;
-            engine::TemplateRegistry::Register(ResourcesManager::ArmoryFolder, "BotTest" + std::to_string(armoryId),
-                                               [armoryId](engine::SceneObject& root) {
-                                                   root.AddComponent<BotTestArmory>()->Id = armoryId;
-                                               });
+            engine::TemplateRegistry::Register(
+                ResourcesManager::ArmoryFolder, "BotTest" + std::to_string(armoryId),
+                [armoryId](engine::SceneObject& root) { root.AddComponent<BotTestArmory>()->Id = armoryId; });
         }
         ResourcesManager::LoadResources();
         engine::Scene::Current().CreateObject("NetworkManager")->AddComponent<NetworkManager>();
@@ -121,7 +120,9 @@ protected:
         return bot;
     }
 
-    static BotTestArmory* ArmoryOf(AiPlayer& bot, int cell) { return dynamic_cast<BotTestArmory*>(bot.GetArmory(cell)); }
+    static BotTestArmory* ArmoryOf(AiPlayer& bot, int cell) {
+        return dynamic_cast<BotTestArmory*>(bot.GetArmory(cell));
+    }
 
     int LogLines(const std::string& part) const {
         int count = 0;

@@ -2,9 +2,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -33,8 +33,8 @@ std::string Base64(const std::string& text) {
     std::string out;
     std::size_t i = 0;
     for (; i + 2 < text.size(); i += 3) {
-        const unsigned v = (static_cast<unsigned char>(text[i]) << 16) | (static_cast<unsigned char>(text[i + 1]) << 8) |
-                           static_cast<unsigned char>(text[i + 2]);
+        const unsigned v = (static_cast<unsigned char>(text[i]) << 16) |
+                           (static_cast<unsigned char>(text[i + 1]) << 8) | static_cast<unsigned char>(text[i + 2]);
         out += {alphabet[(v >> 18) & 63], alphabet[(v >> 12) & 63], alphabet[(v >> 6) & 63], alphabet[v & 63]};
     }
     if (i + 1 == text.size()) {
@@ -69,12 +69,12 @@ std::string FromBase64(const std::string& text) {
 
 // A data folder with the state broadcasts on and, when given, a user record of that scheme.
 std::string Folder(const std::string& name, int controlsType) {
-    std::string folder = e2e::RunFolder("controls-" + name,
-                                        R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":2,"DefaultRoundTimeSeconds":30})");
+    std::string folder = e2e::RunFolder(
+        "controls-" + name, R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":2,"DefaultRoundTimeSeconds":30})");
     if (controlsType >= 0) {
-        std::ofstream(folder + "/data/UserData.dat")
-            << Base64(R"({"Nickname":"Beetle","CompleteTutorialsRaw":["TutorialPlay","TutorialSettings"],"PlayerControlsType":)" +
-                      std::to_string(controlsType) + "}");
+        std::ofstream(folder + "/data/UserData.dat") << Base64(
+            R"({"Nickname":"Beetle","CompleteTutorialsRaw":["TutorialPlay","TutorialSettings"],"PlayerControlsType":)" +
+            std::to_string(controlsType) + "}");
     }
     return folder;
 }
@@ -158,8 +158,8 @@ Broadcasts OwnBroadcasts(const e2e::ServerProcess& server) {
             for (const auto& state : content.u_p_state_pack().dataarray()) {
                 // The bots hold the other bodies: the Armored bug is this client's.
                 // A record before the spawn has no position yet.
-                const bool placed = state.transformdata().position().x() != 0.0F ||
-                                    state.transformdata().position().y() != 0.0F;
+                const bool placed =
+                    state.transformdata().position().x() != 0.0F || state.transformdata().position().y() != 0.0F;
                 if (state.bodytype() == Armored && placed) {
                     out.positions.emplace_back(state.transformdata().position().x(),
                                                state.transformdata().position().y());

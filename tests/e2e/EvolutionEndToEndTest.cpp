@@ -14,7 +14,8 @@
 namespace {
 
 std::string Folder(const std::string& name) {
-    return e2e::RunFolder(name, R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":40})");
+    return e2e::RunFolder(name,
+                          R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":40})");
 }
 
 // The command at every step from `from` to `to` seconds (a form may show late on a slow build).

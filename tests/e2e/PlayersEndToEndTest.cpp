@@ -38,8 +38,8 @@ constexpr float ArmoredSpeed = 3.0F;
 
 std::string Folder(const std::string& name, int warmingSeconds = 3) {
     return e2e::RunFolder(name, R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":)" +
-                                    std::to_string(warmingSeconds) +
-                                    R"(,"DefaultRoundTimeSeconds":)" + std::to_string(RoundSeconds) + "}");
+                                    std::to_string(warmingSeconds) + R"(,"DefaultRoundTimeSeconds":)" +
+                                    std::to_string(RoundSeconds) + "}");
 }
 
 std::string Every(int from, int to, const std::string& command) {
@@ -56,8 +56,9 @@ void WriteScript(const std::string& folder, const std::string& nickname, const s
                  const std::string& extra = "", int lastBodyClick = 16) {
     std::ofstream(folder + "/input.txt") << "5.0 mouse_move 640 390\n5.0 mouse_down 0\n5.1 mouse_up 0\n5.2 type "
                                          << nickname << "\n5.4 key return\n5.6 click LoginButton\n"
-                                         << Every(6, 7, "click LoginButton") << Every(8, lastBodyClick, "click BodySlot_" + body)
-                                         << extra << Every(31, 35, "click OverExitButton");
+                                         << Every(6, 7, "click LoginButton")
+                                         << Every(8, lastBodyClick, "click BodySlot_" + body) << extra
+                                         << Every(31, 35, "click OverExitButton");
 }
 
 class ClientRun {
@@ -163,8 +164,8 @@ float Distance(const nlohmann::json& position, float x, float y) {
 // Waits until both clients' traces satisfy the condition, at most `seconds`.
 template <typename Condition>
 bool WaitFor(const ClientRun& one, const ClientRun& two, double seconds, Condition condition) {
-    const Clock::time_point deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
-                                                          std::chrono::duration<double>(seconds));
+    const Clock::time_point deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
     while (Clock::now() < deadline) {
         if (condition(one.Read()) && condition(two.Read())) {
             return true;
@@ -339,12 +340,12 @@ int EffectsAt(const Trace& trace, const std::string& effect, float x, float y) {
     }));
 }
 
-#define SKIP_UNDER_SANITIZERS()                                                                              \
-    do {                                                                                                     \
-        if (kSanitized) {                                                                                    \
-            GTEST_SKIP() << "two real-time clients stall for seconds in a sanitizer build (see the battle " \
-                            "end-to-end test); the release build checks them";                               \
-        }                                                                                                    \
+#define SKIP_UNDER_SANITIZERS()                                                                                        \
+    do {                                                                                                               \
+        if (kSanitized) {                                                                                              \
+            GTEST_SKIP() << "two real-time clients stall for seconds in a sanitizer build (see the battle "            \
+                            "end-to-end test); the release build checks them";                                         \
+        }                                                                                                              \
     } while (false)
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -383,20 +384,17 @@ TEST(PlayersEndToEndTest, TwoPlayersSeeEachOtherAndAPeersDeathAndRespawn) {
 
     peer.SendUser(0);
     peer.SetState(IdleState, 2.0F, -4.0F);
-    EXPECT_TRUE(WaitFor(*manager, *other, 5.0, [&](const Trace& t) {
-        return SeesPeerIn(t, peerId, IdleState, true, 2.0F, -4.0F);
-    }));
+    EXPECT_TRUE(WaitFor(*manager, *other, 5.0,
+                        [&](const Trace& t) { return SeesPeerIn(t, peerId, IdleState, true, 2.0F, -4.0F); }));
     peer.SendKill(*managerId);
     peer.SendUser(1);
     peer.SetState(DeadState, 2.0F, -4.0F);
-    EXPECT_TRUE(WaitFor(*manager, *other, 5.0, [&](const Trace& t) {
-        return SeesPeerIn(t, peerId, DeadState, false, 2.0F, -4.0F);
-    }));
+    EXPECT_TRUE(WaitFor(*manager, *other, 5.0,
+                        [&](const Trace& t) { return SeesPeerIn(t, peerId, DeadState, false, 2.0F, -4.0F); }));
     peer.SendRespawn(6.0F, 3.0F);
     peer.SetState(IdleState, 6.0F, 3.0F);
-    EXPECT_TRUE(WaitFor(*manager, *other, 5.0, [&](const Trace& t) {
-        return SeesPeerIn(t, peerId, IdleState, true, 6.0F, 3.0F);
-    }));
+    EXPECT_TRUE(WaitFor(*manager, *other, 5.0,
+                        [&](const Trace& t) { return SeesPeerIn(t, peerId, IdleState, true, 6.0F, 3.0F); }));
 
     EXPECT_EQ(manager->Join(), 0);
     EXPECT_EQ(other->Join(), 0);
@@ -499,11 +497,13 @@ TEST(PlayersEndToEndTest, ARemotePlayerFollowsTheKeyboardMoveSmoothly) {
 
     // Its own travel, from its last traced point before the key to its last one.
     const std::vector<nlohmann::json> own = Entries(managerTrace, *managerId);
-    auto before = std::find_if(own.rbegin(), own.rend(), [](const nlohmann::json& e) { return e.value("time", 0.0) < 12.0; });
+    auto before =
+        std::find_if(own.rbegin(), own.rend(), [](const nlohmann::json& e) { return e.value("time", 0.0) < 12.0; });
     ASSERT_NE(before, own.rend());
     const auto& start = (*before)["position"];
     // Its last point before the round's start brings the bots.
-    auto after = std::find_if(own.rbegin(), own.rend(), [](const nlohmann::json& e) { return e.value("time", 0.0) < 17.0; });
+    auto after =
+        std::find_if(own.rbegin(), own.rend(), [](const nlohmann::json& e) { return e.value("time", 0.0) < 17.0; });
     ASSERT_NE(after, own.rend());
     const auto& end = (*after)["position"];
     const float travelled = Distance(end, start[0].get<float>(), start[1].get<float>());

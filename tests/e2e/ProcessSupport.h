@@ -12,9 +12,6 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
-#include <filesystem>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 

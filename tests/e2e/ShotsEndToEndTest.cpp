@@ -37,7 +37,8 @@ constexpr int PowerStat = 8;
 constexpr int InteractionEnd = 2;
 
 std::string Folder(const std::string& name) {
-    return e2e::RunFolder(name, R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":20})");
+    return e2e::RunFolder(name,
+                          R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":20})");
 }
 
 std::string Every(int from, int to, int step, const std::string& command) {
@@ -130,7 +131,8 @@ public:
         shot.mutable_startposition()->set_y(fromY);
         shot.mutable_direction()->set_x(directionX);
         shot.mutable_direction()->set_y(0.0F);
-        for (auto [key, value] : {std::pair{RangeStat, std::abs(directionX)}, {FlyTimeStat, 0.3F}, {PowerStat, power}}) {
+        for (auto [key, value] :
+             {std::pair{RangeStat, std::abs(directionX)}, {FlyTimeStat, 0.3F}, {PowerStat, power}}) {
             UPlayerModifier* stat = shot.mutable_modifiersdata()->add_dataarray();
             stat->set_key(key);
             stat->set_value(value);
@@ -162,8 +164,8 @@ public:
         ClientProtocolMessage content;
         UPlayerState* state = content.mutable_u_p_state_pack()->add_dataarray();
         *state->mutable_id() = Own(1);
-        state->set_state(2);     // idle
-        state->set_bodytype(3);  // Turbo
+        state->set_state(2);    // idle
+        state->set_bodytype(3); // Turbo
         state->mutable_transformdata()->mutable_position()->set_x(x);
         state->mutable_transformdata()->mutable_position()->set_y(y);
         messages::GameRoomMessage message;
@@ -177,7 +179,8 @@ public:
         std::lock_guard lock(mutex);
         int count = 0;
         for (const auto& [sender, content] : received) {
-            if (content.has_u_armory_object_data() && content.u_armory_object_data().ownerid().networkid() == networkId &&
+            if (content.has_u_armory_object_data() &&
+                content.u_armory_object_data().ownerid().networkid() == networkId &&
                 content.u_armory_object_data().ownerid().localid() == localId) {
                 ++count;
             }
@@ -292,7 +295,8 @@ TEST(ShotsEndToEndTest, ShotsCrossBetweenAClientAndAPeerAndForgedShotsChangeNoth
     UArmoryObjectData badSalvo = ShootingPeer::Bullet(peer.Own(103), peer.Own(1), 4, from, human.y, 4.0F, 50.0F);
     badSalvo.set_armoryid(5);
     badSalvo.set_advancedobjectsettings(40);
-    for (const UArmoryObjectData* forged : {&asTheHuman, static_cast<const UArmoryObjectData*>(&notFinite), static_cast<const UArmoryObjectData*>(&badSalvo)}) {
+    for (const UArmoryObjectData* forged : {&asTheHuman, static_cast<const UArmoryObjectData*>(&notFinite),
+                                            static_cast<const UArmoryObjectData*>(&badSalvo)}) {
         ASSERT_TRUE(peer.Send(*forged));
     }
     // Honest: a light bullet, then one that kills.
@@ -358,7 +362,8 @@ TEST(ShotsEndToEndTest, ShotsCrossBetweenAClientAndAPeerAndForgedShotsChangeNoth
     EXPECT_TRUE(lightEnded) << "no Interaction end of the peer's hit";
 
     const auto trace = e2e::ReadTrace(folder + "/trace.jsonl");
-    for (const UArmoryObjectData* forged : {&asTheHuman, static_cast<const UArmoryObjectData*>(&notFinite), static_cast<const UArmoryObjectData*>(&badSalvo)}) {
+    for (const UArmoryObjectData* forged : {&asTheHuman, static_cast<const UArmoryObjectData*>(&notFinite),
+                                            static_cast<const UArmoryObjectData*>(&badSalvo)}) {
         EXPECT_FALSE(TracedShot(trace, forged->id())) << "forged shot taken: " << forged->DebugString();
     }
     // The pump kept going after the forged records: both honest shots were taken and hit.

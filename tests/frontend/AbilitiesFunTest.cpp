@@ -1,3 +1,4 @@
+#include "frontend/controls/AbilitiesFun.h"
 #include "core/UserDataStorage.h"
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
@@ -7,7 +8,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "frontend/controls/AbilitiesFun.h"
 #include "frontend/controls/ControlsManager.h"
 #include "frontend/controls/MobileControls.h"
 
@@ -47,7 +47,8 @@ protected:
         fan->ShowTime = 0.5F;
         for (int i = 0; i <= 5; ++i) {
             const Vector2 at = i == 0 ? Vector2{} : Vector2{-200.0F, -240.0F + 120.0F * static_cast<float>(i - 1)};
-            SceneObject* buttonObject = Make("Button" + std::to_string(i), *fanObject, {0.5F, 0.5F}, at, {100.0F, 100.0F});
+            SceneObject* buttonObject =
+                Make("Button" + std::to_string(i), *fanObject, {0.5F, 0.5F}, at, {100.0F, 100.0F});
             if (i > 0) {
                 buttonObject->AddComponent<engine::CanvasGroup>()->SetAlpha(0.0F);
             }

@@ -1,10 +1,10 @@
+#include "frontend/ui/AdOverlay.h"
 #include "engine/Scene.h"
 #include "engine/services/MobileAds.h"
 #include "engine/ui/BackKey.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/UiScriptCommands.h"
 #include "frontend/services/AdsManager.h"
-#include "frontend/ui/AdOverlay.h"
 #include "tests/frontend/MenuFixture.h"
 
 #include <gtest/gtest.h>

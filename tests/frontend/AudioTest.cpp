@@ -1,3 +1,4 @@
+#include "core/tools/Json.h"
 #include "engine/Scene.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
@@ -11,7 +12,6 @@
 #include "frontend/audio/MusicSource.h"
 #include "frontend/audio/SoundManager.h"
 #include "frontend/audio/SoundSource.h"
-#include "core/tools/Json.h"
 #include "tests/frontend/MenuFixture.h"
 
 #include <gtest/gtest.h>
@@ -22,7 +22,9 @@
 namespace {
 
 engine::AudioClip Tone(const char* name, float seconds) {
-    return engine::ClipSynth(seconds).Add({engine::ClipSynth::Wave::Sine, 0.0F, seconds, 440.0F, 440.0F, 0.5F, {}}).Build(name);
+    return engine::ClipSynth(seconds)
+        .Add({engine::ClipSynth::Wave::Sine, 0.0F, seconds, 440.0F, 440.0F, 0.5F, {}})
+        .Build(name);
 }
 
 // The stores, both audio managers in the scene and the null backend on the manual clock.
@@ -252,7 +254,8 @@ TEST_F(AudioFixture, PauseThenPlayResumesWhereItWasAndFadesInAgain) {
     EXPECT_FLOAT_EQ(music->Source()->Volume(), 0.0F);
     Frame(0.25);
     EXPECT_NEAR(music->Source()->Volume(), 0.2F, 1e-4F);
-    Frames(60, 0.1); // paused at 3.5 s, now at 9.75 s of the 10 s clip: the long clip (10 s) still plays only if it resumed
+    Frames(60,
+           0.1); // paused at 3.5 s, now at 9.75 s of the 10 s clip: the long clip (10 s) still plays only if it resumed
     EXPECT_TRUE(music->Source()->IsPlaying());
     Frames(8, 0.1);
     EXPECT_FALSE(music->Source()->IsPlaying());

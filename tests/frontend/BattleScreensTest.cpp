@@ -8,8 +8,8 @@
 #include "frontend/ui/BattleOverForm.h"
 #include "frontend/ui/BattleResultForm.h"
 #include "frontend/ui/ControlsForm.h"
-#include "frontend/ui/LoadingForm.h"
 #include "frontend/ui/IBattleControlsOverlay.h"
+#include "frontend/ui/LoadingForm.h"
 #include "frontend/ui/LogsManager.h"
 #include "frontend/ui/SystemForm.h"
 
@@ -109,9 +109,8 @@ TEST_F(BattleScreensTest, TheDeathBannersEndFollowsTheBattleState) {
         BattleState state;
         bool toResult;
     };
-    for (const Case& c : std::vector<Case>{{BattleState::Started, true},
-                                           {BattleState::Prewarming, true},
-                                           {BattleState::Finishing, false}}) {
+    for (const Case& c : std::vector<Case>{
+             {BattleState::Started, true}, {BattleState::Prewarming, true}, {BattleState::Finishing, false}}) {
         menu->TransitForm<LoadingForm>(false, false, false);
         Settle();
         battle->SetBattleStateForTests(c.state);

@@ -1,9 +1,9 @@
+#include "frontend/ui/BattleTimer.h"
 #include "core/tools/ScriptedAnimation.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Text.h"
-#include "frontend/ui/BattleTimer.h"
 #include "tests/support/SceneFixture.h"
 
 #include <cmath>
@@ -94,7 +94,7 @@ TEST_F(BattleTimerTest, MinutesAndSeconds) {
         const char* shown;
     };
     // An hour or more is past the table: the minutes are written as the plain number.
-    const std::vector<Case> cases{{125.0, "02:05"}, {59.9, "00:59"}, {0.0, "00:00"},
+    const std::vector<Case> cases{{125.0, "02:05"},  {59.9, "00:59"},   {0.0, "00:00"},
                                   {3599.0, "59:59"}, {3600.0, "60:00"}, {7265.0, "121:05"}};
     timer->Activate();
     for (const Case& c : cases) {

@@ -1,9 +1,9 @@
+#include "frontend/ui/ButtonSettings.h"
 #include "core/tools/Fader.h"
 #include "engine/Scene.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Toggle.h"
 #include "frontend/audio/AudioManagerButton.h"
-#include "frontend/ui/ButtonSettings.h"
 #include "tests/frontend/MenuFixture.h"
 
 #include <gtest/gtest.h>

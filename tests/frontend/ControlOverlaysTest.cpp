@@ -45,7 +45,8 @@ protected:
             [](UserDataImp& data) { data.SetPlayerControlsType(PlayerControlsType::VirtualJoystick); });
         ControlsManager::Activate();
         // As the local player does: its outputs go to each new scheme.
-        ControlsManager::Instance()->Subscribe(&log, [this] { log.Register(ControlsManager::Instance()->CurrentControls()); });
+        ControlsManager::Instance()->Subscribe(
+            &log, [this] { log.Register(ControlsManager::Instance()->CurrentControls()); });
         loop->RunFrame();
     }
     void TearDown() override {
@@ -303,10 +304,9 @@ TEST_F(HolderTest, TheTouchOverlayRegistersFireMoveAndFanRightThenLeft) {
     MobileControls& scheme = *Touch();
     ASSERT_EQ(scheme.JoystickCount(), 4U);
     ASSERT_EQ(scheme.ButtonCount(), 2U);
-    const IJoystickSource* joysticks[] = {touch.RightHandFireJoystick->joystick.Get(),
-                                          touch.RightHandMoveJoystick->joystick.Get(),
-                                          touch.LeftHandFireJoystick->joystick.Get(),
-                                          touch.LeftHandMoveJoystick->joystick.Get()};
+    const IJoystickSource* joysticks[] = {
+        touch.RightHandFireJoystick->joystick.Get(), touch.RightHandMoveJoystick->joystick.Get(),
+        touch.LeftHandFireJoystick->joystick.Get(), touch.LeftHandMoveJoystick->joystick.Get()};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(scheme.JoystickAt(i), joysticks[i]) << i;
     }

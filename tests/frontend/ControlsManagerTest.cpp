@@ -1,10 +1,10 @@
+#include "frontend/controls/ControlsManager.h"
 #include "core/Exceptions.h"
 #include "core/UserDataStorage.h"
 #include "engine/Input.h"
 #include "engine/InputScript.h"
 #include "engine/SceneObject.h"
 #include "engine/world/Camera.h"
-#include "frontend/controls/ControlsManager.h"
 #include "frontend/controls/GamepadControls.h"
 #include "frontend/controls/KeyboardAndMouseControls.h"
 #include "frontend/controls/MobileControls.h"
@@ -53,8 +53,8 @@ TEST_F(ControlsManagerTest, FirstRunStoresTouchOnlyWithATouchScreen) {
         bool touchScreen;
         PlayerControlsType stored;
     };
-    for (const Case c : {Case{true, PlayerControlsType::VirtualJoystick},
-                         Case{false, PlayerControlsType::KeyboardAndMouse}}) {
+    for (const Case c :
+         {Case{true, PlayerControlsType::VirtualJoystick}, Case{false, PlayerControlsType::KeyboardAndMouse}}) {
         SCOPED_TRACE(c.touchScreen);
         ControlsManager::Deactivate();
         StoreType(PlayerControlsType::None);
@@ -85,8 +85,8 @@ TEST_F(ControlsManagerTest, AStoredTypeIsKeptAndPicksItsScheme) {
         ControlsManager::Activate();
         EXPECT_EQ(Manager().ControlsType(), c.stored);
         BattleControls* current = &Manager().CurrentControls();
-        const std::string scheme = dynamic_cast<MobileControls*>(current) != nullptr   ? "touch"
-                                   : dynamic_cast<GamepadControls*>(current) != nullptr ? "pad"
+        const std::string scheme = dynamic_cast<MobileControls*>(current) != nullptr             ? "touch"
+                                   : dynamic_cast<GamepadControls*>(current) != nullptr          ? "pad"
                                    : dynamic_cast<KeyboardAndMouseControls*>(current) != nullptr ? "keys"
                                                                                                  : "?";
         EXPECT_EQ(scheme, c.scheme);

@@ -4,12 +4,10 @@
 #include "core/ResourcesManager.h"
 #include "core/UserDataStorage.h"
 #include "core/tables/ArmoryDataConfig.h"
-#include "engine/Scene.h"
-#include "engine/Transform.h"
-#include "frontend/ui/ConfigurationScene.h"
-#include "network/NetworkManager.h"
 #include "core/tools/Json.h"
+#include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Transform.h"
 #include "engine/services/AnalyticsService.h"
 #include "engine/ui/PointerEventData.h"
 #include "engine/ui/RectTransform.h"
@@ -20,10 +18,12 @@
 #include "frontend/services/AnaliticsManager.h"
 #include "frontend/ui/BattleOverForm.h"
 #include "frontend/ui/BattleResultForm.h"
+#include "frontend/ui/ConfigurationScene.h"
 #include "frontend/ui/ControlsForm.h"
 #include "frontend/ui/KeyboardAndMouseSettingsForm.h"
 #include "frontend/ui/LoginForm.h"
 #include "frontend/ui/MobileSettingsForm.h"
+#include "network/NetworkManager.h"
 
 #include "tests/frontend/ControlsTestSupport.h"
 #include "tests/frontend/MenuFixture.h"
@@ -139,10 +139,8 @@ TEST_F(ControlsSettingsFixture, PositionsAreLoggedAsWholeNumbersWithHalvesAwayFr
         engine::Vector2 position;
         const char* text;
     } cases[] = {
-        {{-600.4F, -239.6F}, "X: -600, Y: -240"},
-        {{0.5F, -0.5F}, "X: 1, Y: -1"},
-        {{2.5F, -2.5F}, "X: 3, Y: -3"},
-        {{-0.4F, 0.4F}, "X: 0, Y: 0"},
+        {{-600.4F, -239.6F}, "X: -600, Y: -240"}, {{0.5F, -0.5F}, "X: 1, Y: -1"},
+        {{2.5F, -2.5F}, "X: 3, Y: -3"},           {{-0.4F, 0.4F}, "X: 0, Y: 0"},
         {{1234.0F, 0.0F}, "X: 1234, Y: 0"},
     };
     for (const auto& c : cases) {
@@ -190,7 +188,9 @@ TEST_F(ControlsSettingsFixture, SavingSendsTheChangeLogWithWhetherABattleIsOn) {
     const struct {
         BattleState state;
         bool inBattle;
-    } cases[] = {{BattleState::None, false}, {BattleState::Prewarming, true}, {BattleState::Started, true},
+    } cases[] = {{BattleState::None, false},
+                 {BattleState::Prewarming, true},
+                 {BattleState::Started, true},
                  {BattleState::Finishing, false}};
     std::vector<std::string> expected;
     for (const auto& c : cases) {
@@ -218,10 +218,8 @@ TEST_F(ControlsSettingsFixture, CloseGoesBackByTheGameAndBattleState) {
         BattleState state;
         const char* form;
     } cases[] = {
-        {false, BattleState::Started, "LoginForm"},
-        {true, BattleState::Prewarming, "BattleResultForm"},
-        {true, BattleState::Started, "BattleResultForm"},
-        {true, BattleState::Finishing, "BattleOverForm"},
+        {false, BattleState::Started, "LoginForm"},       {true, BattleState::Prewarming, "BattleResultForm"},
+        {true, BattleState::Started, "BattleResultForm"}, {true, BattleState::Finishing, "BattleOverForm"},
         {true, BattleState::Finished, "ControlsForm"},
     };
     for (const auto& c : cases) {

@@ -21,13 +21,12 @@ struct OutputLog {
     }
 
     void Register(BattleControls& controls) {
-        controls.RegisterOutputs(
-            [this](int c, engine::Vector2 a, float v) { lines.push_back(Axis("move", c, a, v)); },
-            [this](int c, engine::Vector2 a, float v) { lines.push_back(Axis("aim", c, a, v)); },
-            [this](int c) { lines.push_back("move+ " + std::to_string(c)); },
-            [this](int c) { lines.push_back("move- " + std::to_string(c)); },
-            [this](int c) { lines.push_back("fire+ " + std::to_string(c)); },
-            [this](int c) { lines.push_back("fire- " + std::to_string(c)); });
+        controls.RegisterOutputs([this](int c, engine::Vector2 a, float v) { lines.push_back(Axis("move", c, a, v)); },
+                                 [this](int c, engine::Vector2 a, float v) { lines.push_back(Axis("aim", c, a, v)); },
+                                 [this](int c) { lines.push_back("move+ " + std::to_string(c)); },
+                                 [this](int c) { lines.push_back("move- " + std::to_string(c)); },
+                                 [this](int c) { lines.push_back("fire+ " + std::to_string(c)); },
+                                 [this](int c) { lines.push_back("fire- " + std::to_string(c)); });
     }
 
     // The lines without the fire axis, which the keyboard scheme sends every frame.

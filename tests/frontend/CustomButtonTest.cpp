@@ -1,3 +1,4 @@
+#include "frontend/ui/CustomButton.h"
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/render/NullRenderer.h"
@@ -5,7 +6,6 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
-#include "frontend/ui/CustomButton.h"
 
 #include "tests/support/SceneFixture.h"
 
@@ -41,10 +41,12 @@ protected:
         engine::Input::Reset();
     }
     void Click(double dt) {
-        FrameWithInput([] {
-            engine::Input::MoveMouse({960.0F, 540.0F});
-            engine::Input::PressMouse(0);
-        }, dt);
+        FrameWithInput(
+            [] {
+                engine::Input::MoveMouse({960.0F, 540.0F});
+                engine::Input::PressMouse(0);
+            },
+            dt);
         FrameWithInput([] { engine::Input::ReleaseMouse(0); }, dt);
     }
 
@@ -73,10 +75,12 @@ TEST_F(CustomButtonTest, TwoQuickClicksRaiseOneClickAfterTheDelayOfTheSecond) {
 TEST_F(CustomButtonTest, ThePressTintsAndTheReleaseFadesBack) {
     object->SetActive(true);
     Frame(0.01);
-    FrameWithInput([] {
-        engine::Input::MoveMouse({960.0F, 540.0F});
-        engine::Input::PressMouse(0);
-    }, 0.01);
+    FrameWithInput(
+        [] {
+            engine::Input::MoveMouse({960.0F, 540.0F});
+            engine::Input::PressMouse(0);
+        },
+        0.01);
     Frame(0.2);
     EXPECT_FLOAT_EQ(image->GetColor().b, 1.0F);
     EXPECT_FLOAT_EQ(image->GetColor().r, 0.0F) << "its own colour times the fade colour";

@@ -24,9 +24,9 @@
 namespace {
 
 using engine::SceneObject;
+using engine::Vector3;
 using LayoutKit::Element;
 using LayoutKit::Stretched;
-using engine::Vector3;
 
 class DecorationsTest : public SceneFixture {
 protected:
@@ -108,8 +108,8 @@ TEST_F(DecorationsTest, AStripsFirstPassMayStartFromItsLayoutAndEveryLaterOneFro
     auto* strips = lane->AddComponent<LiveBackgroundStrips>();
     std::vector<LiveBackgroundStrip*> made;
     for (bool fromLayout : {true, false}) {
-        SceneObject* strip = Element(*lane, fromLayout ? "FromLayout" : "FromEdge", {0.0F, 0.5F}, {500.0F, 0.0F},
-                                     {100.0F, 100.0F});
+        SceneObject* strip =
+            Element(*lane, fromLayout ? "FromLayout" : "FromEdge", {0.0F, 0.5F}, {500.0F, 0.0F}, {100.0F, 100.0F});
         strip->GetComponent<engine::RectTransform>()->SetPivot({0.0F, 0.5F});
         auto* runner = strip->AddComponent<LiveBackgroundStrip>();
         runner->Speed = 1000.0F;

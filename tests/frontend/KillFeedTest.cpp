@@ -31,13 +31,15 @@ TEST(KillFeedLinesTest, KillLines) {
         {"environment kill", {"", "Moth", false, false, false}, C::SystemMessage, "system", C::PlayerColor, "Moth"},
         {"unknown victim", {"Ant", "", false, false, false}, C::PlayerColor, "Ant", C::PlayerColor, "system"},
         {"self-kill by the local player", {"Me", "Me", true, true, true}, C::SelfColor, "Me", C::PlayerColor, ""},
-        {"self-kill of another player", {"Ant", "Ant", false, false, true}, C::PlayerColor, "Ant", C::PlayerColor,
-         ""},
+        {"self-kill of another player", {"Ant", "Ant", false, false, true}, C::PlayerColor, "Ant", C::PlayerColor, ""},
         // One nickname for two players: both names stay.
-        {"two players of one name", {"Bot", "Bot", false, false, false}, C::PlayerColor, "Bot", C::PlayerColor,
-         "Bot"},
-        {"a victim named system killed by the environment", {"", "system", false, false, false}, C::SystemMessage,
-         "system", C::PlayerColor, "system"},
+        {"two players of one name", {"Bot", "Bot", false, false, false}, C::PlayerColor, "Bot", C::PlayerColor, "Bot"},
+        {"a victim named system killed by the environment",
+         {"", "system", false, false, false},
+         C::SystemMessage,
+         "system",
+         C::PlayerColor,
+         "system"},
         {"both IsMe", {"Me", "Me", true, true, false}, C::SelfColor, "Me", C::SelfColor, ""},
     };
     for (const Case& c : cases) {

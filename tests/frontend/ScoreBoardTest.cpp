@@ -1,3 +1,4 @@
+#include "frontend/ui/ScoreBoard.h"
 #include "battle/ScoreBoardData.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
@@ -8,7 +9,6 @@
 #include "engine/ui/Text.h"
 #include "frontend/ui/BattleIcons.h"
 #include "frontend/ui/ResultScoreBoard.h"
-#include "frontend/ui/ScoreBoard.h"
 #include "game/GameDataStorage.h"
 #include "tests/frontend/MenuFixture.h"
 
@@ -87,8 +87,8 @@ protected:
         std::vector<Row> rows;
         for (const auto& handle : board->scoreBoardItems) {
             if (handle->GetSceneObject().ActiveSelf()) {
-                rows.push_back({handle->txPlace->GetText(), handle->txName->GetText(),
-                                Same(handle->txName->GetColor(), Mine)});
+                rows.push_back(
+                    {handle->txPlace->GetText(), handle->txName->GetText(), Same(handle->txName->GetColor(), Mine)});
             }
         }
         return rows;

@@ -31,9 +31,7 @@ TEST_F(TiedCameraAndRotationTest, TheTiedCameraSignPaintsTheFollowedPointActive)
         engine::Color bug;
         engine::Color crosshair;
     } cases[] = {
-        {1, disabled, active},
-        {0, active, disabled},
-        {7, active, disabled}, // an unknown type changes nothing
+        {1, disabled, active}, {0, active, disabled}, {7, active, disabled}, // an unknown type changes nothing
     };
     for (const auto& c : cases) {
         button->Refresh(static_cast<CameraTideType>(c.type));

@@ -140,8 +140,8 @@ TEST_F(UpgradeBarTest, AnItemPerOptionWithItsIcon) {
     EXPECT_EQ(Bar().barItems[0]->canvasGroup->Alpha(), 1.0F) << "faded in";
 
     // A smaller set reuses the items; the spare one is inactive, none is made or destroyed.
-    Bar().RefreshProgress(Progress(3, 3, Offer({{static_cast<int>(BodyType::Reaper), UpgradeType::body, 0,
-                                                  UpgradeType::none}})));
+    Bar().RefreshProgress(
+        Progress(3, 3, Offer({{static_cast<int>(BodyType::Reaper), UpgradeType::body, 0, UpgradeType::none}})));
     EXPECT_EQ(Bar().barItems.size(), 3U);
     ASSERT_EQ(ActiveItems().size(), 1U);
     EXPECT_EQ(ActiveItems()[0]->node.Id, static_cast<int>(BodyType::Reaper));
@@ -154,10 +154,10 @@ TEST_F(UpgradeBarTest, AnItemPerOptionWithItsIcon) {
 }
 
 TEST_F(UpgradeBarTest, AClickAppliesTheOptionAndTheOthersFadeOut) {
-    Bar().RefreshProgress(Progress(3, 3,
-                                   Offer({{static_cast<int>(BodyType::Armored), UpgradeType::body, 0, UpgradeType::none},
-                                          {static_cast<int>(BodyType::Stalker), UpgradeType::body, 0,
-                                           UpgradeType::none}})));
+    Bar().RefreshProgress(
+        Progress(3, 3,
+                 Offer({{static_cast<int>(BodyType::Armored), UpgradeType::body, 0, UpgradeType::none},
+                        {static_cast<int>(BodyType::Stalker), UpgradeType::body, 0, UpgradeType::none}})));
     Frames(10);
     UpgradeBarItem& chosen = *Bar().barItems[1];
     UpgradeBarItem& other = *Bar().barItems[0];

@@ -1,5 +1,5 @@
-#include "battle/evolution/EvolutionManager.h"
 #include "battle/ScoreboardManager.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "bots/AiManager.h"
 #include "core/Exceptions.h"
 #include "core/LoadingProgressManager.h"

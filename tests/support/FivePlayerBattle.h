@@ -8,13 +8,13 @@
 // weapons' own work from a trigger pull to the shot on its way) and the bots' path requests (the
 // search's closures handed to the task pool).
 #include "battle/BattleLayers.h"
-#include "battle/arena/MapWaypoints.h"
-#include "battle/evolution/EvolutionManager.h"
 #include "battle/GameManager.h"
 #include "battle/ScoreboardManager.h"
+#include "battle/arena/MapWaypoints.h"
+#include "battle/evolution/EvolutionManager.h"
 #include "battle/players/LocalPlayer.h"
-#include "battle/players/PlayerTemplates.h"
 #include "battle/players/PlayerModifiers.h"
+#include "battle/players/PlayerTemplates.h"
 #include "battle/players/PlayersManager.h"
 #include "battle/view/BugArt.h"
 #include "bots/AiManager.h"

@@ -84,7 +84,7 @@ TEST_F(AbilitiesTest, TheCooldownRunsFromTheEndOfTheEffectAndRefusedPressesChang
     struct Row {
         double advance; // seconds stepped before the row
         bool press;
-        int shots;      // after the row
+        int shots; // after the row
         bool running;
         float progress; // shown
     };

@@ -83,7 +83,8 @@ protected:
         shot->Original.SetAdvancedObjectSettings(-1);
         shot->Original.SetStartPosition({1.0F, 2.0F});
         shot->Original.SetDirection({0.0F, 5.0F});
-        shot->Original.SetStatsData({{CharacteristicType::ARMORY_Power, 10.0F}, {CharacteristicType::ARMORY_FlyTime, 0.15F}});
+        shot->Original.SetStatsData(
+            {{CharacteristicType::ARMORY_Power, 10.0F}, {CharacteristicType::ARMORY_FlyTime, 0.15F}});
         shot->Original.SetSenderId(-1);
         return shot;
     }
@@ -215,7 +216,8 @@ TEST_F(ArmoryManagerTest, ABadSalvoRecordFromTheNetworkIsDroppedBeforeAnyObjectI
         shot->Original.SetAdvancedObjectSettings(index);
         EXPECT_NO_THROW(registry->RegisterArmoryObject(shot, true));
         EXPECT_EQ(registry->ObjectCount(), 0U) << index;
-        EXPECT_EQ(pool->PooledCount(*registry->CreateArmoryObject(4, {}, {})->GetComponent<KestuPoolObject>()->Origin()), 0U);
+        EXPECT_EQ(
+            pool->PooledCount(*registry->CreateArmoryObject(4, {}, {})->GetComponent<KestuPoolObject>()->Origin()), 0U);
         registry->ClearData();
     }
     PoolObject<ArmoryObjectData>* good = Received(4, {3, 2}, {3, 1}, 3);

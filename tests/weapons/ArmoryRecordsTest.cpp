@@ -51,7 +51,8 @@ TEST(ArmoryRecordsTest, ARoundTripThroughTheWireKeepsEveryField) {
 
 TEST(ArmoryRecordsTest, AReusedShotRecordReadsNoStatOfAnEarlierShot) {
     ArmoryObjectData shot;
-    shot.SetStatsData({{CharacteristicType::ARMORY_DamageSplashRadius, 3.0F}, {CharacteristicType::ARMORY_Power, 150.0F}});
+    shot.SetStatsData(
+        {{CharacteristicType::ARMORY_DamageSplashRadius, 3.0F}, {CharacteristicType::ARMORY_Power, 150.0F}});
     shot.SetStatsData({{CharacteristicType::ARMORY_Power, 10.0F}});
     EXPECT_EQ(shot.GetStat(CharacteristicType::ARMORY_DamageSplashRadius), 0.0F);
     EXPECT_EQ(shot.UData().modifiersdata().dataarray_size(), 1);

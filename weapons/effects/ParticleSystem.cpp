@@ -31,7 +31,8 @@ bool ParticleSystem::IsAlive() const {
     }
     const engine::SceneObject& object = GetSceneObject();
     for (std::size_t i = 0; i < object.ChildCount(); ++i) {
-        if (auto* child = object.GetChild(i)->GetComponentInChildren<ParticleSystem>(); child != nullptr && child->IsAlive()) {
+        if (auto* child = object.GetChild(i)->GetComponentInChildren<ParticleSystem>();
+            child != nullptr && child->IsAlive()) {
             return true;
         }
     }
@@ -82,7 +83,8 @@ bool ParticleSystem::Prepare(const engine::WorldView& view) {
         const float t = Lifetime > 0.0F ? p.age / Lifetime : 1.0F;
         const engine::Vector2 at = view.ToScreen(p.position + shift);
         const float size = (StartSize + (EndSize - StartSize) * t) * scale;
-        discs_.push_back({at.x, at.y, 0.5F * size * view.PixelsPerUnit(), engine::Color::Lerp(StartColor, EndColor, t)});
+        discs_.push_back(
+            {at.x, at.y, 0.5F * size * view.PixelsPerUnit(), engine::Color::Lerp(StartColor, EndColor, t)});
     }
     return !discs_.empty();
 }

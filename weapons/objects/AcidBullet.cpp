@@ -3,9 +3,9 @@
 #include "battle/IPlayerEnvironmentProvider.h"
 #include "battle/PlayerBodyCollider.h"
 #include "core/tables/StatsModifier.h"
+#include "core/tools/PoolManager.h"
 #include "engine/Transform.h"
 #include "engine/physics/Collider2D.h"
-#include "core/tools/PoolManager.h"
 #include "network/records/ArmoryObjectData.h"
 #include "weapons/ArmoryManager.h"
 
@@ -55,7 +55,8 @@ void AcidBullet::OnTriggerEnter2D(engine::Collider2D& other) {
         return;
     }
     if (registry != nullptr) {
-        registry->RegisterArmoryObject(MakeBurnRecord(victimId, afterEffectArmoryId, other.GetTransform().Position().XY(),
+        registry->RegisterArmoryObject(MakeBurnRecord(victimId, afterEffectArmoryId,
+                                                      other.GetTransform().Position().XY(),
                                                       armoryObjectData->Original.AdvancedObjectSettings()),
                                        false);
     }

@@ -17,7 +17,8 @@ void AcidBulletBurn::Activate(PoolObject<ArmoryObjectData>* data) {
     additionalPower = GetStat(CharacteristicType::ARMORY_AdditionalPower);
     progressTimeSeconds = GetStat(CharacteristicType::ARMORY_AdditionalTime);
     ArmoryManager* registry = ArmoryManager::Instance();
-    IPlayerEnvironmentProvider* victim = registry != nullptr && registry->FindPlayer ? registry->FindPlayer(TargetId()) : nullptr;
+    IPlayerEnvironmentProvider* victim =
+        registry != nullptr && registry->FindPlayer ? registry->FindPlayer(TargetId()) : nullptr;
     auto* owner = dynamic_cast<engine::HandleTarget*>(victim);
     target = owner != nullptr ? engine::Handle<IPlayerEnvironmentProvider>(victim, *owner)
                               : engine::Handle<IPlayerEnvironmentProvider>();

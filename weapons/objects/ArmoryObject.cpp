@@ -2,6 +2,7 @@
 
 #include "battle/PlayerBodyCollider.h"
 #include "core/tools/KestuPoolManager.h"
+#include "core/tools/PoolManager.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
@@ -9,7 +10,6 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody2D.h"
-#include "core/tools/PoolManager.h"
 #include "network/NetworkManager.h"
 #include "network/records/ArmoryObjectData.h"
 #include "weapons/ArmoryManager.h"
@@ -85,9 +85,9 @@ void ArmoryObject::ThrowEndReason(ArmoryObjectStateType reasonType) {
     end->Original.SetSenderId(-1);
     ProcessCommonState(end->Original);
     if (engine::Trace::IsOpen()) {
-        engine::Trace::Write("armory_end", {{"id", {objectId.NetworkId(), objectId.LocalId()}},
-                                            {"kind", EndName(reasonType)},
-                                            {"direction", "sent"}});
+        engine::Trace::Write(
+            "armory_end",
+            {{"id", {objectId.NetworkId(), objectId.LocalId()}}, {"kind", EndName(reasonType)}, {"direction", "sent"}});
     }
     if (ArmoryManager* registry = ArmoryManager::Instance()) {
         registry->ChangeArmoryObjectState(end, false);
@@ -126,7 +126,8 @@ bool ArmoryObject::CheckTarget(const engine::Collider2D& collision, PlayerBodyCo
 
 const std::vector<PlayerBodyCollider*>& ArmoryObject::GetTargetsInArea(float radius) {
     targets.clear();
-    const int count = GetSceneObject().GetScene().Physics().OverlapCircleNonAlloc(CurrentPosition(), radius, found, players);
+    const int count =
+        GetSceneObject().GetScene().Physics().OverlapCircleNonAlloc(CurrentPosition(), radius, found, players);
     for (int i = 0; i < count; ++i) {
         auto* body = found[static_cast<std::size_t>(i)]->GetSceneObject().GetComponent<PlayerBodyCollider>();
         if (body != nullptr && body->IsAvailable(ownerId)) {
@@ -210,9 +211,9 @@ bool ArmoryObject::Damage(IPlayerEnvironmentProvider& victim, PoolObject<ArmoryO
     }
     const bool lethal = victim.ApplyDamage(shot, damage, false);
     if (engine::Trace::IsOpen()) {
-        engine::Trace::Write("armory_hit", {{"victim", {victim.Id().NetworkId(), victim.Id().LocalId()}},
-                                            {"damage", damage},
-                                            {"lethal", lethal}});
+        engine::Trace::Write(
+            "armory_hit",
+            {{"victim", {victim.Id().NetworkId(), victim.Id().LocalId()}}, {"damage", damage}, {"lethal", lethal}});
     }
     return lethal;
 }

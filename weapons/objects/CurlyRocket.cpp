@@ -10,7 +10,8 @@
 
 bool CurlyRocket::AcceptsRecord(const ArmoryObjectData& shot) const {
     const std::int32_t index = shot.AdvancedObjectSettings();
-    return index >= 0 && static_cast<std::size_t>(index) < paths.size() && !paths[static_cast<std::size_t>(index)].path.empty();
+    return index >= 0 && static_cast<std::size_t>(index) < paths.size() &&
+           !paths[static_cast<std::size_t>(index)].path.empty();
 }
 
 void CurlyRocket::Activate(PoolObject<ArmoryObjectData>* data) {

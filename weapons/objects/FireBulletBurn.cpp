@@ -7,8 +7,8 @@
 #include "engine/physics/Collider2D.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "weapons/ArmoryManager.h"
-#include "weapons/objects/FireBullet.h"
 #include "weapons/effects/ParticleSystem.h"
+#include "weapons/objects/FireBullet.h"
 
 namespace {
 
@@ -44,8 +44,8 @@ void FireBulletBurn::Activate(PoolObject<ArmoryObjectData>* data) {
 }
 
 bool FireBulletBurn::InFlames() {
-    const int count = GetSceneObject().GetScene().Physics().OverlapCircleNonAlloc(CurrentPosition(), fireBulletCheckRadius,
-                                                                                  effectors);
+    const int count = GetSceneObject().GetScene().Physics().OverlapCircleNonAlloc(CurrentPosition(),
+                                                                                  fireBulletCheckRadius, effectors);
     for (int i = 0; i < count; ++i) {
         auto* puff = effectors[static_cast<std::size_t>(i)]->GetSceneObject().GetComponent<FireBullet>();
         if (puff != nullptr && puff->IsActive()) {

@@ -19,7 +19,7 @@ public:
     };
     // The three groups faded, in this order.
     static constexpr std::array<BodyPartType, 3> Parts{BodyPartType::BodyAndInterface, BodyPartType::Weapon,
-                                                      BodyPartType::Shadow};
+                                                       BodyPartType::Shadow};
 
     std::vector<BodyPartOpacity> bodyPartOpacities;
     float HideTime = 0.5F;

@@ -1,9 +1,9 @@
 #include "weapons/objects/SuicideBullet.h"
 
 #include "battle/IPlayerEnvironmentProvider.h"
-#include "core/tools/PoolManager.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/KestuPoolObject.h"
+#include "core/tools/PoolManager.h"
 #include "engine/Transform.h"
 #include "engine/world/SpriteRenderer.h"
 

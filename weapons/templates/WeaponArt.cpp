@@ -107,7 +107,8 @@ void Shield() {
     Canvas c(1.6F, 1.6F);
     c.Glow(0.0F, 0.0F, 0.8F, Alpha(Color::Rgb(120, 200, 255), 0.35F));
     c.Circle(0.0F, 0.0F, 0.66F, Alpha(Color::Rgb(150, 215, 255), 0.16F));
-    c.painter.StrokeCircle(c.X(0.0F), c.Y(0.0F), Canvas::L(0.66F), Canvas::L(0.05F), Alpha(Color::Rgb(190, 235, 255), 0.9F));
+    c.painter.StrokeCircle(c.X(0.0F), c.Y(0.0F), Canvas::L(0.66F), Canvas::L(0.05F),
+                           Alpha(Color::Rgb(190, 235, 255), 0.9F));
     c.painter.StrokeCircle(c.X(0.0F), c.Y(0.0F), Canvas::L(0.56F), Canvas::L(0.015F), Alpha(Color::White(), 0.45F));
     for (int i = 0; i < 6; ++i) {
         const float a = static_cast<float>(i) * 1.0471976F;
@@ -126,7 +127,8 @@ void Countdown() {
     const Color red = Color::Rgb(255, 60, 40);
     c.Glow(0.0F, 0.0F, 1.0F, Alpha(red, 0.45F));
     c.painter.StrokeCircle(c.X(0.0F), c.Y(0.0F), Canvas::L(0.82F), Canvas::L(0.08F), Alpha(red, 0.95F));
-    c.painter.StrokeCircle(c.X(0.0F), c.Y(0.0F), Canvas::L(0.66F), Canvas::L(0.025F), Alpha(Color::Rgb(255, 200, 80), 0.8F));
+    c.painter.StrokeCircle(c.X(0.0F), c.Y(0.0F), Canvas::L(0.66F), Canvas::L(0.025F),
+                           Alpha(Color::Rgb(255, 200, 80), 0.8F));
     for (int i = 0; i < 12; ++i) {
         const float a = static_cast<float>(i) * 0.5235988F;
         const float ca = std::cos(a);

@@ -17,32 +17,32 @@
 #include "engine/world/SpriteRenderer.h"
 #include "weapons/armories/ArmoryAcidgun.h"
 #include "weapons/armories/ArmoryFlamethrower.h"
+#include "weapons/armories/ArmoryInvisibility.h"
 #include "weapons/armories/ArmoryMachinegun.h"
 #include "weapons/armories/ArmoryRocket.h"
 #include "weapons/armories/ArmoryRocketgrad.h"
 #include "weapons/armories/ArmorySniperRiffle.h"
-#include "weapons/armories/ArmoryTurel.h"
-#include "weapons/armories/ArmoryInvisibility.h"
 #include "weapons/armories/ArmorySuicide.h"
 #include "weapons/armories/ArmoryToughBody.h"
 #include "weapons/armories/ArmoryToxicSmoke.h"
 #include "weapons/armories/ArmoryTurbo.h"
+#include "weapons/armories/ArmoryTurel.h"
 #include "weapons/effects/ClipAnimator.h"
-#include "weapons/effects/TrailRenderer.h"
-#include "weapons/objects/InvisibilityBullet.h"
-#include "weapons/objects/SuicideBullet.h"
-#include "weapons/objects/ToughBodyBullet.h"
-#include "weapons/objects/ToxicSmokeBullet.h"
-#include "weapons/objects/TurboBullet.h"
 #include "weapons/effects/ParticleEffectTimeChecker.h"
 #include "weapons/effects/ParticleSystem.h"
+#include "weapons/effects/TrailRenderer.h"
 #include "weapons/objects/AcidBullet.h"
 #include "weapons/objects/AcidBulletBurn.h"
 #include "weapons/objects/CurlyRocket.h"
 #include "weapons/objects/FireBullet.h"
 #include "weapons/objects/FireBulletBurn.h"
+#include "weapons/objects/InvisibilityBullet.h"
 #include "weapons/objects/SimpleBullet.h"
 #include "weapons/objects/SimpleRocket.h"
+#include "weapons/objects/SuicideBullet.h"
+#include "weapons/objects/ToughBodyBullet.h"
+#include "weapons/objects/ToxicSmokeBullet.h"
+#include "weapons/objects/TurboBullet.h"
 #include "weapons/templates/WeaponArt.h"
 
 #include <cmath>
@@ -506,12 +506,17 @@ void BuildToughBody(SceneObject& root) {
     clips->sprite = engine::Handle<engine::SpriteRenderer>(sprite);
     clips->clips.push_back({0, 0.25F, false, {{0.0F, 0.4F, true}, {1.0F, 1.0F, false}}, {{0.0F, 0.0F}, {1.0F, 0.9F}}});
     clips->clips.back().trigger = 0;
-    ClipAnimator::Clip idle{ClipAnimator::StringToHash("Idle"), 1.2F, true,
+    ClipAnimator::Clip idle{ClipAnimator::StringToHash("Idle"),
+                            1.2F,
+                            true,
                             {{0.0F, 1.0F, true}, {0.5F, 1.06F, true}, {1.0F, 1.0F, false}},
                             {{0.0F, 0.9F, true}, {0.5F, 0.7F, true}, {1.0F, 0.9F, false}}};
     clips->clips.push_back(idle);
-    ClipAnimator::Clip exit{ClipAnimator::StringToHash("Exit"), 0.4F, false,
-                            {{0.0F, 1.0F, true}, {1.0F, 1.35F, false}}, {{0.0F, 0.9F, true}, {1.0F, 0.0F, false}}};
+    ClipAnimator::Clip exit{ClipAnimator::StringToHash("Exit"),
+                            0.4F,
+                            false,
+                            {{0.0F, 1.0F, true}, {1.0F, 1.35F, false}},
+                            {{0.0F, 0.9F, true}, {1.0F, 0.0F, false}}};
     clips->clips.push_back(exit);
 }
 
@@ -551,14 +556,14 @@ void BuildInvisibility(SceneObject& root) {
 void BuildSuicide(SceneObject& root) {
     auto* suicide = Object<SuicideBullet>(root, 10, nullptr, "SuicideBlast");
     Trigger(root, 1.0F);
-    auto* ring = Sprite(*suicide->bulletObject, WeaponArt::Find("countdown"), 2.0F, 2.0F, BattleSortingLayers::Effects, 8);
+    auto* ring =
+        Sprite(*suicide->bulletObject, WeaponArt::Find("countdown"), 2.0F, 2.0F, BattleSortingLayers::Effects, 8);
     ring->SetColor({1.0F, 1.0F, 1.0F, 0.0F});
     suicide->IndicatorImage = engine::Handle<engine::SpriteRenderer>(ring);
     suicide->MaxOpacity = 1.0F;
     // Pulses faster toward the end.
-    suicide->Curve = AnimationCurve{{0.0F, 0.2F, true},  {0.25F, 0.9F, true}, {0.4F, 0.3F, true},
-                                    {0.6F, 1.0F, true},  {0.72F, 0.4F, true}, {0.84F, 1.0F, true},
-                                    {0.92F, 0.5F, true}, {1.0F, 1.0F, false}};
+    suicide->Curve = AnimationCurve{{0.0F, 0.2F, true},  {0.25F, 0.9F, true}, {0.4F, 0.3F, true},  {0.6F, 1.0F, true},
+                                    {0.72F, 0.4F, true}, {0.84F, 1.0F, true}, {0.92F, 0.5F, true}, {1.0F, 1.0F, false}};
 }
 
 // A greenish toxic cloud: a quick burst, then a looping billow; a collider on the visibility

@@ -53,16 +53,15 @@ TEST_F(Map0NavigationTest, ABugWalkingAnyEdgeTouchesNoObstacleNorWall) {
     std::size_t edges = 0;
     for (int from = 0; from < static_cast<int>(graph->Size()); ++from) {
         Vector2 a = graph->Position(from);
-        EXPECT_EQ(physics.OverlapCircle(a, BugHalfSize, BattleLayers::ObstaclesMask), nullptr)
-            << graph->Point(from).Id;
+        EXPECT_EQ(physics.OverlapCircle(a, BugHalfSize, BattleLayers::ObstaclesMask), nullptr) << graph->Point(from).Id;
         for (const NavigationGraph::Neighbour& n : graph->Neighbours(from)) {
             Vector2 b = graph->Position(n.point);
             int samples = static_cast<int>(std::ceil(n.distance / 0.1F));
             for (int i = 0; i <= samples; ++i) {
                 Vector2 p = Vector2::Lerp(a, b, static_cast<float>(i) / static_cast<float>(samples));
                 if (physics.OverlapCircle(p, BugHalfSize, BattleLayers::ObstaclesMask) != nullptr) {
-                    ADD_FAILURE() << graph->Point(from).Id << " -> " << graph->Point(n.point).Id << " at ("
-                                  << p.x << ", " << p.y << ")";
+                    ADD_FAILURE() << graph->Point(from).Id << " -> " << graph->Point(n.point).Id << " at (" << p.x
+                                  << ", " << p.y << ")";
                     break;
                 }
             }

@@ -59,11 +59,11 @@ TEST(NavigationGraphTest, NearestPointTiesGoToTheLaterPointAndHealthTiesToTheEar
         int health;
     };
     const Case cases[] = {
-        {{0, 0}, 2, 0},      // all of H1 and H2 at 2: the later is nearest, the earlier the health point
-        {{0, 2.9F}, 1, 0},   // a plain point
-        {{1.5F, 0}, 2, 2},   // unequal
-        {{0, -2.5F}, 3, 0},  // the spawn point is no health point
-        {{0, 0.5F}, 2, 0},   // H1 and H2 still tie
+        {{0, 0}, 2, 0},     // all of H1 and H2 at 2: the later is nearest, the earlier the health point
+        {{0, 2.9F}, 1, 0},  // a plain point
+        {{1.5F, 0}, 2, 2},  // unequal
+        {{0, -2.5F}, 3, 0}, // the spawn point is no health point
+        {{0, 0.5F}, 2, 0},  // H1 and H2 still tie
     };
     for (const Case& c : cases) {
         EXPECT_EQ(graph.GetPoint(c.query), c.nearest) << c.query.x << ", " << c.query.y;

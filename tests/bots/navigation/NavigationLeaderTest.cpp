@@ -139,9 +139,7 @@ TEST_F(NavigationLeaderTest, ABotThatGivesANewPathWhileSteeringIsNotOverrun) {
     Follow({{0, 0}, {5, 0}});
     leader->SetSpeed(5);
     Frame();
-    leader->PositionChange.AddListener([this](Vector2) {
-        leader->Activate(PathOf({{2, 2}, {3, 3}}), bot, nullptr);
-    });
+    leader->PositionChange.AddListener([this](Vector2) { leader->Activate(PathOf({{2, 2}, {3, 3}}), bot, nullptr); });
     Frame();
     EXPECT_EQ(LeaderAt(), Vector2(2, 2));
     EXPECT_EQ(leader->Path()->currentIndex, 0);

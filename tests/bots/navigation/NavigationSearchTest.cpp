@@ -64,8 +64,8 @@ TEST(NavigationSearchTest, EqualCostsKeepTheFirstRouteFound) {
 }
 
 TEST(NavigationSearchTest, AOneWayEdgeIsWalkedOnlyForwardAndUnlinkedPointsHaveNoPath) {
-    NavigationGraph graph(MakePoints(
-        {{"A", {0, 0}, {"B"}}, {"B", {5, 0}, {}}, {"C", {0, 5}, {"D"}}, {"D", {5, 5}, {"C"}}}));
+    NavigationGraph graph(
+        MakePoints({{"A", {0, 0}, {"B"}}, {"B", {5, 0}, {}}, {"C", {0, 5}, {"D"}}, {"D", {5, 5}, {"C"}}}));
     EXPECT_EQ(Search(graph, {0, 0}, {5, 0}), (Path{{0, 0}, {5, 0}}));
     bool found = true;
     Search(graph, {5, 0}, {0, 0}, &found);

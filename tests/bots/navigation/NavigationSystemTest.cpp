@@ -103,8 +103,10 @@ TEST_F(NavigationSystemTest, AResultForAGoneRequesterIsDroppedAndItsRecordReturn
     bool released = false;
     std::thread::id releasedOn;
     auto witness = std::make_shared<Witness>(&released, &releasedOn);
-    system->FindPath({0, 0}, {5, 5}, [&gone, witness](PooledNavigationPath) { gone = true; }, bot);
-    system->FindPath({0, 0}, {5, 5}, [&kept](PooledNavigationPath path) { kept = path != nullptr; }, other);
+    system->FindPath(
+        {0, 0}, {5, 5}, [&gone, witness](PooledNavigationPath) { gone = true; }, bot);
+    system->FindPath(
+        {0, 0}, {5, 5}, [&kept](PooledNavigationPath path) { kept = path != nullptr; }, other);
     witness.reset();
     engine::Scene::Current().DestroyImmediate(bot);
     FramesUntil([&] { return kept && released; });

@@ -1,8 +1,8 @@
+#include "engine/audio/AudioSource.h"
 #include "engine/Scene.h"
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
-#include "engine/audio/AudioSource.h"
 #include "engine/audio/ClipSynth.h"
 #include "engine/audio/NullAudioBackend.h"
 #include "tests/support/SceneFixture.h"
@@ -12,7 +12,9 @@
 namespace {
 
 engine::AudioClip Tone(float seconds) {
-    return engine::ClipSynth(seconds).Add({engine::ClipSynth::Wave::Sine, 0.0F, seconds, 440.0F, 440.0F, 0.5F, {}}).Build("tone");
+    return engine::ClipSynth(seconds)
+        .Add({engine::ClipSynth::Wave::Sine, 0.0F, seconds, 440.0F, 440.0F, 0.5F, {}})
+        .Build("tone");
 }
 
 class AudioSourceTest : public SceneFixture {

@@ -1,6 +1,6 @@
+#include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/ClipSynth.h"
-#include "engine/audio/SdlMixerAudioBackend.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -17,7 +17,9 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         std::string error;
         ASSERT_TRUE(backend.Open(error)) << error;
-        clip = engine::ClipSynth(0.3F).Add({engine::ClipSynth::Wave::Triangle, 0.0F, 0.3F, 330.0F, 330.0F, 0.5F, {}}).Build("tone");
+        clip = engine::ClipSynth(0.3F)
+                   .Add({engine::ClipSynth::Wave::Triangle, 0.0F, 0.3F, 330.0F, 330.0F, 0.5F, {}})
+                   .Build("tone");
     }
 
     engine::SdlMixerAudioBackend backend;
