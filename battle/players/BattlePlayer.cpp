@@ -14,6 +14,7 @@
 #include "battle/view/PlayerBodyPart.h"
 #include "battle/view/PlayerEffects.h"
 #include "core/ResourcesManager.h"
+#include "core/SoundCue.h"
 #include "core/tables/ArmoryDataConfig.h"
 #include "core/tables/BodiesDataConfig.h"
 #include "engine/Log.h"
@@ -312,6 +313,7 @@ void BattlePlayer::SetDead(bool ignoreDeathSpecialEffect) {
         characterModifiers_->RemoveModifiers();
     }
     SetBodyActive(false);
+    SoundCue::Play(SoundCue::Death, Position());
     if (!ignoreDeathSpecialEffect) {
         PlayerEffects::Show(PlayerEffects::Kind::Corpse, Position(), Rotation());
     }
@@ -320,6 +322,7 @@ void BattlePlayer::SetDead(bool ignoreDeathSpecialEffect) {
 void BattlePlayer::SetAlive() {
     isInvisible_ = false;
     SetBodyActive(true);
+    SoundCue::Play(SoundCue::Respawn, Position());
     PlayerEffects::Show(PlayerEffects::Kind::Respawn, Position(), engine::Quaternion::Identity());
 }
 

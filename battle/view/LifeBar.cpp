@@ -1,6 +1,7 @@
 #include "battle/view/LifeBar.h"
 
 #include "battle/view/IFloatingNumber.h"
+#include "core/SoundCue.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/KestuPoolObject.h"
 #include "engine/SceneObject.h"
@@ -10,6 +11,16 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+
+namespace {
+
+// The bug the bar hangs over (its parent), or the bar itself when it hangs free.
+engine::Vector2 HolderPosition(engine::Component& bar) {
+    engine::SceneObject* parent = bar.GetSceneObject().Parent();
+    return (parent != nullptr ? parent->GetTransform() : bar.GetTransform()).Position().XY();
+}
+
+} // namespace
 
 void LifeBar::SetProgress(int value, int basicValue) {
     float h = lifeBar != nullptr ? lifeBar->Size().y : 0.0F;
@@ -33,6 +44,9 @@ void LifeBar::SetProgress(int value, int basicValue) {
         float shown = static_cast<float>(value);
         bool gain = shown > lastValue;
         ShowText(std::abs(shown - lastValue), gain, gain ? HPIncrease : HpDecrease);
+        if (!gain) {
+            SoundCue::Play(SoundCue::Hit, HolderPosition(*this));
+        }
         ChangeLife.Invoke();
     }
     lastValue = static_cast<float>(value);

@@ -1,5 +1,6 @@
 #include "frontend/audio/AudioTemplates.h"
 
+#include "core/SoundCue.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/audio/AudioSource.h"
@@ -9,6 +10,8 @@
 
 void AudioTemplates::Register() {
     GameClips::Register();
+    SoundCue::Install([](std::string_view clip, engine::Vector2 at) { SoundManager::Play(clip, {at.x, at.y, 0.0F}); },
+                      &SoundManager::PlayUI);
     const engine::Template& player = engine::TemplateRegistry::Register(
         Folder, PlayerName, [](engine::SceneObject& root) { root.AddComponent<engine::AudioSource>(); });
     engine::TemplateRegistry::Register(Folder, SoundManagerName, [&player](engine::SceneObject& root) {

@@ -6,6 +6,8 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "frontend/audio/GameClips.h"
+#include "frontend/audio/SoundManager.h"
 #include "frontend/controls/BattleControlsUIHolder.h"
 
 #include <string>
@@ -75,6 +77,7 @@ VirtualJoystickResizer* BuildControlsJoystick(SceneObject& panel, const std::str
         fill->SetFillOrigin(2);
         auto* indicator = ring->AddComponent<VirtualJoystickIndicator>();
         indicator->Indicator = fill;
+        indicator->OnFillingEnded.AddListener([] { SoundManager::PlayUI(GameClips::FireRingFilled); });
         joystick->indicator = indicator;
     }
     SceneObject* dot = Element(*main, "Dot", {0.5F, 0.5F}, {}, {KnobSize, KnobSize});

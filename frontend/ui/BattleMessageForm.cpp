@@ -2,6 +2,7 @@
 
 #include "battle/GameManager.h"
 #include "engine/Trace.h"
+#include "frontend/audio/SoundManager.h"
 #include "frontend/ui/BattleOverForm.h"
 #include "frontend/ui/BattleResultForm.h"
 #include "frontend/ui/LanguageManager.h"
@@ -49,6 +50,7 @@ void BattleMessageForm::OnWillAppear() {
                                     {"killer", TextOf(txKiller)},
                                     {"message", TextOf(txMessage)},
                                     {"victim", TextOf(txVictim)}});
+    SoundManager::PlayUI(Sting());
 }
 
 void BattleMessageForm::OnAppeared() {

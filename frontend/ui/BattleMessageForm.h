@@ -4,9 +4,11 @@
 #include "core/tools/ScriptedAnimation.h"
 #include "engine/Handle.h"
 #include "engine/ui/Text.h"
+#include "frontend/audio/GameClips.h"
 #include "frontend/ui/Form.h"
 
 #include <string>
+#include <string_view>
 
 // A banner over the arena: killer | message | victim in three texts, played by a scripted
 // animation whose end moves on.
@@ -21,6 +23,8 @@ public:
     void SetMessage(const std::string& message);
     // The end of the banner's animation.
     virtual void OnMessageShowed() = 0;
+    // The sting played as the banner comes up.
+    virtual std::string_view Sting() const = 0;
 
 protected:
     void OnWillAppear() override;
@@ -32,6 +36,7 @@ protected:
 class BattleKillMessageForm : public BattleMessageForm {
 public:
     std::string TypeName() const override { return "BattleKillMessageForm"; }
+    std::string_view Sting() const override { return GameClips::KillBanner; }
     void OnMessageShowed() override;
 };
 
@@ -39,5 +44,6 @@ public:
 class BattleOverMessageForm : public BattleMessageForm {
 public:
     std::string TypeName() const override { return "BattleOverMessageForm"; }
+    std::string_view Sting() const override { return GameClips::RoundEnd; }
     void OnMessageShowed() override;
 };

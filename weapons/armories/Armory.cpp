@@ -1,6 +1,7 @@
 #include "weapons/armories/Armory.h"
 
 #include "battle/IPlayerArmoryProvider.h"
+#include "core/SoundCue.h"
 #include "core/tables/ArmoryData.h"
 #include "core/tools/PoolManager.h"
 #include "engine/Random.h"
@@ -91,7 +92,10 @@ float Armory::GetUseProgress() const { return shootDelayTimer.GetProgress(); }
 void Armory::AnimateShot() {
     ++shotsAnimated;
     OnShotAnimated.Notify();
+    PlayShotSound();
 }
+
+void Armory::PlayShotSound() { SoundCue::Play(ShotClip, PointPosition(nullptr, false)); }
 
 engine::Vector2 Armory::PointPosition(const engine::SceneObject* point, bool local) const {
     const engine::SceneObject& source = point != nullptr ? *point : GetSceneObject();

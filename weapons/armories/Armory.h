@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class ArmoryData;
@@ -32,6 +33,8 @@ public:
     ListenerList OnFireDeactivated;
     // The shot animation's trigger "Shot" (the animator of the weapon sprite); counts the shots shown.
     ListenerList OnShotAnimated;
+    // The cue of a shot shown (a SoundCue name); none is silent.
+    std::string_view ShotClip;
 
     // IArmoryProvider
     std::string GetIconName() const override;
@@ -72,6 +75,8 @@ public:
     IPlayerArmoryProvider* Player() const { return playerArmoryProvider.Get(); }
 
 protected:
+    // Sounds the shot at the armory; once per shot unless a kind spaces them out.
+    virtual void PlayShotSound();
     // The position of a start point (or the armory's own), local to the mount or in the world.
     engine::Vector2 PointPosition(const engine::SceneObject* point, bool local) const;
 

@@ -21,11 +21,20 @@ void ArmoryFlamethrower::AnimateShot() {
     }
 }
 
+void ArmoryFlamethrower::PlayShotSound() {
+    // Called before the shot starts the flame: a flame not yet running sounds at once.
+    if (!isActivated || soundClock >= SoundBurstTime) {
+        soundClock = 0.0F;
+        Armory::PlayShotSound();
+    }
+}
+
 void ArmoryFlamethrower::Update() {
     if (!isActivated) {
         return;
     }
     accumulator += engine::Time::DeltaTime();
+    soundClock += engine::Time::DeltaTime();
     if (accumulator >= armoryFlyTime) {
         isActivated = false;
         OnAnimationDeactivated.Notify();

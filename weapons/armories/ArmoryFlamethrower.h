@@ -15,11 +15,16 @@ public:
 
     bool IsAnimationActivated() const { return isActivated; }
 
+    // The flame's sound is a burst of this length, sounded again while the flame runs on.
+    static constexpr float SoundBurstTime = 0.8F;
+
 protected:
     void Update() override;
+    void PlayShotSound() override;
 
 private:
     float armoryFlyTime = 0.0F;
     float accumulator = 0.0F;
+    float soundClock = 0.0F;
     bool isActivated = false;
 };

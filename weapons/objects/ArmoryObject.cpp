@@ -1,6 +1,7 @@
 #include "weapons/objects/ArmoryObject.h"
 
 #include "battle/PlayerBodyCollider.h"
+#include "core/SoundCue.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/PoolManager.h"
 #include "engine/Scene.h"
@@ -151,6 +152,7 @@ void ArmoryObject::Detonate(float scatteredRange, PlayerBodyCollider* targetPlay
     const IPlayerEnvironmentProvider* touched = targetPlayer != nullptr ? targetPlayer->Player() : nullptr;
     const engine::Vector2 centre = CurrentPosition();
     const bool anyone = !targets.empty();
+    SoundCue::Play(SoundCue::Explosion, centre);
     for (std::size_t i = 0; i < targets.size(); ++i) {
         IPlayerEnvironmentProvider* victim = targets[i]->Player();
         // A bug with several colliders in the circle is hit once.

@@ -4,6 +4,7 @@
 #include "battle/BattleSortingLayers.h"
 #include "battle/view/BugArt.h"
 #include "core/ResourcesManager.h"
+#include "core/SoundCue.h"
 #include "core/tools/KestuPoolObject.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -604,6 +605,7 @@ struct ArmorySpec {
     std::int32_t id;
     const char* sprite; // weapon_<sprite> of the bug view; none for the abilities
     std::function<Armory*(SceneObject&)> make;
+    std::string_view clip;
 };
 
 template <class Kind>
@@ -619,6 +621,7 @@ void AddStart(Armory& armory, float x, float y) {
 void BuildArmory(SceneObject& root, const ArmorySpec& spec) {
     Armory* armory = spec.make(root);
     armory->Id = spec.id;
+    armory->ShotClip = spec.clip;
     if (spec.sprite == nullptr) {
         return;
     }
@@ -657,12 +660,18 @@ void BuildArmory(SceneObject& root, const ArmorySpec& spec) {
 }
 
 const ArmorySpec Armories[] = {
-    {0, "machinegun", Make<ArmoryMachinegun>()}, {1, "flamethrower", Make<ArmoryFlamethrower>()},
-    {2, "rocket", Make<ArmoryRocket>()},         {3, "sniper", Make<ArmorySniperRiffle>()},
-    {4, "acidgun", Make<ArmoryAcidgun>()},       {5, "rocketgrad", Make<ArmoryRocketgrad>()},
-    {6, nullptr, Make<ArmoryToughBody>()},       {7, nullptr, Make<ArmoryToxicSmoke>()},
-    {8, nullptr, Make<ArmoryTurbo>()},           {9, nullptr, Make<ArmoryInvisibility>()},
-    {10, nullptr, Make<ArmorySuicide>()},        {11, "turel", Make<ArmoryTurel>()},
+    {0, "machinegun", Make<ArmoryMachinegun>(), SoundCue::ShotMachineGun},
+    {1, "flamethrower", Make<ArmoryFlamethrower>(), SoundCue::ShotFlamethrower},
+    {2, "rocket", Make<ArmoryRocket>(), SoundCue::ShotRocket},
+    {3, "sniper", Make<ArmorySniperRiffle>(), SoundCue::ShotSniper},
+    {4, "acidgun", Make<ArmoryAcidgun>(), SoundCue::ShotAcid},
+    {5, "rocketgrad", Make<ArmoryRocketgrad>(), SoundCue::ShotSalvo},
+    {6, nullptr, Make<ArmoryToughBody>(), SoundCue::AbilityToughBody},
+    {7, nullptr, Make<ArmoryToxicSmoke>(), SoundCue::AbilityToxicSmoke},
+    {8, nullptr, Make<ArmoryTurbo>(), SoundCue::AbilityTurbo},
+    {9, nullptr, Make<ArmoryInvisibility>(), SoundCue::AbilityInvisibility},
+    {10, nullptr, Make<ArmorySuicide>(), SoundCue::AbilitySelfDestruct},
+    {11, "turel", Make<ArmoryTurel>(), SoundCue::ShotTurret},
 };
 
 } // namespace
