@@ -360,7 +360,13 @@ void AiPlayer::CheckIndicators() {
             break;
         }
     }
-    self.crossfire = self.bullets >= 2 && typeid(*bulletsOverlapResult_[0]) != typeid(*bulletsOverlapResult_[1]);
+    if (self.bullets >= 2) {
+        const engine::Collider2D& first = *bulletsOverlapResult_[0];
+        const engine::Collider2D& second = *bulletsOverlapResult_[1];
+        self.crossfire = typeid(first) != typeid(second);
+    } else {
+        self.crossfire = false;
+    }
 
     candidates_.clear();
     candidateColliders_.clear();

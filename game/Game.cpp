@@ -131,7 +131,7 @@ void WireEvolutionReaders() {
                                                                 : EvolutionProgress{};
                                 }};
     BattleControlsUIHolder::Links& links = BattleControlsUIHolder::BattleLinks();
-    links.SubscribeEvolution = [](const void* owner, std::function<void()> listener) {
+    links.SubscribeEvolution = [](const void* owner, const std::function<void()>& listener) {
         if (EvolutionManager* evolution = EvolutionManager::Instance()) {
             evolution->Subscribe(owner, listener);
         }

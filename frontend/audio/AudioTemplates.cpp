@@ -10,8 +10,11 @@
 
 void AudioTemplates::Register() {
     GameClips::Register();
-    SoundCue::Install([](std::string_view clip, engine::Vector2 at) { SoundManager::Play(clip, {at.x, at.y, 0.0F}); },
-                      &SoundManager::PlayUI);
+    SoundCue::Install(
+        [](std::string_view clip, engine::Vector2 at) {
+            SoundManager::Play(clip, {at.x, at.y, 0.0F});
+        },
+        &SoundManager::PlayUI);
     const engine::Template& player = engine::TemplateRegistry::Register(
         Folder, PlayerName, [](engine::SceneObject& root) { root.AddComponent<engine::AudioSource>(); });
     engine::TemplateRegistry::Register(Folder, SoundManagerName, [&player](engine::SceneObject& root) {

@@ -161,8 +161,9 @@ void BuildKeyboardPage(SceneObject& root, ControlsForm& form) {
     const std::vector<KeyboardAndMouseSettingsForm::LegendRow> rows =
         KeyboardAndMouseSettingsForm::Legend(KeyboardAndMouseSettings{});
     const float rowHeight = 64.0F;
-    SceneObject* legend = Element(*page, "Legend", {0.0F, 1.0F}, {330.0F, -200.0F - rowHeight * rows.size() / 2.0F},
-                                  {560.0F, rowHeight * static_cast<float>(rows.size()) + 40.0F});
+    SceneObject* legend =
+        Element(*page, "Legend", {0.0F, 1.0F}, {330.0F, -200.0F - rowHeight * static_cast<float>(rows.size()) / 2.0F},
+                {560.0F, rowHeight * static_cast<float>(rows.size()) + 40.0F});
     Fill(*legend, PanelColor, engine::SpriteRegistry::RoundedPanel);
     auto* keyboard = page->AddComponent<KeyboardAndMouseSettingsForm>();
     for (std::size_t i = 0; i < rows.size(); ++i) {

@@ -37,7 +37,7 @@ bool TutorialsForm::IsCompleted(const std::string& tutorialId) {
     return std::find(done.begin(), done.end(), tutorialId) != done.end();
 }
 
-bool TutorialsForm::SetActiveTutorial(const Tutorial& tutorial, std::vector<engine::SceneObject*> objects) {
+bool TutorialsForm::SetActiveTutorial(const Tutorial& tutorial, const std::vector<engine::SceneObject*>& objects) {
     engine::SceneObject* page = nullptr;
     for (const auto& candidate : Tutorials) {
         if (candidate) {

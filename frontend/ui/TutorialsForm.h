@@ -26,7 +26,7 @@ public:
     std::string TypeName() const override { return "TutorialsForm"; }
 
     // Arms the tutorial when the overlay has its page; false (nothing changed) when it has none.
-    bool SetActiveTutorial(const Tutorial& tutorial, std::vector<engine::SceneObject*> objects);
+    bool SetActiveTutorial(const Tutorial& tutorial, const std::vector<engine::SceneObject*>& objects);
     void TryShowTutorial();
     void TryCompleteTutorial();
     void TryForceCompleteTutorial(const std::string& tutorialId);

@@ -17,6 +17,8 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
+
 #include <vector>
 
 #include "engine/Application.h"
@@ -120,8 +122,8 @@ public:
     static UArmoryObjectData Bullet(UObjectId shotId, UObjectId owner, int armoryObjectId, float fromX, float fromY,
                                     float directionX, float power) {
         UArmoryObjectData shot;
-        *shot.mutable_id() = shotId;
-        *shot.mutable_ownerid() = owner;
+        *shot.mutable_id() = std::move(shotId);
+        *shot.mutable_ownerid() = std::move(owner);
         shot.mutable_targetid()->set_networkid(-1);
         shot.mutable_targetid()->set_localid(-1);
         shot.set_armoryid(0);

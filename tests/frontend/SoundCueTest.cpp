@@ -1,7 +1,7 @@
+#include "core/SoundCue.h"
 #include "battle/players/RemotePlayer.h"
 #include "battle/view/BugArt.h"
 #include "core/ResourcesManager.h"
-#include "core/SoundCue.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/Transform.h"
@@ -115,12 +115,11 @@ TEST_F(SoundCueFixture, AnEmptySlotPlaysNothing) {
 
 // The cues name clips of their own: a name that drifts from the audio's would play nothing.
 TEST_F(SoundCueFixture, EveryCueNamesASynthesisedClip) {
-    for (std::string_view name :
-         {SoundCue::ShotMachineGun, SoundCue::ShotFlamethrower, SoundCue::ShotRocket, SoundCue::ShotSniper,
-          SoundCue::ShotAcid, SoundCue::ShotSalvo, SoundCue::ShotTurret, SoundCue::Explosion,
-          SoundCue::AbilityToughBody, SoundCue::AbilityTurbo, SoundCue::AbilityInvisibility,
-          SoundCue::AbilitySelfDestruct, SoundCue::AbilityToxicSmoke, SoundCue::Hit, SoundCue::Death,
-          SoundCue::Respawn}) {
+    for (std::string_view name : {SoundCue::ShotMachineGun, SoundCue::ShotFlamethrower, SoundCue::ShotRocket,
+                                  SoundCue::ShotSniper, SoundCue::ShotAcid, SoundCue::ShotSalvo, SoundCue::ShotTurret,
+                                  SoundCue::Explosion, SoundCue::AbilityToughBody, SoundCue::AbilityTurbo,
+                                  SoundCue::AbilityInvisibility, SoundCue::AbilitySelfDestruct,
+                                  SoundCue::AbilityToxicSmoke, SoundCue::Hit, SoundCue::Death, SoundCue::Respawn}) {
         EXPECT_NE(engine::AudioClipRegistry::Shared().Find(name), nullptr) << name;
     }
 }

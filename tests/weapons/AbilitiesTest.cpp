@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <map>
+#include <utility>
 
 namespace {
 
@@ -45,7 +46,7 @@ protected:
         engine::SceneObject* root = engine::Scene::Current().CreateObject("Bug");
         root->GetTransform().SetPosition({at.x, at.y, 0.0F});
         auto* bug = root->AddComponent<AbilityBug>();
-        bug->id = id;
+        bug->id = std::move(id);
         root->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
         BodyCollider(*root, {}, 0.5F);
         bugs.push_back(bug);

@@ -17,6 +17,8 @@
 #include "weapons/objects/SimpleBullet.h"
 
 #include <string>
+#include <utility>
+
 #include <vector>
 
 namespace {
@@ -76,7 +78,7 @@ protected:
         SceneFixture::TearDown();
     }
 
-    static PoolObject<ArmoryObjectData>* Shot(int objectId, ObjectId owner = {7, 1}) {
+    static PoolObject<ArmoryObjectData>* Shot(int objectId, const ObjectId& owner = {7, 1}) {
         PoolObject<ArmoryObjectData>* shot = NetworkManager::ProtocolPool().Get<ArmoryObjectData>();
         shot->Original.SetOwnerId(owner);
         shot->Original.SetArmoryObjectId(objectId);
@@ -88,13 +90,14 @@ protected:
         shot->Original.SetSenderId(-1);
         return shot;
     }
-    static PoolObject<ArmoryObjectData>* Received(int objectId, ObjectId id, ObjectId owner, std::int32_t sender) {
+    static PoolObject<ArmoryObjectData>* Received(int objectId, const ObjectId& id, const ObjectId& owner,
+                                                  std::int32_t sender) {
         PoolObject<ArmoryObjectData>* shot = Shot(objectId, owner);
         shot->Original.SetId(id);
         shot->Original.SetSenderId(sender);
         return shot;
     }
-    static PoolObject<ArmoryObjectState>* End(ObjectId id, ArmoryObjectStateType kind) {
+    static PoolObject<ArmoryObjectState>* End(const ObjectId& id, ArmoryObjectStateType kind) {
         PoolObject<ArmoryObjectState>* end = NetworkManager::ProtocolPool().Get<ArmoryObjectState>();
         end->Original.SetId(id);
         end->Original.SetState(kind);

@@ -26,6 +26,8 @@
 #include "weapons/templates/WeaponTemplates.h"
 
 #include <map>
+#include <utility>
+
 #include <vector>
 
 // A bug as the shots see it: a kinematic body with one collider on the players' layer; it keeps
@@ -142,7 +144,7 @@ protected:
         engine::SceneObject* root = engine::Scene::Current().CreateObject("Bug");
         root->GetTransform().SetPosition({at.x, at.y, 0.0F});
         auto* bug = root->AddComponent<FakeBug>();
-        bug->id = id;
+        bug->id = std::move(id);
         root->AddComponent<engine::Rigidbody2D>()->SetBodyType(engine::RigidbodyType2D::Kinematic);
         BodyCollider(*root, {}, radius);
         bugs.push_back(bug);
@@ -165,7 +167,7 @@ protected:
     }
 
     // A shot record of a table row, as its armory would build it.
-    static PoolObject<ArmoryObjectData>* Shot(std::int32_t row, ObjectId owner, engine::Vector2 start,
+    static PoolObject<ArmoryObjectData>* Shot(std::int32_t row, const ObjectId& owner, engine::Vector2 start,
                                               engine::Vector2 direction) {
         const auto data = ArmoryDataConfig::GetStats(row);
         PoolObject<ArmoryObjectData>* shot = NetworkManager::ProtocolPool().Get<ArmoryObjectData>();
@@ -182,7 +184,8 @@ protected:
         r.SetSenderId(-1);
         return shot;
     }
-    static PoolObject<ArmoryObjectState>* End(ObjectId id, ArmoryObjectStateType kind, engine::Vector2 point = {}) {
+    static PoolObject<ArmoryObjectState>* End(const ObjectId& id, ArmoryObjectStateType kind,
+                                              engine::Vector2 point = {}) {
         PoolObject<ArmoryObjectState>* end = NetworkManager::ProtocolPool().Get<ArmoryObjectState>();
         end->Original.SetId(id);
         end->Original.SetState(kind);

@@ -56,11 +56,9 @@ bool ToxicSmokeBullet::UpdateState() {
             ReleaseProvider();
             isFinished = true;
         }
-        if (main == nullptr) {
-            Deactivate();
-        } else if (main->IsAlive()) {
+        if (main != nullptr && main->IsAlive()) {
             animationTime.StartAnimation(checkBulletEffectTime);
-        } else if (animationTime.GetProgress() >= 1.0F) {
+        } else if (main == nullptr || animationTime.GetProgress() >= 1.0F) {
             Deactivate();
         }
     }

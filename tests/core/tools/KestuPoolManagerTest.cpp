@@ -87,6 +87,8 @@ TEST_F(KestuPoolManagerTest, TemplatesKeepSeparateListsReusedInReturnOrder) {
 // Instances taken and given back in turn go round in return order however long it runs.
 TEST_F(KestuPoolManagerTest, InstancesGoingRoundKeepTheReturnOrder) {
     std::vector<KestuPoolObject*> made;
+    made.reserve(3);
+
     for (int i = 0; i < 3; ++i) {
         made.push_back(pool->Create(shot, {}, engine::Quaternion::Identity()));
     }
