@@ -42,6 +42,13 @@ std::vector<NavigationSystem::Search*>& FreeSearches() {
     return *free;
 }
 
+// Every record ever made, so that one whose task never ran (a pool stopped with work queued)
+// stays reachable rather than lost. Main thread.
+std::vector<NavigationSystem::Search*>& AllSearches() {
+    static auto* all = new std::vector<NavigationSystem::Search*>();
+    return *all;
+}
+
 std::size_t& SearchesMade() {
     static std::size_t made = 0;
     return made;
@@ -100,6 +107,7 @@ void NavigationSystem::FindPath(engine::Vector2 start, engine::Vector2 end, Path
     Search* search = nullptr;
     if (free.empty()) {
         search = new Search();
+        AllSearches().push_back(search);
         // Room for every record to come back, so an answer never allocates.
         free.reserve(++SearchesMade());
     } else {

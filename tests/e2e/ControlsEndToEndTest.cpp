@@ -198,6 +198,9 @@ void ExpectMovedUpAndRightAndShot(const Broadcasts& sent) {
 }
 
 TEST(ControlsEndToEndTest, KeysMoveTheBugAndTheMouseButtonFires) {
+    if (e2e::SanitizedBuild) {
+        GTEST_SKIP() << "the bug walks for seconds among fighting bots, which a sanitizer build slows past the script";
+    }
     const std::string folder = Folder("keyboard", 3);
     e2e::ServerProcess server(folder);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
@@ -209,6 +212,9 @@ TEST(ControlsEndToEndTest, KeysMoveTheBugAndTheMouseButtonFires) {
 }
 
 TEST(ControlsEndToEndTest, OneFingerSteersWhileASecondAimsAndFires) {
+    if (e2e::SanitizedBuild) {
+        GTEST_SKIP() << "the bug walks for seconds among fighting bots, which a sanitizer build slows past the script";
+    }
     const std::string folder = Folder("touch", 1);
     e2e::ServerProcess server(folder);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();

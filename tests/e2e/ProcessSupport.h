@@ -168,6 +168,14 @@ private:
     int port_ = 0;
 };
 
+// Real-time rounds against bots that fight stall and race in a sanitizer build; the release build
+// checks what they depend on.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+inline constexpr bool SanitizedBuild = true;
+#else
+inline constexpr bool SanitizedBuild = false;
+#endif
+
 // A user record whose login tutorials are done, so that a script's login presses reach the login
 // button itself.
 inline void SeedCompletedTutorials(const std::filesystem::path& dataFolder) {
