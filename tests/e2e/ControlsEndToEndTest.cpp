@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -70,7 +71,7 @@ std::string FromBase64(const std::string& text) {
 // A data folder with the state broadcasts on and, when given, a user record of that scheme.
 std::string Folder(const std::string& name, int controlsType) {
     std::string folder = e2e::RunFolder(
-        "controls-" + name, R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":2,"DefaultRoundTimeSeconds":30})");
+        "controls-" + name, R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":16,"DefaultRoundTimeSeconds":30})");
     if (controlsType >= 0) {
         std::ofstream(folder + "/data/UserData.dat") << Base64(
             R"({"Nickname":"Beetle","CompleteTutorialsRaw":["TutorialPlay","TutorialSettings"],"PlayerControlsType":)" +
@@ -180,7 +181,9 @@ Broadcasts OwnBroadcasts(const e2e::ServerProcess& server) {
     return out;
 }
 
-void ExpectMovedUpAndRightAndShot(const Broadcasts& sent) {
+// The bug walks one diagonal and then the opposite one, so that one of them is open whatever
+// wall or corner it was spawned against: it must get more than a unit from its start, and fire.
+void ExpectWalkedAndShot(const Broadcasts& sent) {
     std::string path = "positions";
     for (std::size_t i = 0; i < sent.positions.size(); i += std::max<std::size_t>(1, sent.positions.size() / 12)) {
         char point[64];
@@ -191,9 +194,11 @@ void ExpectMovedUpAndRightAndShot(const Broadcasts& sent) {
     SCOPED_TRACE(path);
     ASSERT_GE(sent.positions.size(), 2U);
     const auto [x0, y0] = sent.positions.front();
-    const auto [x1, y1] = sent.positions.back();
-    EXPECT_GT(x1 - x0, 1.0F);
-    EXPECT_GT(y1 - y0, 1.0F);
+    float farthest = 0.0F;
+    for (const auto& [x, y] : sent.positions) {
+        farthest = std::max(farthest, std::hypot(x - x0, y - y0));
+    }
+    EXPECT_GT(farthest, 1.0F);
     EXPECT_GT(sent.shots, 0);
 }
 
@@ -206,9 +211,10 @@ TEST(ControlsEndToEndTest, KeysMoveTheBugAndTheMouseButtonFires) {
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
     const std::string script = ToBattle() + "15.0 key_down w\n15.0 key_down d\n15.0 mouse_move 1100 120\n" +
                                Every(15.5, 20.5, 1.0, "mouse_down 0") + Every(15.8, 20.8, 1.0, "mouse_up 0") +
-                               "21.5 key_up w\n21.5 key_up d\n";
+                               "18.0 key_up w\n18.0 key_up d\n18.0 key_down s\n18.0 key_down a\n"
+                               "21.5 key_up s\n21.5 key_up a\n";
     EXPECT_EQ(RunClient(folder, server.Port(), 22.0, script), 0);
-    ExpectMovedUpAndRightAndShot(OwnBroadcasts(server));
+    ExpectWalkedAndShot(OwnBroadcasts(server));
 }
 
 TEST(ControlsEndToEndTest, OneFingerSteersWhileASecondAimsAndFires) {
@@ -231,9 +237,10 @@ TEST(ControlsEndToEndTest, OneFingerSteersWhileASecondAimsAndFires) {
         script += at(t + 0.1, "touch_move 2 " + std::to_string(fire.x + 50) + " " + std::to_string(fire.y - 50));
         script += at(t + 0.3, "touch_end 2");
     }
+    script += at(18.2, "touch_move 1 " + std::to_string(move.x - 60) + " " + std::to_string(move.y + 60));
     script += at(21.5, "touch_end 1");
     EXPECT_EQ(RunClient(folder, server.Port(), 22.0, script), 0);
-    ExpectMovedUpAndRightAndShot(OwnBroadcasts(server));
+    ExpectWalkedAndShot(OwnBroadcasts(server));
 }
 
 // The touch page from the login: a resize, a fan move, the hand switch and the camera slider,

@@ -48,9 +48,13 @@ TEST(EvolutionEndToEndTest, TheTestPanelTakesThePlayerThroughPointsTheTerminator
         std::ofstream script(folder + "/input.txt");
         script << "5.0 mouse_move 640 390\n5.0 mouse_down 0\n5.1 mouse_up 0\n5.2 type Beetle\n5.4 key return\n"
                   "5.6 click LoginButton\n"
-               << Every(6, 7, "click LoginButton") << Every(8, 16, "click BodySlot_Armored")
-               << "22.0 key 1\n22.5 click EvaluateButton\n23.0 click EvaluateButton\n23.5 click EvaluateButton\n"
-                  "24.5 click EvaluateToTerminatorButton\n26.0 click KillButton\n";
+               << Every(6, 7, "click LoginButton")
+               << Every(8, 12, "click BodySlot_Armored")
+               // God mode from the round's start: the bots fight, and one of them could kill the player
+               // before the panel does.
+               << "12.5 key 1\n12.8 click GodModeOnButton\n"
+               << "22.5 click EvaluateButton\n23.0 click EvaluateButton\n23.5 click EvaluateButton\n"
+                  "24.5 click EvaluateToTerminatorButton\n25.5 click GodModeOffButton\n26.0 click KillButton\n";
     }
     e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--seconds", "29", "--data-dir", folder + "/data",
                          "--lobby", "127.0.0.1:" + std::to_string(server.Port()), "--input-script",
