@@ -262,11 +262,12 @@ TEST(BattleEndToEndTest, ARoundRunsFromTheLoginBackToTheLogin) {
     for (const char* form : {"SelectBodyForm", "BattleForm", "BattleOverForm"}) {
         EXPECT_NE(std::find(forms.begin(), forms.end(), form), forms.end()) << form;
     }
-    // The bots fight: the round ends either over the battle screen (its banner first) or over the
-    // death screen.
+    // The bots fight: the round ends over the battle screen (its banner first), over the death
+    // screen, or over the kill banner that leads to it.
     const bool banner = std::find(forms.begin(), forms.end(), "BattleOverMessageForm") != forms.end();
     const bool deathScreen = std::find(forms.begin(), forms.end(), "BattleResultForm") != forms.end();
-    EXPECT_TRUE(banner || deathScreen);
+    const bool killBanner = std::find(forms.begin(), forms.end(), "BattleKillMessageForm") != forms.end();
+    EXPECT_TRUE(banner || deathScreen || killBanner);
     EXPECT_TRUE(Values(trace, "dialog_shown", "key").empty());
 
     // The last table before the end: the player with the chosen body and one Easy bot for each
