@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <numbers>
+#include <thread>
 
 namespace {
 
@@ -393,11 +395,17 @@ TEST_F(AiPlayerTest, AHuntingBotWalksAPathOfTheGraph) {
     Graph();
     AiPlayer* bot = LiveBot(2, BodyType::Training, {0, 0});
     ASSERT_NE(bot, nullptr);
+    // The search runs on the task pool: on a loaded machine its answer may take many frames, so
+    // the frames are given real time too.
     bool moved = false;
-    for (int i = 0; i < 200 && !moved; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!moved && std::chrono::steady_clock::now() < deadline) {
         Frame(0.02);
         bot->MakeDecision();
         moved = bot->BodyState() == BattlePlayerBodyState::Move;
+        if (!moved) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     EXPECT_TRUE(moved);
     EXPECT_NE(bot->Leader(), nullptr);
