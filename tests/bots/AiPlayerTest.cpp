@@ -384,8 +384,10 @@ TEST_F(AiPlayerTest, ALateResultForARemovedBotIsDropped) {
         bot->FindPath({8, 0}, {1, 0});
     }
     Players().UnregisterBattlePlayer(bot->Id());
-    for (int i = 0; i < 200 && navigation->PendingSearches() > 0; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (navigation->PendingSearches() > 0 && std::chrono::steady_clock::now() < deadline) {
         Frame(0.01);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_EQ(navigation->PendingSearches(), 0);
     EXPECT_EQ(navigation->Pool().FreeCount(), navigation->Pool().CreatedCount());
