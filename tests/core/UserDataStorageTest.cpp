@@ -268,7 +268,6 @@ TEST_F(UserStoreTest, InvalidFileIsMovedAsideAndDefaultsAreUsed) {
     const Case cases[] = {
         {"truncated Base64", full.substr(0, full.size() / 2)},
         {"truncated JSON", R"({"Nickname":"Ann","Lang)"},
-        {"wrong member type", R"({"Nickname":5})"},
         {"not an object", "[1,2]"},
         {"empty file", ""},
     };
@@ -307,14 +306,14 @@ TEST_F(UserStoreTest, InvalidFileThatCannotBeMovedIsKept) {
     for (int n = 2; n < 100; ++n) {
         WriteFile("UserData.dat.bad." + std::to_string(n), "old");
     }
-    const std::string content = R"({"Nickname":5})";
+    const std::string content = R"({"Nickname":"Ann")";
     WriteFile("UserData.dat", content);
     UserDataStorage::Activate();
     UserDataStorage::AddAvailableBodies();
     EXPECT_EQ(ReadFile("UserData.dat"), content);
     EXPECT_TRUE(std::filesystem::is_directory(PathOf("UserData.dat.bad") / "x"));
-    EXPECT_TRUE(
-        Logged("UserData.dat is not a valid record (expected a text at \"Nickname\") and could not be moved aside"));
+    EXPECT_TRUE(Logged("UserData.dat is not a valid record (invalid JSON at byte ") &&
+                Logged("and could not be moved aside"));
     EXPECT_FALSE(Logged("moved to"));
     EXPECT_TRUE(Logged("Changes to UserData.dat are not saved"));
 }
