@@ -479,11 +479,16 @@ void Read(const JsonValue& json, T& target, std::string_view member) {
         }
         using E = typename T::element_type;
         if (!target) {
+            // Made only once read, so that an object that cannot be read stays absent.
+            T fresh;
             if constexpr (IsSharedPtr<T>::value) {
-                target = std::make_shared<E>();
+                fresh = std::make_shared<E>();
             } else {
-                target = std::make_unique<E>();
+                fresh = std::make_unique<E>();
             }
+            Read(json, *fresh, member);
+            target = std::move(fresh);
+            return;
         }
         Read(json, *target, member);
     } else if constexpr (IsOptional<T>::value) {

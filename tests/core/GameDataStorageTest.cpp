@@ -180,13 +180,15 @@ TEST_F(GameStoreTest, RowsThatWouldFailAtRunTimeAreRejected) {
         {"min above max", aiText(minAboveMax)},
         {"weights missing", R"({"AiData":[{"Key":1,"Value":[{"Key":0,"Value":{"SafeArea":11.0}}]}]})"},
         {"non-finite body stat",
-         R"({"BodiesData":[{"Key":1,"Value":{"bodyName":"x","stats":{"PLAYER_MaxHealths":1e39}}}]})"},
+         R"({"BodiesData":[{"Key":1,"Value":{"bodyName":"x","ArmoriesId":[2],"stats":{"PLAYER_MaxHealths":1e39}}}]})"},
         {"non-finite armory number", R"({"ArmoryData":[{"Key":2,"Value":{"ArmoryName":"x","RotationSpeed":-1e39}}]})"},
         {"null row", R"({"MapsData":[{"Key":0,"Value":null}]})"},
         {"wrong type in one cell", R"({"ArmoryData":[{"Key":2,"Value":{"ArmoryName":"x","RotationSpeed":"fast"}}]})"},
         {"wrong key type", R"({"MapsData":[{"Key":"zero","Value":{"Id":"Map_9"}}]})"},
         {"entry without a key", R"({"MapsData":[{"Value":{"Id":"Map_9"}}]})"},
-        {"integer cell out of range", R"({"BodiesData":[{"Key":1,"Value":{"bodyName":"x","skinId":1e10}}]})"},
+        {"no weapon", R"({"BodiesData":[{"Key":1,"Value":{"bodyName":"x","ArmoriesId":[]}}]})"},
+        {"integer cell out of range",
+         R"({"BodiesData":[{"Key":1,"Value":{"bodyName":"x","ArmoriesId":[2],"skinId":1e10}}]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
