@@ -1,6 +1,7 @@
 #include "app/GameApp.h"
 
 #include "app/MainScene.h"
+#include "app/RunTeardown.h"
 #include "core/RemoteSettings.h"
 #include "core/ResourcesManager.h"
 #include "engine/Application.h"
@@ -89,6 +90,7 @@ bool AssetsPresent() {
 } // namespace
 
 int RunGame(const CommandLine& cl) {
+    engine::Application::HandleProcessSignals();
     if (cl.headless) {
         // No display and no sound card: SDL's dummy drivers keep every subsystem usable.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -169,15 +171,9 @@ int RunGame(const CommandLine& cl) {
     engine::UiRenderer::SetClearColor(ClearColor);
     loop.SetRender([&screen] { engine::SceneRenderer::Render(engine::Scene::Current(), screen); });
 
+    // Declared after everything the scene uses, so that it ends first, also on an exception.
+    RunTeardown teardown;
     BuildMainScene();
     loop.Run();
-
-    engine::Application::Quit();
-    engine::TaskPool::Shutdown();
-    engine::Scene::Current().Clear();
-    Game::Shutdown();
-    engine::Renderer::SetActive(nullptr);
-    engine::AudioBackend::SetActive(nullptr);
-    engine::Trace::Close();
     return 0;
 }
