@@ -187,7 +187,7 @@ const ValueRange* ValueRanges::Find(std::string_view key) {
 
 std::span<const ValueRange> ValueRanges::All() { return Table; }
 
-bool ValueRanges::Apply(std::string_view key, double& value, double fallback) {
+bool ValueRanges::Apply(std::string_view key, double& value, double fallback, std::string_view file) {
     const ValueRange* range = Find(key);
     const bool finite = std::isfinite(value);
     if (finite && (range == nullptr || (value >= range->min && value <= range->max))) {
@@ -204,6 +204,7 @@ bool ValueRanges::Apply(std::string_view key, double& value, double fallback) {
     }
     std::string bounds =
         range != nullptr ? " is outside [" + Number(range->min) + ", " + Number(range->max) + "]" : " is not a number";
-    engine::Log::Warning("Value " + Number(read) + " of \"" + std::string(key) + "\"" + bounds + "; " + outcome);
+    const std::string where = file.empty() ? std::string() : " in " + std::string(file);
+    engine::Log::Warning("Value " + Number(read) + " of \"" + std::string(key) + "\"" + where + bounds + "; " + outcome);
     return false;
 }

@@ -36,13 +36,14 @@ public:
     // that is not a number, becomes the nearest bound or `fallback` by the key's rule, with one
     // log line naming the key. False when the value was changed. A key without a range keeps
     // every finite value.
-    static bool Apply(std::string_view key, double& value, double fallback);
+    // `file`, when given, is named in the log line too.
+    static bool Apply(std::string_view key, double& value, double fallback, std::string_view file = {});
 
     template <class T>
     requires std::is_arithmetic_v<T>
-    static bool Apply(std::string_view key, T& value, T fallback) {
+    static bool Apply(std::string_view key, T& value, T fallback, std::string_view file = {}) {
         double v = static_cast<double>(value);
-        const bool kept = Apply(key, v, static_cast<double>(fallback));
+        const bool kept = Apply(key, v, static_cast<double>(fallback), file);
         if (!kept) {
             value = Cast<T>(v);
         }
