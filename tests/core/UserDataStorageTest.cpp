@@ -557,3 +557,23 @@ TEST_F(UserStoreTest, DeactivationWritesThePendingRecord) {
     EXPECT_EQ(held.Contents().size(), 2U);
     EXPECT_EQ(NicknameIn(ReadFile("UserData.dat")), "last");
 }
+
+// Temporary files left by processes killed during a save go at the next start; the record, other
+// files and the other store's temporaries stay.
+TEST_F(UserStoreTest, StaleTemporariesOfAKilledSaveAreRemovedAtTheStart) {
+    WriteFile("UserData.dat", R"({"Nickname":"Ann"})");
+    for (const char* name : {"UserData.dat.tmp.a1B2c3", "UserData.dat.tmp.zzzzzz", "UserData.dat.tmp.short",
+                             "UserData.dat.bad", "GameData.dat.tmp.a1B2c3", "UserData.dat.tmp.toolong1"}) {
+        WriteFile(name, "{}");
+    }
+    std::filesystem::create_directory(PathOf("UserData.dat.tmp.folder"));
+    UserDataStorage::Activate();
+    EXPECT_EQ(UserDataStorage::Instance().Nickname(), "Ann");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("UserData.dat.tmp.a1B2c3")));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("UserData.dat.tmp.zzzzzz")));
+    for (const char* kept : {"UserData.dat", "UserData.dat.tmp.short", "UserData.dat.bad", "GameData.dat.tmp.a1B2c3",
+                             "UserData.dat.tmp.toolong1", "UserData.dat.tmp.folder"}) {
+        EXPECT_TRUE(std::filesystem::exists(PathOf(kept))) << kept;
+    }
+    EXPECT_TRUE(Logged("Removed 2 temporary file(s) of UserData.dat left by an interrupted save"));
+}
