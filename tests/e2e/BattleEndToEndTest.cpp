@@ -29,16 +29,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string Folder(const std::string& name, int roundSeconds = 25) {
-    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "data");
-    // The login's tutorials are done, so the presses on Play reach the login.
-    e2e::SeedCompletedTutorials(folder / "data");
     // A short round with the state broadcasts on.
-    std::ofstream(folder / "data" / "GameData.json")
-        << R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":)" << roundSeconds
-        << "}";
-    return folder.string();
+    return e2e::RunFolder(name, R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":)" +
+                                    std::to_string(roundSeconds) + "}");
 }
 
 // The command at every step from `from` to `to` seconds: a button pressed again until its form is

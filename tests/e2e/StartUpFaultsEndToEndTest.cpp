@@ -24,12 +24,8 @@ class StartUpFaultsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = fs::temp_directory_path() /
-                 ("bugarena-e2e-faults-" + std::string(info->name()) + "-" + std::to_string(::getpid()));
-        fs::remove_all(folder);
-        fs::create_directories(folder / "data");
+        folder = e2e::EmptyRunFolder("faults-" + std::string(info->name()));
     }
-    void TearDown() override { fs::remove_all(folder); }
 
     // Runs the client with the arguments; returns its exit code (-1 when it did not end in time).
     int Run(std::vector<std::string> args, const std::string& errName = "client.err") {
