@@ -115,7 +115,10 @@ void Trace::Write(std::string_view event, const nlohmann::json& fields) {
     TraceState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file >= 0) {
-        WriteLocked(s, Line(event, fields));
+        nlohmann::json line = Line(event, fields);
+        // The game's own clock, which the rules run on (the main thread's; background lines lack it).
+        line["game_time"] = Time::TimeSinceStart();
+        WriteLocked(s, line);
     }
 }
 

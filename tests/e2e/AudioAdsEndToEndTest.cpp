@@ -17,9 +17,7 @@ namespace {
 constexpr const char* MusicToggleAt = "1180 153";
 constexpr const char* SoundToggleAt = "1180 240";
 
-std::string Folder(const std::string& name) {
-    return e2e::RunFolder(name);
-}
+std::string Folder(const std::string& name) { return e2e::RunFolder(name); }
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,9 +19,11 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/Time.h"
 #include "network/proto/WireRules.h"
 #include "network/proto/client_protocol.pb.h"
 #include "network/proto/messages.pb.h"
+#include "tests/e2e/PeerSupport.h"
 #include "tests/e2e/ProcessSupport.h"
 #include "tests/network/NetTestSupport.h"
 
@@ -171,26 +174,7 @@ std::vector<RoomFrame> InboundRoomFrames(const e2e::ServerProcess& server) {
 // A raw room client of the stand-in server that joins the room the game will be offered first.
 class ScriptedPeer {
 public:
-    explicit ScriptedPeer(int lobbyPort) {
-        nettest::RawSocket lobby = nettest::RawSocket::ConnectTo(lobbyPort);
-        messages::Packet packet;
-        auto* request = packet.mutable_request_game_room();
-        request->mutable_props()->set_bundle_id(engine::Application::Identifier());
-        request->mutable_props()->set_version(engine::Application::Version());
-        request->mutable_conditions()->set_stage_max(0);
-        std::string body;
-        messages::Packet reply;
-        if (!lobby.WriteFrame(WireRules::Encode(packet)) || !lobby.ReadFrame(body) || !WireRules::Decode(body, reply) ||
-            reply.game_room_list().rooms_size() == 0) {
-            return;
-        }
-        room = nettest::RawSocket::ConnectTo(reply.game_room_list().rooms(0).port());
-        messages::GameRoomMessage entered;
-        if (!room.ReadFrame(body) || !WireRules::Decode(body, entered)) {
-            return;
-        }
-        id = entered.user_entered().id();
-    }
+    explicit ScriptedPeer(int lobbyPort) { id = e2e::JoinFirstRoom(lobbyPort, room); }
     ~ScriptedPeer() {
         stop = true;
         if (reader.joinable()) {
@@ -462,15 +446,23 @@ TEST(BattleEndToEndTest, APlayerWhoNeverPicksABodyIsSentOutAndSearchesAgain) {
     EXPECT_EQ(RunClient(folder, server.Port(), 47.0), 0);
 
     auto trace = e2e::ReadTrace(folder + "/trace.jsonl");
-    const auto states = TimedStates(trace, 0.0);
-    auto find = [&states](const std::string& name) {
-        return std::find_if(states.begin(), states.end(), [&name](const auto& s) { return s.first == name; });
+    // On the game's clock, which the rule sums frame by frame: its first frame counts the time
+    // before the round started, and it fires on the first frame past 20 s, so the wait is 20 s
+    // give or take a frame (a frame's step is at most MaxDeltaTime).
+    auto gameTime = [&trace](const std::string& state) -> std::optional<double> {
+        for (const auto& e : trace) {
+            if (e.value("event", "") == "battle_state" && e.value("state", "") == state) {
+                return e.value("game_time", -1.0);
+            }
+        }
+        return std::nullopt;
     };
-    ASSERT_NE(find("Started"), states.end());
-    ASSERT_NE(find("PlayerNotResponse"), states.end());
-    const double idle = find("PlayerNotResponse")->second - find("Started")->second;
-    EXPECT_GT(idle, 20.0);
-    EXPECT_LT(idle, 21.5);
+    ASSERT_TRUE(gameTime("Started").has_value());
+    ASSERT_TRUE(gameTime("PlayerNotResponse").has_value());
+    const double idle = *gameTime("PlayerNotResponse") - *gameTime("Started");
+    constexpr double Frame = engine::Time::MaxDeltaTime;
+    EXPECT_GT(idle, 20.0 - Frame);
+    EXPECT_LT(idle, 20.0 + 2 * Frame);
     EXPECT_EQ(Values(trace, "dialog_shown", "key"), (std::vector<std::string>{"you_are_miss_battle"}));
     std::vector<std::string> ended = Values(trace, "battle_state", "state");
     ASSERT_GE(ended.size(), 5U);

@@ -22,9 +22,7 @@ using nettest::ToHex;
 
 namespace {
 
-std::string TempFolder(const std::string& name) {
-    return e2e::EmptyRunFolder(name);
-}
+std::string TempFolder(const std::string& name) { return e2e::EmptyRunFolder(name); }
 
 // Runs the headless client for a few seconds of real time against `lobby` and returns its trace.
 std::vector<nlohmann::json> RunClient(const std::string& folder, const std::string& lobby) {

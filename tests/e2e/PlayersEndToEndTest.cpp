@@ -21,6 +21,7 @@
 #include "network/proto/WireRules.h"
 #include "network/proto/client_protocol.pb.h"
 #include "network/proto/messages.pb.h"
+#include "tests/e2e/PeerSupport.h"
 #include "tests/e2e/ProcessSupport.h"
 #include "tests/network/NetTestSupport.h"
 
@@ -180,24 +181,10 @@ bool WaitFor(const ClientRun& one, const ClientRun& two, double seconds, Conditi
 class ScriptedPeer {
 public:
     explicit ScriptedPeer(int lobbyPort) {
-        nettest::RawSocket lobby = nettest::RawSocket::ConnectTo(lobbyPort);
-        messages::Packet packet;
-        auto* request = packet.mutable_request_game_room();
-        request->mutable_props()->set_bundle_id(engine::Application::Identifier());
-        request->mutable_props()->set_version(engine::Application::Version());
-        request->mutable_conditions()->set_stage_max(0);
-        std::string body;
-        messages::Packet reply;
-        if (!lobby.WriteFrame(WireRules::Encode(packet)) || !lobby.ReadFrame(body) || !WireRules::Decode(body, reply) ||
-            reply.game_room_list().rooms_size() == 0) {
+        id = e2e::JoinFirstRoom(lobbyPort, room_);
+        if (id == 0) {
             return;
         }
-        room_ = nettest::RawSocket::ConnectTo(reply.game_room_list().rooms(0).port());
-        messages::GameRoomMessage entered;
-        if (!room_.ReadFrame(body) || !WireRules::Decode(body, entered)) {
-            return;
-        }
-        id = entered.user_entered().id();
         reader_ = std::thread([this] { ReadAll(); });
         sender_ = std::thread([this] { SendStates(); });
     }
@@ -460,8 +447,26 @@ TEST(PlayersEndToEndTest, TwoPlayersSeeEachOtherAndAPeersDeathAndRespawn) {
         // The corpse where it died, its bug hidden while dead, the respawn ring at the new point.
         EXPECT_EQ(EffectsAt(*trace, "PlayerCorpse", 2.0F, -4.0F), 1) << who;
         EXPECT_EQ(EffectsAt(*trace, "PlayerRespawn", 6.0F, 3.0F), 1) << who;
+        // The respawn record shows the bug at once, while the state record that ends the death
+        // comes up to a state interval later: a sample between the two may show a dead bug.
+        double respawnedAt = -1.0;
+        for (const auto& e : *trace) {
+            if (respawnedAt < 0.0 && e.value("event", "") == "player_effect" &&
+                e.value("effect", "") == "PlayerRespawn" && Distance(e["position"], 6.0F, 3.0F) < 0.01F) {
+                respawnedAt = e.value("time", 0.0);
+            }
+        }
+        EXPECT_GE(respawnedAt, 0.0) << who;
+        bool aliveAgain = false;
         for (const auto& entry : Entries(*trace, peerId)) {
-            EXPECT_EQ(entry.value("body", true), entry.value("state", -1) != DeadState) << who << entry.dump();
+            const bool dead = entry.value("state", -1) == DeadState;
+            const bool respawned = respawnedAt >= 0.0 && entry.value("time", 0.0) >= respawnedAt;
+            aliveAgain = aliveAgain || (respawned && !dead);
+            if (!dead) {
+                EXPECT_TRUE(entry.value("body", false)) << who << " a living bug is shown: " << entry.dump();
+            } else if (!respawned || aliveAgain) {
+                EXPECT_FALSE(entry.value("body", true)) << who << " a dead bug is hidden: " << entry.dump();
+            }
         }
         EXPECT_TRUE(SeesPeerIn(*trace, peerId, IdleState, true, 6.0F, 3.0F)) << who;
 

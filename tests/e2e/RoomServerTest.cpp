@@ -22,9 +22,7 @@ using LinkState = NetworkManager::RoomLink::LinkState;
 
 namespace {
 
-std::string TempFolder() {
-    return e2e::EmptyRunFolder("room-server");
-}
+std::string TempFolder() { return e2e::EmptyRunFolder("room-server"); }
 
 UObjectId UId(std::int32_t networkId, std::int32_t localId) {
     UObjectId id;

@@ -19,9 +19,7 @@ using nettest::RawSocket;
 
 namespace {
 
-std::string TempFolder(const std::string& name) {
-    return e2e::EmptyRunFolder("server-" + name);
-}
+std::string TempFolder(const std::string& name) { return e2e::EmptyRunFolder("server-" + name); }
 
 std::size_t OpenFds(pid_t pid) {
     std::size_t count = 0;

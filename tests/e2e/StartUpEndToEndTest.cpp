@@ -13,9 +13,7 @@
 
 namespace {
 
-std::filesystem::path Folder(const std::string& name) {
-    return e2e::EmptyRunFolder(name);
-}
+std::filesystem::path Folder(const std::string& name) { return e2e::EmptyRunFolder(name); }
 
 std::vector<std::string> LogLines(const std::vector<nlohmann::json>& trace, const std::string& level) {
     std::vector<std::string> lines;
