@@ -4,6 +4,7 @@
 #include "engine/RegularFile.h"
 #include "engine/Time.h"
 
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -78,6 +79,10 @@ void Trace::Open(const std::filesystem::path& path) {
         }
         s.mainThread = std::this_thread::get_id();
     }
+    // Where "time" 0 lies on the machine's steady clock, so that the traces of two processes
+    // can be laid on one clock.
+    const double steady = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    Write("trace_opened", {{"steady_origin", steady - Time::RealtimeSinceStartup()}});
     if (s.sink == 0) {
         s.sink = Log::AddSink([](LogLevel level, std::string_view text) {
             TraceState& st = State();

@@ -306,8 +306,18 @@ TEST(ShotsEndToEndTest, ShotsCrossBetweenAClientAndAPeerAndForgedShotsChangeNoth
                              folder + "/client.err");
         exitCode = process.Started() ? process.Wait(120000) : -1;
     });
+    // Joined on every way out, a failed assertion's too.
+    struct Joiner {
+        std::thread& thread;
+        ~Joiner() {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    } joiner{client};
     Human human;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(25);
+    // The round starts after the login, the loading and the warm-up, which a loaded machine slows.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
     while (!FindHuman(e2e::ReadTrace(folder + "/trace.jsonl"), human) && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
