@@ -20,9 +20,9 @@
 
 #include "engine/Application.h"
 #include "engine/Time.h"
-#include "network/proto/WireRules.h"
-#include "network/proto/client_protocol.pb.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/WireRules.h"
+#include "protocol/client_protocol.pb.h"
+#include "protocol/messages.pb.h"
 #include "tests/e2e/PeerSupport.h"
 #include "tests/e2e/ProcessSupport.h"
 #include "tests/network/NetTestSupport.h"
