@@ -30,6 +30,7 @@
 #include "game/Game.h"
 #include "network/NetworkManager.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -110,7 +111,10 @@ int RunGame(const CommandLine& cl) {
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
-    // A bad script is refused before anything starts.
+    // A bad script or a screenshot that cannot be written is refused before anything starts; the
+    // UI's commands are known by then, so every line of the script is checked.
+    engine::UiScriptCommands::Register();
+    CheckScreenshotFolders(cl);
     std::optional<engine::InputScript> script;
     if (cl.inputScript) {
         try {
@@ -163,20 +167,24 @@ int RunGame(const CommandLine& cl) {
         loop.SetEventPump([] { return engine::PumpSdlEvents(); });
     }
     if (script) {
-        engine::UiScriptCommands::Register();
         loop.SetInputScript(std::move(*script));
     }
 
     // Screenshots render the frame offscreen at their moment of game time.
+    // A screenshot that is not written fails the run: the first failure ends it.
     auto pending = std::make_shared<std::vector<Screenshot>>(cl.screenshots);
+    auto failure = std::make_shared<std::string>();
     if (!pending->empty()) {
-        loop.AddAfterFrame([pending] {
+        loop.AddAfterFrame([pending, failure] {
             double now = engine::Time::TimeSinceStart();
             for (auto it = pending->begin(); it != pending->end();) {
                 if (now + 1e-9 >= it->seconds) {
                     if (engine::Screenshot::Save(engine::Scene::Current(), it->file, ScreenshotWidth,
                                                  ScreenshotHeight)) {
                         engine::Log::Info("Screenshot written to " + it->file);
+                    } else if (failure->empty()) {
+                        *failure = "cannot write screenshot " + it->file + " (bugarena.log has the reason)";
+                        engine::Application::RequestQuit();
                     }
                     it = pending->erase(it);
                 } else {
@@ -193,5 +201,15 @@ int RunGame(const CommandLine& cl) {
     RunTeardown teardown;
     BuildMainScene();
     loop.Run();
+    if (failure->empty() && !pending->empty()) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the run ended at %.2f s of game time, before the screenshot at %.2f s: ",
+                      engine::Time::TimeSinceStart(), pending->front().seconds);
+        *failure = text + pending->front().file;
+    }
+
+    if (!failure->empty()) {
+        throw std::runtime_error(*failure);
+    }
     return 0;
 }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 extern char** environ;
@@ -241,17 +242,52 @@ inline void SeedCompletedTutorials(const std::filesystem::path& dataFolder) {
     std::ofstream(dataFolder / "UserData.dat") << R"({"CompleteTutorialsRaw":["TutorialPlay","TutorialSettings"]})";
 }
 
-// A fresh folder for one run under the temp directory: its data folder with the login tutorials
-// done and, when given, a "GameData.json".
-inline std::string RunFolder(const std::string& name, const std::string& gameData = {}) {
+// The run folders of the current test: removed when it passes (or is skipped), kept with their
+// path printed when it fails, so that a failure can be read and a pass leaves nothing behind.
+class RunFolderCleanup : public ::testing::EmptyTestEventListener {
+public:
+    static std::vector<std::filesystem::path>& Folders() {
+        static std::vector<std::filesystem::path> folders;
+        return folders;
+    }
+
+    void OnTestEnd(const ::testing::TestInfo& info) override {
+        for (const std::filesystem::path& folder : Folders()) {
+            if (info.result()->Failed()) {
+                std::printf("run folder kept: %s\n", folder.c_str());
+            } else {
+                std::error_code error;
+                std::filesystem::remove_all(folder, error);
+            }
+        }
+        Folders().clear();
+    }
+};
+
+inline const bool RunFolderCleanupInstalled = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RunFolderCleanup);
+    return true;
+}();
+
+// A fresh, empty folder for one run under the temp directory, with an empty "data" folder in it;
+// see RunFolderCleanup for its end.
+inline std::string EmptyRunFolder(const std::string& name) {
     auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder / "data");
-    SeedCompletedTutorials(folder / "data");
-    if (!gameData.empty()) {
-        std::ofstream(folder / "data" / "GameData.json") << gameData;
-    }
+    RunFolderCleanup::Folders().push_back(folder);
     return folder.string();
+}
+
+// A fresh folder for one run: its data folder with the login tutorials done and, when given, a
+// "GameData.json".
+inline std::string RunFolder(const std::string& name, const std::string& gameData = {}) {
+    const std::string folder = EmptyRunFolder(name);
+    SeedCompletedTutorials(folder + "/data");
+    if (!gameData.empty()) {
+        std::ofstream(folder + "/data/GameData.json") << gameData;
+    }
+    return folder;
 }
 
 inline std::vector<nlohmann::json> ReadTrace(const std::string& path) {

@@ -14,12 +14,7 @@
 
 namespace {
 
-std::filesystem::path Folder(const std::string& name) {
-    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "data");
-    return folder;
-}
+std::filesystem::path Folder(const std::string& name) { return e2e::EmptyRunFolder(name); }
 
 std::vector<std::string> LogLines(const std::vector<nlohmann::json>& trace, const std::string& level) {
     std::vector<std::string> lines;
