@@ -384,6 +384,9 @@ void Game::EnterState(::GameState state) {
     MenuManager* menu = MenuManager::Instance();
     switch (state) {
     case ::GameState::NoConnection:
+        // A replay that waited for the lobby ends here; the retry leads to the login form.
+        isGameRoomRequested_ = false;
+        replayAwaitsLobby_ = false;
         if (menu != nullptr) {
             menu->ShowConnectionErrorMessage("server_connection_error", [this] { serverLink_->Connect(); });
         }
@@ -520,6 +523,12 @@ void Game::SearchRoom() {
     if (!isGameRoomRequested_) {
         return;
     }
+    if (replayAwaitsLobby_) {
+        if (lobbyState_ != LinkState::Connected) {
+            return;
+        }
+        replayAwaitsLobby_ = false;
+    }
     isGameRoomRequested_ = false;
     LinkState noted = lobbyState_;
     serverLink_->Connect();
@@ -527,6 +536,11 @@ void Game::SearchRoom() {
         serverLink_->RequestGameRoom();
         LoadingProgressManager::Instance()->InitializeProgress(LoadBattleSeconds, true, {});
         SwitchState(::GameState::LookingForGameRoom);
+    } else if (gameState_ == ::GameState::ReadyToReconnect) {
+        // A replay has no login form to press again: its request waits for the restarted lobby
+        // (an error leads to the dialog as ever).
+        isGameRoomRequested_ = true;
+        replayAwaitsLobby_ = true;
     }
 }
 

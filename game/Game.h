@@ -90,6 +90,8 @@ private:
     // The lobby link's state as the steps have seen it, one reported change at a time.
     ILobbyLink::LinkState lobbyState_ = ILobbyLink::LinkState::None;
     bool isGameRoomRequested_ = false;
+    // A replay's request waits for the lobby connection it restarted.
+    bool replayAwaitsLobby_ = false;
     bool isRunning_ = false;
     bool showDebugInfo_ = false;
     int lastTouchCount_ = 0;

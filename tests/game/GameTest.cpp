@@ -474,6 +474,48 @@ TEST_F(GameTest, BattleEndsOnFinishedAndAReplaySearchesAgainInTheSameFrame) {
     EXPECT_TRUE(LoadingProgressManager::Instance()->IsRunning());
 }
 
+// Play again after the server dropped the lobby (the link is back to None): the replay restarts
+// the lobby and its search waits for it; a lobby that cannot be reached brings the dialog, whose
+// retry leads to the login form without searching by itself.
+TEST_F(GameTest, AReplayAfterTheLobbyWasLostWaitsForItOrShowsTheDialog) {
+    struct Case {
+        const char* name;
+        std::vector<LinkState> reconnect;
+        GameState expected;
+    };
+    const std::vector<Case> cases{
+        {"server back", {LinkState::Connecting, LinkState::Connected}, GameState::LookingForGameRoom},
+        {"server still down", {LinkState::Connecting, LinkState::Error}, GameState::NoConnection},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        link.state = LinkState::Connected;
+        Frame();
+        EnterBattle();
+        link.state = LinkState::None; // the lobby's server closed the connection
+        Frame();
+        Game::GameManager()->SetBattleStateForTests(BattleState::Replay);
+        Frame();
+        ASSERT_EQ(game->GameState(), GameState::ReadyToReconnect);
+        EXPECT_EQ(link.requests, 1) << "nothing is sent on a lobby that is not connected";
+        link.changes.assign(c.reconnect.begin(), c.reconnect.end());
+        Frames(3);
+        EXPECT_EQ(game->GameState(), c.expected);
+        if (c.expected == GameState::LookingForGameRoom) {
+            EXPECT_EQ(link.requests, 2);
+            continue;
+        }
+        EXPECT_TRUE(Dialog().IsOpen());
+        link.onConnect = {LinkState::Connecting, LinkState::Connected};
+        MenuManager::Instance()->PressDialogButton();
+        Frames(3);
+        EXPECT_EQ(game->GameState(), GameState::ReadyToConnect);
+        EXPECT_EQ(link.requests, 1);
+    }
+}
+
 TEST_F(GameTest, QuitHookSetsNoneWithoutNotifying) {
     link.state = LinkState::Connected;
     Frame();
