@@ -7,7 +7,7 @@
 
 #include "network/GameRoomProperties.h"
 #include "network/StateChanges.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/messages.pb.h"
 
 namespace network {
 
