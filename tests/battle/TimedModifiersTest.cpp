@@ -11,10 +11,10 @@
 namespace {
 
 enum class Source {
-    AcidHit,        // a bot's acid shot hits this device's player
-    LocalAbility,   // this device's player uses the ability of its body
-    BotAbility,     // a bot of this client uses the ability of its body
-    SystemCall,     // the test panel's invulnerability
+    AcidHit,      // a bot's acid shot hits this device's player
+    LocalAbility, // this device's player uses the ability of its body
+    BotAbility,   // a bot of this client uses the ability of its body
+    SystemCall,   // the test panel's invulnerability
 };
 
 struct TimedCase {
@@ -48,8 +48,8 @@ protected:
 
 TEST_P(TimedModifiersTest, EndsItsDurationAfterItIsApplied) {
     const TimedCase& row = GetParam();
-    LocalPlayer* me = Local(row.source == Source::LocalAbility || row.source == Source::SystemCall ? row.body
-                                                                                                     : BodyType::Armored);
+    LocalPlayer* me =
+        Local(row.source == Source::LocalAbility || row.source == Source::SystemCall ? row.body : BodyType::Armored);
     ASSERT_NE(me, nullptr);
     BattlePlayer* subject = me;
     AiPlayer* shooter = nullptr;
@@ -108,17 +108,16 @@ INSTANTIATE_TEST_SUITE_P(
     EveryTimedModifier, TimedModifiersTest,
     ::testing::Values(
         TimedCase{"acid slow", Source::AcidHit, BodyType::Armored, C::PLAYER_MovementSpeed, 0.6F, 5.0, 0.05},
-        TimedCase{"tough body", Source::LocalAbility, BodyType::Armored, C::PLAYER_ReceivedDamageCoef, 0.0F, 3.0,
+        TimedCase{"tough body", Source::LocalAbility, BodyType::Armored, C::PLAYER_ReceivedDamageCoef, 0.0F, 3.0, 0.05},
+        TimedCase{"tough body of a bot", Source::BotAbility, BodyType::Armored, C::PLAYER_ReceivedDamageCoef, 0.0F, 3.0,
                   0.05},
-        TimedCase{"tough body of a bot", Source::BotAbility, BodyType::Armored, C::PLAYER_ReceivedDamageCoef, 0.0F,
-                  3.0, 0.05},
         TimedCase{"turbo", Source::LocalAbility, BodyType::Turbo, C::PLAYER_MovementSpeed, 2.3F, 2.0, 0.05},
         TimedCase{"turbo of a bot", Source::BotAbility, BodyType::Turbo, C::PLAYER_MovementSpeed, 2.3F, 2.0, 0.05},
         // Hidden for its 10 s, and seen again after the 0.5 s fade back in.
         TimedCase{"invisibility", Source::LocalAbility, BodyType::Stalker, std::nullopt, 0.0F, 10.5, 0.05},
         TimedCase{"invisibility of a bot", Source::BotAbility, BodyType::Stalker, std::nullopt, 0.0F, 10.5, 0.05},
-        TimedCase{"system invulnerability", Source::SystemCall, BodyType::Armored, C::PLAYER_ReceivedDamageCoef,
-                  0.0F, 99999.0, 1000.0}),
+        TimedCase{"system invulnerability", Source::SystemCall, BodyType::Armored, C::PLAYER_ReceivedDamageCoef, 0.0F,
+                  99999.0, 1000.0}),
     [](const ::testing::TestParamInfo<TimedCase>& param) {
         std::string name = param.param.name;
         std::replace(name.begin(), name.end(), ' ', '_');
