@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 
 #include "tests/bots/BotSceneFixture.h"
 #include "tests/bots/navigation/GraphFixture.h"
@@ -433,6 +434,57 @@ TEST_F(AiPlayerTest, DeathAndRevivalSetTheMoveStatesAndDeactivationDropsTheLeade
     Frame(0.01);
     EXPECT_EQ(bot->Leader(), nullptr);
     EXPECT_EQ(engine::Scene::Current().FindObjectOfType<NavigationLeader>(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A smoke cloud as the toxic smoke's template makes it: a trigger circle on the sight blockers'
+// layer.
+engine::SceneObject* Cloud(engine::Vector2 at) {
+    engine::SceneObject* cloud = engine::Scene::Current().CreateObject("Cloud");
+    cloud->SetLayer(BattleLayers::VisibilityObstacles);
+    cloud->GetTransform().SetPosition({at.x, at.y, 0.0F});
+    auto* collider = cloud->AddComponent<engine::CircleCollider2D>();
+    collider->SetRadius(0.8F);
+    collider->SetTrigger(true);
+    return cloud;
+}
+
+// A ray does not report a shape it starts in, so a bot inside a cloud must still see poorly.
+TEST_F(AiPlayerTest, SmokeBetweenAroundTheTargetOrAroundTheBotMakesTheTargetPoorlyVisible) {
+    struct Case {
+        const char* where;
+        std::vector<Vector2> clouds;
+        bool poorlyVisible;
+    };
+    const Case cases[] = {
+        {"cloud between", {{1.5F, 0.0F}}, true},
+        {"target inside", {{3.0F, 0.0F}}, true},
+        {"bot inside", {{0.0F, 0.0F}}, true},
+        {"both inside", {{0.0F, 0.0F}, {3.0F, 0.0F}}, true},
+        {"none", {}, false},
+    };
+    // Infected: smoke costs it no points, so the target stays chosen and its record shows.
+    AiPlayer* bot = LiveBot(2, BodyType::Infected, {0, 0});
+    AiPlayer* target = LiveBot(3, BodyType::Training, {3, 0});
+    ASSERT_NE(bot, nullptr);
+    ASSERT_NE(target, nullptr);
+    for (const Case& c : cases) {
+        std::vector<engine::SceneObject*> made;
+        for (Vector2 at : c.clouds) {
+            made.push_back(Cloud(at));
+        }
+        Frame(0.05);
+        Check(*bot);
+        ASSERT_TRUE(bot->Flags().hasTarget) << c.where;
+        EXPECT_EQ(bot->Flags().currentTargetSettings.IsPoorlyVisible, c.poorlyVisible) << c.where;
+        for (engine::SceneObject* cloud : made) {
+            engine::Scene::Current().Destroy(cloud);
+        }
+        Frame(0.05);
+    }
 }
 
 } // namespace
