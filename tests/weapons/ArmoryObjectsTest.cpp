@@ -103,7 +103,8 @@ TEST_F(ArmoryObjectsTest, AProjectileWithoutFlyTimeEndsAtOnceAndNeverMovesAtAnIn
     }
 }
 
-// The splash: full power to the touched bug, power x max(0, 1 - d / r) to the others, once per bug.
+// The splash: full power to the touched bug, power x (1 - d / r) to the others within the radius,
+// once per bug.
 TEST_F(ArmoryObjectsTest, DetonateFallsOffWithDistanceOncePerBugAndNotBeyondTheRadius) {
     struct Case {
         const char* name;
@@ -118,8 +119,9 @@ TEST_F(ArmoryObjectsTest, DetonateFallsOffWithDistanceOncePerBugAndNotBeyondTheR
     const Case cases[] = {
         {"centre", 0.0F, 3.0F, false, false, 150.0F, 150.0F},
         {"half way", 1.5F, 3.0F, false, false, 150.0F, 75.0F},
-        {"at the radius", 3.0F, 3.0F, false, false, 150.0F, 0.0F},
-        {"beyond, reaching in", 3.4F, 3.0F, false, false, 150.0F, 0.0F},
+        // Nothing left after the fall-off is no hit: no damage record, no restart of regeneration.
+        {"at the radius", 3.0F, 3.0F, false, false, 150.0F, -1.0F},
+        {"beyond, reaching in", 3.4F, 3.0F, false, false, 150.0F, -1.0F},
         {"touched far away", 3.4F, 3.0F, true, false, 150.0F, 150.0F},
         {"no radius, not touched", 0.2F, 0.0F, false, false, 150.0F, -1.0F},
         {"no radius, touched", 0.2F, 0.0F, true, false, 150.0F, 150.0F},
