@@ -156,7 +156,8 @@ private:
     // `source` names where the id came from for the trace: the room's own state or a map record.
     void TryCreateMap(std::int32_t mapId, const char* source);
     void SpawnBots();
-    void ProcessVictimState(const BattlePlayer& victim, const KillData& kill, const KillLogData& line);
+    // True when a death was counted here.
+    bool ProcessVictimState(const BattlePlayer& victim, const KillData& kill, const KillLogData& line);
     void ShowNextFormAfterRound();
     bool IsRoomManager() const { return roomLink_->Data().Manager().IsMe(); }
     float LoadingProgress() const;
