@@ -1,6 +1,10 @@
 #include "tests/battle/RealPlayersFixture.h"
 
+#include "battle/view/BugBodySkin.h"
+#include "battle/view/PlayerBodyPart.h"
 #include "core/tables/CharacteristicType.h"
+#include "engine/SceneObject.h"
+#include "engine/world/SpriteRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,5 +127,50 @@ INSTANTIATE_TEST_SUITE_P(
         std::replace(name.begin(), name.end(), ' ', '_');
         return name;
     });
+
+} // namespace
+
+namespace {
+
+class InvisibilityAtDeathTest : public RealPlayersFixture {
+protected:
+    // The lowest opacity among the skin's tinted sprites.
+    static float LowestOpacity(const BattlePlayer& player) {
+        float lowest = 1.0F;
+        if (const BugBodySkin* skin = player.BodySkin()) {
+            for (const PlayerBodyPart* part : skin->playerBodyParts) {
+                if (const auto* sprite = part->GetSceneObject().GetComponent<engine::SpriteRenderer>()) {
+                    lowest = std::min(lowest, sprite->GetColor().a);
+                }
+            }
+        }
+        return lowest;
+    }
+};
+
+// Killed while its invisibility runs, the owner is revived whole, not faded nor untargetable.
+TEST_F(InvisibilityAtDeathTest, AnOwnerKilledWhileInvisibleComesBackWhole) {
+    LocalPlayer* me = Local(BodyType::Stalker);
+    ASSERT_NE(me, nullptr);
+    for (int i = 0; i < 5; ++i) {
+        Step();
+    }
+    const float whole = LowestOpacity(*me);
+    me->OnFireActivate(1);
+    me->OnFireDeactivate(1);
+    for (int i = 0; i < 40; ++i) {
+        Step(); // faded in 0.5 s
+    }
+    ASSERT_TRUE(me->IsInvisible());
+    ASSERT_LT(LowestOpacity(*me), whole);
+    EXPECT_TRUE(me->ApplyDamage(nullptr, 100000.0F, false));
+    for (int i = 0; i < 100; ++i) {
+        Step(); // 2 s dead
+    }
+    Players().RespawnLocalPlayer();
+    Step();
+    EXPECT_FALSE(me->IsInvisible());
+    EXPECT_GE(LowestOpacity(*me), whole); // every part at its full opacity
+}
 
 } // namespace

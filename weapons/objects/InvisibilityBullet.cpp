@@ -43,6 +43,11 @@ void InvisibilityBullet::Activate(PoolObject<ArmoryObjectData>* data) {
         damageListener = owner->PlayerReceivedDamage().AddListener([this] { ReduceTimeByDamage(); });
         moveListener = owner->PlayerMove().AddListener([this] { ReduceTimeByMove(); });
         shootListener = owner->PlayerShoot().AddListener([this] { InstantEnd(); });
+        // A death pre-deactivates the player's effects: the bug comes back whole at its revival.
+        if (auto* player = dynamic_cast<BattlePlayer*>(owner)) {
+            player->AddEffect(*this);
+            attachedTo = engine::Handle<BattlePlayer>(player);
+        }
     }
     FollowOwner(true);
     SwitchState(state::Start);
@@ -143,8 +148,16 @@ void InvisibilityBullet::RemoveListeners() {
     listened.Reset();
 }
 
+void InvisibilityBullet::Detach() {
+    if (BattlePlayer* player = attachedTo.Get()) {
+        player->RemoveEffect(*this);
+    }
+    attachedTo.Reset();
+}
+
 void InvisibilityBullet::Deactivate() {
     if (IsActive()) {
+        Detach();
         if (IPlayerEnvironmentProvider* owner = Owner()) {
             owner->SetInvisible(false);
             for (std::size_t i = 0; i < Parts.size(); ++i) {
@@ -155,4 +168,9 @@ void InvisibilityBullet::Deactivate() {
         RemoveListeners();
     }
     AbilityObject::Deactivate();
+}
+
+void InvisibilityBullet::OnDestroy() {
+    Detach();
+    AbilityObject::OnDestroy();
 }
