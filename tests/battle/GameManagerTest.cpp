@@ -17,10 +17,12 @@
 #include "core/tables/StatsModifierType.h"
 #include "engine/Scene.h"
 #include "network/NetworkManager.h"
-#include "protocol/WireRules.h"
-#include "protocol/messages.pb.h"
+#include "network/records/DamageReceivedData.h"
 #include "network/records/KillData.h"
 #include "network/records/PlayerStateData.h"
+#include "protocol/WireRules.h"
+#include "protocol/client_protocol.pb.h"
+#include "protocol/messages.pb.h"
 #include "weapons/ArmoryManager.h"
 
 #include "tests/network/NetTestSupport.h"
@@ -481,6 +483,100 @@ TEST_F(GameManagerTest, ARoomManagerWithoutARunningClockInTheWarmUpStartsIt) {
     Frame(0.0);
     EXPECT_TRUE(battle->RoomData().Time().IsActive());
     EXPECT_EQ(battle->BattleState(), BattleState::Prewarming);
+}
+
+// The close requests the room has read so far, waiting up to `waitMs` for the first frame.
+int CloseRequestsRead(nettest::RawSocket& room, int waitMs) {
+    int requests = 0;
+    std::string body;
+    while (room.ReadFrame(body, waitMs)) {
+        messages::GameRoomMessage message;
+        if (message.ParseFromString(body) && message.has_set_stage_request()) {
+            ++requests;
+        }
+        waitMs = 100;
+    }
+    return requests;
+}
+
+// The room manager closes the room in the warm-up as soon as it holds the room limit of users
+// (bots included), long before the close time.
+TEST_F(GameManagerTest, TheRoomClosesWhenItsUserCountReachesTheLimit) {
+    Join(listener, 5, true);
+    URoomBattleTime running;
+    running.set_roundstarttime(0.0);
+    running.set_warmingtime(60);
+    running.set_roundtime(180);
+    battle->RoomData().Time().SetTime(running);
+    battle->SetBattleStateForTests(BattleState::Prewarming);
+    for (int i = 0; i < 3; ++i) {
+        battle->RoomLink().RegisterAIPlayer();
+    }
+    Frames(5, 0.0);
+    ASSERT_EQ(battle->RoomData().GetPlayersCount(), 4);
+    EXPECT_EQ(CloseRequestsRead(room, 300), 0) << "one user below the limit";
+    battle->RoomLink().RegisterAIPlayer();
+    Frames(5, 0.0);
+    ASSERT_EQ(battle->RoomData().GetPlayersCount(), 5);
+    EXPECT_EQ(CloseRequestsRead(room, 3000), 1);
+    EXPECT_EQ(battle->BattleState(), BattleState::Prewarming);
+}
+
+// The damage records among what the room has read so far, waiting up to `waitMs` for a frame.
+int DamageRecordsRead(nettest::RawSocket& room, int waitMs) {
+    int records = 0;
+    std::string body;
+    while (room.ReadFrame(body, waitMs)) {
+        messages::GameRoomMessage message;
+        if (message.ParseFromString(body) && message.has_broadcast_message()) {
+            ClientProtocolMessage content;
+            if (content.ParseFromString(message.broadcast_message().content()) &&
+                content.has_u_damage_received_data()) {
+                ++records;
+            }
+        }
+        waitMs = 100;
+    }
+    return records;
+}
+
+// A damage record goes to the room only for a remote player's hit on a bug simulated here.
+TEST_F(GameManagerTest, OnlyARemoteHitOnABugSimulatedHereIsForwarded) {
+    struct Case {
+        const char* name;
+        ObjectId damager;
+        ObjectId receiver;
+        int forwarded;
+    };
+    const ObjectId me(5, 1);
+    const ObjectId bot(5, 2);
+    const ObjectId remote(9, 1);
+    const Case cases[] = {
+        {"a remote player hits this device's player", remote, me, 1},
+        {"a remote player hits a bot of this client", remote, bot, 1},
+        {"this device's player hits its own bot", me, bot, 0},
+        {"a bot hits this device's player", bot, me, 0},
+        {"a bot hits a remote player", bot, remote, 0},
+        {"an unknown damager", ObjectId(7, 1), me, 0},
+    };
+    Join(listener, 5, false);
+    battle->RoomLink().RegisterAIPlayer();
+    AddRemoteUser(1);
+    Frames(3, 0.0);
+    // Its first state record makes the remote player here.
+    battle->RoomData().IncomingMessages().PlayersStateData.push_back(State(remote, 1.0F));
+    Frames(5, 0.0);
+    ASSERT_EQ(PlayersManager::Instance()->Players().size(), 3U);
+    DamageRecordsRead(room, 300);
+    for (const Case& c : cases) {
+        PoolObject<DamageReceivedData>* damage = NetworkManager::ProtocolPool().Get<DamageReceivedData>();
+        damage->Original.SetDamagerId(c.damager);
+        damage->Original.SetReceiverId(c.receiver);
+        damage->Original.SetRewardCount(3);
+        battle->ProcessDamageReceived(damage);
+        Frames(2, 0.0);
+        EXPECT_EQ(DamageRecordsRead(room, c.forwarded > 0 ? 3000 : 300), c.forwarded) << c.name;
+    }
 }
 
 struct KillCase {

@@ -394,6 +394,57 @@ TEST_F(AiPlayerTest, ALateResultForARemovedBotIsDropped) {
     EXPECT_EQ(navigation->Pool().FreeCount(), navigation->Pool().CreatedCount());
 }
 
+// Only the newest search steers: a long search asked first and answering last is dropped.
+TEST_F(AiPlayerTest, AnOutdatedPathAnswerDoesNotSteerTheBot) {
+    // A square grid, Side points a side one unit apart: corner to corner is a long search.
+    constexpr int Side = 120;
+    engine::SceneObject* map = engine::Scene::Current().CreateObject("Map");
+    auto* navigation = map->AddComponent<NavigationSystem>();
+    std::vector<NavigationPoint> points;
+    points.reserve(static_cast<std::size_t>(Side * Side));
+    for (int y = 0; y < Side; ++y) {
+        for (int x = 0; x < Side; ++x) {
+            NavigationPoint p;
+            p.Id = PointId(y * Side + x);
+            p.Position = {static_cast<float>(x), static_cast<float>(y)};
+            if (x > 0) {
+                p.ConnectedPoints.push_back(PointId(y * Side + x - 1));
+            }
+            if (x + 1 < Side) {
+                p.ConnectedPoints.push_back(PointId(y * Side + x + 1));
+            }
+            if (y > 0) {
+                p.ConnectedPoints.push_back(PointId((y - 1) * Side + x));
+            }
+            if (y + 1 < Side) {
+                p.ConnectedPoints.push_back(PointId((y + 1) * Side + x));
+            }
+            points.push_back(std::move(p));
+        }
+    }
+    navigation->NavigationPoints = std::move(points);
+    navigation->Graph();
+    AiPlayer* bot = LiveBot(2, BodyType::Training, {0, 0});
+    ASSERT_NE(bot, nullptr);
+    bot->NoMove = true;
+    const Vector2 far{static_cast<float>(Side - 1), static_cast<float>(Side - 1)};
+    const Vector2 near{0.0F, 2.0F};
+    bot->FindPath(far, {0, 1});
+    bot->FindPath(near, {0, 1});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (navigation->PendingSearches() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Frame(0.0001);
+    }
+    ASSERT_EQ(navigation->PendingSearches(), 0);
+    NavigationLeader* leader = bot->Leader();
+    ASSERT_NE(leader, nullptr);
+    const NavigationPath* path = leader->Path();
+    ASSERT_NE(path, nullptr);
+    ASSERT_FALSE(path->navigationPath.empty());
+    EXPECT_EQ(path->navigationPath.back(), near);
+}
+
 TEST_F(AiPlayerTest, AHuntingBotWalksAPathOfTheGraph) {
     Graph();
     AiPlayer* bot = LiveBot(2, BodyType::Training, {0, 0});
