@@ -1,6 +1,7 @@
 #include "weapons/objects/InvisibilityBullet.h"
 
 #include "battle/IPlayerEnvironmentProvider.h"
+#include "engine/Trace.h"
 
 #include <stdexcept>
 
@@ -40,6 +41,11 @@ void InvisibilityBullet::Activate(PoolObject<ArmoryObjectData>* data) {
     listened = target;
     if (owner != nullptr) {
         owner->SetInvisible(true);
+        if (engine::Trace::IsOpen()) {
+            // Faded out, held, faded back in: the longest it can last.
+            engine::Trace::Write("invisibility_started", {{"owner", {owner->Id().NetworkId(), owner->Id().LocalId()}},
+                                                          {"longest", magicTime + HideTime}});
+        }
         damageListener = owner->PlayerReceivedDamage().AddListener([this] { ReduceTimeByDamage(); });
         moveListener = owner->PlayerMove().AddListener([this] { ReduceTimeByMove(); });
         shootListener = owner->PlayerShoot().AddListener([this] { InstantEnd(); });
@@ -160,6 +166,10 @@ void InvisibilityBullet::Deactivate() {
         Detach();
         if (IPlayerEnvironmentProvider* owner = Owner()) {
             owner->SetInvisible(false);
+            if (engine::Trace::IsOpen()) {
+                engine::Trace::Write("invisibility_ended",
+                                     {{"owner", {owner->Id().NetworkId(), owner->Id().LocalId()}}});
+            }
             for (std::size_t i = 0; i < Parts.size(); ++i) {
                 applied[i] = {Parts[i], Opacities[i].maxValue};
             }
