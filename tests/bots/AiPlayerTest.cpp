@@ -394,10 +394,11 @@ TEST_F(AiPlayerTest, ALateResultForARemovedBotIsDropped) {
     EXPECT_EQ(navigation->Pool().FreeCount(), navigation->Pool().CreatedCount());
 }
 
-// Only the newest search steers: a long search asked first and answering last is dropped.
+// Only the newest search steers: a long, failing search asked first and answering last is dropped,
+// so the bot keeps the short path asked after it.
 TEST_F(AiPlayerTest, AnOutdatedPathAnswerDoesNotSteerTheBot) {
-    // A square grid, Side points a side one unit apart: corner to corner is a long search.
-    constexpr int Side = 120;
+    // A square grid, Side points a side one unit apart.
+    constexpr int Side = 160;
     engine::SceneObject* map = engine::Scene::Current().CreateObject("Map");
     auto* navigation = map->AddComponent<NavigationSystem>();
     std::vector<NavigationPoint> points;
@@ -422,12 +423,17 @@ TEST_F(AiPlayerTest, AnOutdatedPathAnswerDoesNotSteerTheBot) {
             points.push_back(std::move(p));
         }
     }
+    // A lone point off the grid: the search toward it walks the whole grid and finds nothing.
+    NavigationPoint lone;
+    lone.Id = "Lone";
+    lone.Position = {static_cast<float>(Side * 3), static_cast<float>(Side * 3)};
+    points.push_back(std::move(lone));
     navigation->NavigationPoints = std::move(points);
     navigation->Graph();
     AiPlayer* bot = LiveBot(2, BodyType::Training, {0, 0});
     ASSERT_NE(bot, nullptr);
     bot->NoMove = true;
-    const Vector2 far{static_cast<float>(Side - 1), static_cast<float>(Side - 1)};
+    const Vector2 far{static_cast<float>(Side * 3), static_cast<float>(Side * 3)};
     const Vector2 near{0.0F, 2.0F};
     bot->FindPath(far, {0, 1});
     bot->FindPath(near, {0, 1});
