@@ -113,6 +113,8 @@ void GameManager::Initialize() {
     }
     currentMap.Reset();
     replayBattle = false;
+    // Each battle gives its player the whole time to choose a body.
+    playerAFKAccumulatorTime = 0.0F;
     isRoomClosed = false;
     isAISpawned = false;
     networkPlayersCount = 0;
@@ -668,6 +670,7 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
     line.IsVictimMe = victim != nullptr && victim->IsMe();
     line.IsSamePlayer = killer != nullptr && victim != nullptr && killer->Id() == victim->Id();
     IBattleFrontend* frontend = FrontendOutlet();
+    bool scored = false;
 
     if (killer != nullptr && killer->IsLocal()) {
         if (victim == nullptr) {
@@ -678,8 +681,12 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
             return;
         }
         const bool selfKill = victim->Id() == killer->Id();
-        // A Terminator that destroys itself is not the Terminator's killer.
-        if (victim->BodyType() == BodyType::Terminator && !selfKill) {
+        // The body at the kill: the victim's own state record of its death may have been applied
+        // first, and it shows a dead Terminator as Training. One that destroys itself is not the
+        // Terminator's killer.
+        const BodyType killed =
+            victim->BodyState() == BattlePlayerBodyState::Dead ? victim->BodyTypeAtDeath() : victim->BodyType();
+        if (killed == BodyType::Terminator && !selfKill) {
             if (EvolutionManager* evolution = EvolutionManager::Instance()) {
                 evolution->ForceTypeEvolution(*killer, BodyType::Terminator);
             }
@@ -688,11 +695,16 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
             if (battleState_ != ::BattleState::Prewarming) {
                 roomLink_->Data().AddPlayerKillPoint(killer->Id());
             }
-            RefreshScoreboard();
+            scored = true;
         }
     }
-    if (victim != nullptr) {
-        ProcessVictimState(*victim, kill->Original, line);
+    if (victim != nullptr && ProcessVictimState(*victim, kill->Original, line)) {
+        scored = true;
+    }
+    // Once both sides are counted: the table (and the round's end event read from it) shows the
+    // last death too.
+    if (scored) {
+        RefreshScoreboard();
     }
     kill->Return();
     if (frontend != nullptr) {
@@ -700,12 +712,12 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
     }
 }
 
-void GameManager::ProcessVictimState(const BattlePlayer& victim, const KillData& kill, const KillLogData& line) {
+bool GameManager::ProcessVictimState(const BattlePlayer& victim, const KillData& kill, const KillLogData& line) {
     switch (victim.BugControlType()) {
     case BugControlType::AI:
         roomLink_->Data().AddPlayerDeathPoint(victim.Id());
         roomLink_->SendKillData(kill);
-        break;
+        return true;
     case BugControlType::LocalPlayer:
         roomLink_->SendKillData(kill);
         if (battleState_ == ::BattleState::Prewarming || battleState_ == ::BattleState::Started) {
@@ -713,11 +725,13 @@ void GameManager::ProcessVictimState(const BattlePlayer& victim, const KillData&
             if (IBattleFrontend* frontend = FrontendOutlet()) {
                 frontend->ShowKillMessage(line);
             }
+            return true;
         }
-        break;
+        return false;
     case BugControlType::RemotePlayer:
-        break;
+        return false;
     }
+    return false;
 }
 
 void GameManager::ProcessDamageReceived(PoolObject<DamageReceivedData>* damage) {

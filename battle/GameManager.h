@@ -159,7 +159,8 @@ private:
     // `source` names where the id came from for the trace: the room's own state or a map record.
     void TryCreateMap(std::int32_t mapId, const char* source);
     void SpawnBots();
-    void ProcessVictimState(const BattlePlayer& victim, const KillData& kill, const KillLogData& line);
+    // True when a death was counted here.
+    bool ProcessVictimState(const BattlePlayer& victim, const KillData& kill, const KillLogData& line);
     void ShowNextFormAfterRound();
     // Marks the round as cut short when the room link disconnected without this client asking.
     void NoteConnectionLost(LinkState link);
