@@ -17,7 +17,7 @@
 #include "network/Connection.h"
 #include "network/VXRExtensions.h"
 #include "network/ContentWriter.h"
-#include "network/proto/WireRules.h"
+#include "protocol/WireRules.h"
 #include "network/records/ArmoryObjectData.h"
 #include "network/records/ArmoryObjectState.h"
 
