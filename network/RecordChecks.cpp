@@ -6,7 +6,7 @@
 
 #include "core/tables/ArmoryDataConfig.h"
 #include "core/tables/BodiesDataConfig.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 #include "network/records/PlayerTransformData.h"
 #include "network/records/StatsData.h"
 

@@ -16,7 +16,7 @@
 #include "network/DropLog.h"
 #include "network/NetworkManager.h"
 #include "network/RoomLink.h"
-#include "network/proto/WireRules.h"
+#include "protocol/WireRules.h"
 #include "network/records/ArmoryObjectData.h"
 #include "network/records/ArmoryObjectState.h"
 
