@@ -41,7 +41,7 @@ std::string UsersPack(std::int32_t peer) {
     return RoomFrame(peer, content);
 }
 
-// The peer's Turbo bug moving at x, with the stats its client sends, listed `copies` times.
+// The peer's Turbo bug moving at x, with its maximum health, listed `copies` times.
 std::string StatePack(std::int32_t peer, float x, int copies) {
     UPlayerState state;
     state.mutable_id()->set_networkid(peer);
@@ -51,11 +51,9 @@ std::string StatePack(std::int32_t peer, float x, int copies) {
     state.mutable_transformdata()->mutable_position()->set_x(x);
     state.mutable_transformdata()->mutable_position()->set_y(static_cast<float>(peer - FirstPeer));
     state.mutable_transformdata()->set_bodyrot(90.0F);
-    for (auto [key, value] : {std::pair{0, 80.0F}, {2, 100.0F}, {5, 7.0F}}) {
-        auto* stat = state.mutable_modifiersdata()->add_dataarray();
-        stat->set_key(key);
-        stat->set_value(value);
-    }
+    auto* health = state.mutable_modifiersdata()->add_dataarray();
+    health->set_key(2);
+    health->set_value(600.0F);
     ClientProtocolMessage content;
     for (int i = 0; i < copies; ++i) {
         *content.mutable_u_p_state_pack()->add_dataarray() = state;
