@@ -180,6 +180,7 @@ void GameManager::Update() {
     }
     if (PlayersManager* players = PlayersManager::Instance()) {
         players->TracePlayers();
+        players->FlushDropLog();
     }
 }
 
@@ -483,6 +484,8 @@ void GameManager::TryCreateMap(std::int32_t mapId, const char* source) {
     }
     map->SetPlayersMask(PlayersLayer);
     currentMap = map;
+    // Received positions are held to this floor from now on.
+    roomLink_->SetArenaBounds(map->HalfSize);
     engine::Trace::Write("map_loaded", {{"map", row->Id}, {"id", mapId}, {"from", source}});
 }
 
