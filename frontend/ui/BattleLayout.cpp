@@ -1,5 +1,6 @@
 #include "frontend/ui/BattleLayout.h"
 
+#include "core/ResourcesManager.h"
 #include "core/tools/ScriptedAnimation.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -74,8 +75,8 @@ void BuildFeedRow(SceneObject& root) {
     item->SystemMessage = SystemColor;
     item->leftText = Label(*Element(root, "Left", {0.5F, 0.5F}, {-160.0F, 0.0F}, {250.0F, 50.0F}), "", 30.0F,
                            PlayerColor, true, TextAnchor::MiddleRight);
-    item->icon =
-        Fill(*Element(root, "Icon", {0.5F, 0.5F}, {0.0F, 0.0F}, {40.0F, 40.0F}), Color::White(), BattleIcons::KillIcon);
+    item->icon = Fill(*Element(root, "Icon", {0.5F, 0.5F}, {0.0F, 0.0F}, {40.0F, 40.0F}), Color::White(),
+                      ResourcesManager::IconPath(BattleIcons::KillIcon));
     item->rightText = Label(*Element(root, "Right", {0.5F, 0.5F}, {160.0F, 0.0F}, {250.0F, 50.0F}), "", 30.0F,
                             PlayerColor, true, TextAnchor::MiddleLeft);
     item->group = group;
