@@ -20,6 +20,7 @@
 #include "frontend/ui/BodiesSelectView.h"
 #include "frontend/ui/LayoutKit.h"
 #include "frontend/ui/LogsBoard.h"
+#include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/ResultScoreBoard.h"
 #include "frontend/ui/ScoreBoard.h"
@@ -81,9 +82,10 @@ void BuildFeedRow(SceneObject& root) {
                             PlayerColor, true, TextAnchor::MiddleLeft);
     item->group = group;
     auto* animation = root.AddComponent<ScriptedAnimation>();
-    animation->Steps = {StepOf(0.25F, 0.0F, LogsBoardItem::SlideEnd),
-                        StepOf(3.0F, LogsBoardItem::SlideEnd, LogsBoardItem::SlideEnd),
-                        StepOf(0.5F, LogsBoardItem::SlideEnd, LogsBoardItem::FadeEnd)};
+    animation->Steps = {
+        StepOf(0.25F, 0.0F, LogsBoardItem::SlideEnd),
+        StepOf(static_cast<float>(LogsManager::HoldSeconds), LogsBoardItem::SlideEnd, LogsBoardItem::SlideEnd),
+        StepOf(0.5F, LogsBoardItem::SlideEnd, LogsBoardItem::FadeEnd)};
     animation->InitialValue = LogsBoardItem::FadeEnd;
     item->animation = animation;
     animation->OnValueChange.AddListener([item](float value) { item->ApplyAnimationValue(value); });
