@@ -74,12 +74,12 @@ void BuildFeedRow(SceneObject& root) {
     item->Player = PlayerColor;
     item->UpgradeMessage = UpgradeColor;
     item->SystemMessage = SystemColor;
-    item->leftText = Label(*Element(root, "Left", {0.5F, 0.5F}, {-160.0F, 0.0F}, {250.0F, 50.0F}), "", 30.0F,
-                           PlayerColor, true, TextAnchor::MiddleRight);
+    item->leftText = OneLine(Label(*Element(root, "Left", {0.5F, 0.5F}, {-160.0F, 0.0F}, {250.0F, 50.0F}), "", 30.0F,
+                                   PlayerColor, true, TextAnchor::MiddleRight));
     item->icon = Fill(*Element(root, "Icon", {0.5F, 0.5F}, {0.0F, 0.0F}, {40.0F, 40.0F}), Color::White(),
                       ResourcesManager::IconPath(BattleIcons::KillIcon));
-    item->rightText = Label(*Element(root, "Right", {0.5F, 0.5F}, {160.0F, 0.0F}, {250.0F, 50.0F}), "", 30.0F,
-                            PlayerColor, true, TextAnchor::MiddleLeft);
+    item->rightText = OneLine(Label(*Element(root, "Right", {0.5F, 0.5F}, {160.0F, 0.0F}, {250.0F, 50.0F}), "", 30.0F,
+                                    PlayerColor, true, TextAnchor::MiddleLeft));
     item->group = group;
     auto* animation = root.AddComponent<ScriptedAnimation>();
     animation->Steps = {
@@ -108,8 +108,8 @@ void BuildScoreRow(SceneObject& root) {
     item->background = Fill(*Stretched(root, "Back"), RowOdd, engine::SpriteRegistry::White);
     item->txPlace =
         Label(*Element(root, "Place", {0.0F, 0.5F}, {36.0F, 0.0F}, {60.0F, 46.0F}), "", 30.0F, PlayerColor, true);
-    item->txName = Label(*Element(root, "Name", {0.0F, 0.5F}, {210.0F, 0.0F}, {270.0F, 46.0F}), "", 30.0F, PlayerColor,
-                         false, TextAnchor::MiddleLeft);
+    item->txName = OneLine(Label(*Element(root, "Name", {0.0F, 0.5F}, {210.0F, 0.0F}, {270.0F, 46.0F}), "", 30.0F,
+                                 PlayerColor, false, TextAnchor::MiddleLeft));
     item->txKills =
         Label(*Element(root, "Kills", {1.0F, 0.5F}, {-40.0F, 0.0F}, {70.0F, 46.0F}), "", 30.0F, PlayerColor, true);
 }
@@ -261,8 +261,8 @@ T* BuildBanner(SceneObject& canvas, MenuManager& menu, const std::string& name, 
          engine::SpriteRegistry::White);
     Fill(*Element(*strip, "EdgeBottom", {0.5F, 0.0F}, {0.0F, 3.0F}, {1920.0F, 6.0F}), Danger,
          engine::SpriteRegistry::White);
-    form->txKiller = Label(*Element(*strip, "Killer", {0.5F, 0.5F}, {-560.0F, 0.0F}, {560.0F, 120.0F}), "", 64.0F,
-                           Danger, true, TextAnchor::MiddleRight);
+    form->txKiller = OneLine(Label(*Element(*strip, "Killer", {0.5F, 0.5F}, {-560.0F, 0.0F}, {560.0F, 120.0F}), "",
+                                   64.0F, Danger, true, TextAnchor::MiddleRight));
     // The layout's own text has the strip to itself.
     const float messageWidth = layoutKey != nullptr ? 1400.0F : 520.0F;
     SceneObject* message = Element(*strip, "Message", {0.5F, 0.5F}, {0.0F, 0.0F}, {messageWidth, 120.0F});
@@ -272,8 +272,8 @@ T* BuildBanner(SceneObject& canvas, MenuManager& menu, const std::string& name, 
     } else {
         form->txMessage = Label(*message, "", 64.0F, TextMain, true);
     }
-    form->txVictim = Label(*Element(*strip, "Victim", {0.5F, 0.5F}, {560.0F, 0.0F}, {560.0F, 120.0F}), "", 64.0F,
-                           SelfColor, true, TextAnchor::MiddleLeft);
+    form->txVictim = OneLine(Label(*Element(*strip, "Victim", {0.5F, 0.5F}, {560.0F, 0.0F}, {560.0F, 120.0F}), "",
+                                   64.0F, SelfColor, true, TextAnchor::MiddleLeft));
     auto* animation = root.AddComponent<ScriptedAnimation>();
     // In, hold, and the end moves on.
     animation->Steps = {StepOf(0.3F, 0.0F, 1.0F), StepOf(1.6F, 1.0F, 1.0F)};
@@ -298,8 +298,8 @@ void BuildResultRow(SceneObject& root) {
     item->txPlace =
         Label(*Element(root, "Place", {0.0F, 0.5F}, {50.0F, 0.0F}, {80.0F, 70.0F}), "", 40.0F, PlayerColor, false);
     item->imgType = Fill(*Element(root, "Type", {0.0F, 0.5F}, {135.0F, 0.0F}, {64.0F, 64.0F}), Color::White());
-    item->txName = Label(*Element(root, "Name", {0.0F, 0.5F}, {420.0F, 0.0F}, {500.0F, 70.0F}), "", 40.0F, PlayerColor,
-                         false, TextAnchor::MiddleLeft);
+    item->txName = OneLine(Label(*Element(root, "Name", {0.0F, 0.5F}, {420.0F, 0.0F}, {500.0F, 70.0F}), "", 40.0F,
+                                 PlayerColor, false, TextAnchor::MiddleLeft));
     item->txKills =
         Label(*Element(root, "Kills", {1.0F, 0.5F}, {-60.0F, 0.0F}, {100.0F, 70.0F}), "", 40.0F, PlayerColor, false);
 }
