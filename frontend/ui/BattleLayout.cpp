@@ -367,7 +367,8 @@ BodiesSelectView* BuildBodyChoice(SceneObject& root, Vector2 anchor, Vector2 pos
             Element(*content, std::string("BodySlot_") + look.name, {0.5F, 1.0F}, {x, y}, {260.0F, 270.0F});
         Fill(*card, PanelEdge, engine::SpriteRegistry::RoundedPanel, true);
         Fill(*Stretched(*card, "Face", 3.0F), PanelColor, engine::SpriteRegistry::RoundedPanel);
-        Fill(*Element(*card, "Icon", {0.5F, 1.0F}, {0.0F, -80.0F}, {110.0F, 110.0F}), Color::White(), look.icon);
+        Fill(*Element(*card, "Icon", {0.5F, 1.0F}, {0.0F, -80.0F}, {110.0F, 110.0F}), Color::White(),
+             ResourcesManager::IconPath(look.icon));
         engine::Text* name =
             Label(*Element(*card, "Name", {0.5F, 1.0F}, {0.0F, -165.0F}, {250.0F, 44.0F}), "", 30.0F, TextMain, true);
         auto* slot = card->AddComponent<BodiesSelectSlotView>();
