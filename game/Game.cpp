@@ -32,6 +32,7 @@
 #include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
+#include "frontend/ui/ScoreBoard.h"
 #include "frontend/ui/SelectBodyForm.h"
 #include "frontend/ui/SystemForm.h"
 #include "game/GameDataStorage.h"
@@ -290,6 +291,7 @@ void Game::Initialize() {
         LanguageManager* languages = LanguageManager::Instance();
         return languages != nullptr ? languages->GetTranslation(key) : key;
     };
+    ScoreBoard::AnalyticsSink = [](const std::string&) { AnaliticsManager::TelvioEventBattlePlayerExpandsScoreboard(); };
     LocalPlayer::BodyPlayReporter = [](BodyType type, double seconds) {
         for (const auto& entry : JsonEnum<BodyType>::Names) {
             if (entry.value == type) {

@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
+#include "engine/services/AnalyticsService.h"
 #include "frontend/controls/ControlsManager.h"
 #include "frontend/services/AdsManager.h"
 #include "frontend/services/AnaliticsManager.h"
@@ -24,6 +25,8 @@
 #include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
+#include "frontend/ui/BattleForm.h"
+#include "frontend/ui/ScoreBoard.h"
 #include "game/GameDataStorage.h"
 #include "game/UpdateManager.h"
 #include "network/NetworkManager.h"
@@ -190,6 +193,48 @@ TEST_F(GameTest, SecondActivationThrows) {
     } catch (const InvalidOperationException& e) {
         EXPECT_STREQ(e.what(), "Game is already active.");
     }
+}
+
+// The battle screen's kills table, collapsed twice with the trace open; what the analytics file and
+// the trace then hold.
+struct Collapses {
+    std::vector<std::string> sent;
+    int traced = 0;
+};
+
+TEST_F(GameTest, TheCollapsedScoreboardReachesTheAnalyticsFileAndTheTraceOnlyOnceSent) {
+    ScoreBoard* board = MenuManager::Instance()->GetForm<BattleForm>()->RightHandScoreBoard.Get();
+    ASSERT_NE(board, nullptr);
+    const auto collapseTwice = [&] {
+        Collapses seen;
+        const std::filesystem::path tracePath = dataDir / "trace.jsonl";
+        std::filesystem::remove(engine::AnalyticsService::FilePath());
+        engine::Trace::Open(tracePath);
+        for (int i = 0; i < 4; ++i) {
+            board->SwitchBoard(); // long, short, long, short
+        }
+        engine::Trace::Close();
+        std::ifstream trace(tracePath);
+        for (std::string line; std::getline(trace, line);) {
+            const nlohmann::json event = nlohmann::json::parse(line);
+            seen.traced += event.value("event", "") == "analytics" ? 1 : 0;
+        }
+        std::ifstream file(engine::AnalyticsService::FilePath());
+        for (std::string line; std::getline(file, line);) {
+            seen.sent.push_back(nlohmann::json::parse(line).value("event", ""));
+        }
+        return seen;
+    };
+    // The editor sends no analytics: nothing may be traced as sent either.
+    const Collapses unsent = collapseTwice();
+    EXPECT_TRUE(unsent.sent.empty());
+    EXPECT_EQ(unsent.traced, 0);
+
+    engine::AnalyticsService::Initialize("key");
+    const Collapses sent = collapseTwice();
+    EXPECT_EQ(sent.sent, (std::vector<std::string>{"BattlePlayerExpandsScoreboard", "BattlePlayerExpandsScoreboard"}));
+    EXPECT_EQ(sent.traced, 2);
+    engine::AnalyticsService::ResetForTests();
 }
 
 TEST_F(GameTest, StaysInNoneWhileTheLobbyLinkConnects) {
