@@ -16,6 +16,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RenderMeter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/services/MobileAds.h"
@@ -112,7 +113,10 @@ int RunGame(const CommandLine& cl) {
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<engine::SdlWindowRenderer> window;
     if (cl.headless) {
-        renderer = std::make_unique<engine::NullRenderer>(ScreenshotWidth, ScreenshotHeight);
+        auto null = std::make_unique<engine::NullRenderer>(ScreenshotWidth, ScreenshotHeight);
+        // The trace's render statistics count text pixels as a window would.
+        null->SetDetailedStats(cl.trace.has_value());
+        renderer = std::move(null);
     } else {
         window = std::make_unique<engine::SdlWindowRenderer>("Bug Arena");
     }
@@ -167,7 +171,10 @@ int RunGame(const CommandLine& cl) {
     }
     loop.AddAfterFrame([] { engine::MobileAds::Update(); });
     engine::UiRenderer::SetClearColor(ClearColor);
-    loop.SetRender([&screen] { engine::SceneRenderer::Render(engine::Scene::Current(), screen); });
+    loop.SetRender([&screen] {
+        engine::SceneRenderer::Render(engine::Scene::Current(), screen);
+        engine::RenderMeter::Shared().AfterFrame(screen);
+    });
 
     BuildMainScene();
     loop.Run();

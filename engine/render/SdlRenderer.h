@@ -70,7 +70,6 @@ private:
     int circleSize_ = 0;
     TextCache texts_;
     std::unordered_map<std::uint64_t, SpriteTexture> sprites_;
-    std::vector<Rect> clips_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };
