@@ -8,9 +8,13 @@
 
 namespace engine {
 
-void NullRenderer::BeginFrame(Color) {
+void NullRenderer::BeginCoveredFrame() {
     counts_ = {};
     StartStats(width_, height_);
+}
+
+void NullRenderer::BeginFrame(Color) {
+    BeginCoveredFrame();
     CountDraw(Rect{0.0F, 0.0F, static_cast<float>(width_), static_cast<float>(height_)});
 }
 

@@ -39,6 +39,7 @@ public:
     const DrawCounts& Counts() const { return counts_; }
 
     void BeginFrame(Color) override;
+    void BeginCoveredFrame() override;
     void EndFrame() override { FinishStats(); }
     void FillRect(const Rect& rect, Color color) override;
     void FillRoundedRect(const Rect& rect, float radius, Color color) override;

@@ -59,6 +59,8 @@ public:
 
     // Starts a frame: clears to `clear` and resets the clip.
     virtual void BeginFrame(Color clear) = 0;
+    // Starts a frame whose first draw paints the whole screen opaquely: nothing is cleared.
+    virtual void BeginCoveredFrame() { BeginFrame(Color::Black()); }
     // Ends the frame (the window backend presents it).
     virtual void EndFrame() = 0;
 

@@ -99,13 +99,17 @@ int SdlRenderer::Height() const {
     return h;
 }
 
-void SdlRenderer::BeginFrame(Color clear) {
+void SdlRenderer::BeginCoveredFrame() {
     int w = 0;
     int h = 0;
     SDL_GetRendererOutputSize(renderer_, &w, &h);
     StartStats(w, h);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    CountDraw(Rect{0.0F, 0.0F, static_cast<float>(w), static_cast<float>(h)});
+}
+
+void SdlRenderer::BeginFrame(Color clear) {
+    BeginCoveredFrame();
+    CountDraw(Rect{0.0F, 0.0F, static_cast<float>(Width()), static_cast<float>(Height())});
     SDL_Color c = ToSdl(clear);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);

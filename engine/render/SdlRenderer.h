@@ -27,6 +27,7 @@ public:
     int Height() const override;
 
     void BeginFrame(Color clear) override;
+    void BeginCoveredFrame() override;
     void EndFrame() override;
     void FillRect(const Rect& rect, Color color) override;
     void FillRoundedRect(const Rect& rect, float radius, Color color) override;
