@@ -145,6 +145,7 @@ int RunGame(const CommandLine& cl) {
     engine::FrameLoop loop(options);
     if (window) {
         loop.SetEventPump([] { return engine::PumpSdlEvents(); });
+        loop.SetPresentWaits(window->WaitsForVsync());
     }
     if (script) {
         engine::UiScriptCommands::Register();
