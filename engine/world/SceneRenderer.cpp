@@ -13,8 +13,12 @@ void SceneRenderer::Render(Scene& scene, Renderer& renderer) {
         renderer.BeginCoveredFrame();
         UiRenderer::DrawCanvases(scene, renderer, hidden);
     } else {
-        renderer.BeginFrame(UiRenderer::ClearColor());
-        WorldPass::Draw(scene, renderer);
+        if (WorldPass::Prepare(scene, renderer)) {
+            renderer.BeginCoveredFrame();
+        } else {
+            renderer.BeginFrame(UiRenderer::ClearColor());
+        }
+        WorldPass::DrawPrepared(renderer);
         UiRenderer::DrawCanvases(scene, renderer);
     }
     renderer.EndFrame();

@@ -6,8 +6,9 @@ class Renderer;
 class Scene;
 
 // A whole frame of a scene: clears to the UI's clear colour, draws the world, then the canvases
-// over it, and ends the frame; when a graphic covers the whole screen opaquely, what it hides (the
-// world and the graphics before it) is left out, and so is the clear. The window, the offscreen
+// over it, and ends the frame. What cannot show is left out: under a graphic that covers the whole
+// screen opaquely, the world, the graphics before it and the clear; under a world renderer that
+// does (the arena's ground), the clear and the renderers before it. The window, the offscreen
 // screenshots and headless runs all draw through it.
 class SceneRenderer {
 public:
