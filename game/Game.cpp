@@ -20,6 +20,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
+#include "engine/render/RenderMeter.h"
 #include "frontend/controls/BattleControlsUIHolder.h"
 #include "frontend/controls/ControlsManager.h"
 #include "frontend/services/AdsManager.h"
@@ -38,6 +39,9 @@
 #include "game/GameDataStorage.h"
 #include "game/UpdateManager.h"
 #include "weapons/ArmoryManager.h"
+
+#include <array>
+#include <cstdio>
 
 namespace {
 
@@ -603,6 +607,11 @@ const std::string& Game::DebugInfo() {
     AddRow("ProtocolPoolObjectsTotalCount:0");
     AddRow("ProtocolPoolObjectsCount: \n");
     AddRow("AiState: \n");
+    const engine::RenderSecond& render = engine::RenderMeter::Shared().LastSecond();
+    std::array<char, 96> row{};
+    std::snprintf(row.data(), row.size(), "Render: %.0f draws, %.2f screens (max %.2f), %d textures/s",
+                  render.drawCallsPerFrame, render.screensPerFrame, render.maxScreens, render.texturesCreated);
+    AddRow(row.data());
     return info_;
 }
 
