@@ -10,8 +10,9 @@
 namespace engine {
 
 bool Image::SetSprite(std::string_view path) {
-    sprite_ = SpriteRegistry::Shared().Find(path);
-    return sprite_ != nullptr;
+    SpriteRegistry& registry = SpriteRegistry::Shared();
+    sprite_ = registry.FindOrMissing(path);
+    return !registry.IsMissing(sprite_);
 }
 
 void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0F, 1.0F); }

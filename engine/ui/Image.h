@@ -18,7 +18,8 @@ class Image : public Graphic {
 public:
     const Sprite* GetSprite() const { return sprite_; }
     void SetSprite(const Sprite* sprite) { sprite_ = sprite; }
-    // The sprite of the shared registry at exactly `path`; false (and no sprite) when missing.
+    // The sprite of the shared registry at exactly `path`; when missing, false and the registry's
+    // Missing placeholder (with an error line).
     bool SetSprite(std::string_view path);
 
     ImageType Type() const { return type_; }

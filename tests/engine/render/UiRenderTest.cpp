@@ -134,7 +134,7 @@ TEST_F(UiRenderTest, SlicedSpriteCornersScaleWithTheCanvas) {
     EXPECT_TRUE(Is(Pixel(480, 171), kRed));
     EXPECT_TRUE(Is(Pixel(480, 270), kRed));
     EXPECT_FALSE(panel->SetSprite("Panel"));
-    EXPECT_EQ(panel->GetSprite(), nullptr);
+    EXPECT_TRUE(engine::SpriteRegistry::Shared().IsMissing(panel->GetSprite()));
 }
 
 TEST_F(UiRenderTest, TextDrawsInItsRectInEveryScript) {
