@@ -95,6 +95,9 @@ public:
     RoomData& Data() { return *data; }
     const RoomData& Data() const { return *data; }
     LinkState State() const { return state.load(); }
+    // This client asked for the end of the connection (Disconnect); a Disconnected without it
+    // means the room's server closed the connection.
+    bool IsDisconnectRequested() const { return disconnected; }
 
     // Broadcasts. Each serialises its content at the call.
     void SendCreateArmoryObject(const UArmoryObjectData& shot);

@@ -1,4 +1,5 @@
 #include "battle/GameManager.h"
+#include "battle/camera/CameraLink.h"
 #include "battle/evolution/EvolutionManager.h"
 #include "battle/players/BattlePlayer.h"
 #include "battle/players/LocalPlayer.h"
@@ -680,6 +681,26 @@ TEST_F(BattlePlayersTest, ABotIsAdoptedWithItsBodyRespawnsAtOnceAndAgainAfterIts
     EXPECT_TRUE(bot.IsPlay());
     EXPECT_EQ(extension.respawns.size(), 2U);
     EXPECT_EQ(bots.GetAiIdList(), std::vector<ObjectId>{ObjectId(5, 2)});
+}
+
+} // namespace
+
+namespace {
+
+// Each skin brings its own look-ahead point at its built-in distance; the camera keeps leading by
+// the scheme's distance across a body change in play.
+TEST_F(BattlePlayersTest, ABodyChangeInPlayKeepsTheSchemesLookAhead) {
+    LocalPlayer* me = Local(BodyType::Armored);
+    ASSERT_NE(me, nullptr);
+    ASSERT_NE(me->Camera(), nullptr);
+    for (BodyType next : {BodyType::Turbo, BodyType::Stalker}) {
+        me->ChangeType(next);
+        ASSERT_TRUE(me->IsPlay());
+        const engine::SceneObject* point = me->Camera()->TidePoint();
+        ASSERT_NE(point, nullptr);
+        EXPECT_FLOAT_EQ(point->GetTransform().LocalPosition().y, controls.CameraTideDistance())
+            << static_cast<int>(next);
+    }
 }
 
 } // namespace

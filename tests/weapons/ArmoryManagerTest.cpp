@@ -23,6 +23,28 @@
 
 namespace {
 
+// Whether the holder is back in the shared record pool, whatever other tests left there: every
+// free holder is taken once, looked at and returned.
+bool IsFree(PoolObject<ArmoryObjectData>* holder) {
+    PoolManager& pool = NetworkManager::ProtocolPool();
+    std::vector<PoolObject<ArmoryObjectData>*> taken;
+    bool found = false;
+    // Until the pool has no free holder left and makes a new one.
+    for (;;) {
+        const std::size_t made = pool.CreatedCount<ArmoryObjectData>();
+        PoolObject<ArmoryObjectData>* next = pool.Get<ArmoryObjectData>();
+        taken.push_back(next);
+        if (pool.CreatedCount<ArmoryObjectData>() > made) {
+            break;
+        }
+        found = found || next == holder;
+    }
+    for (PoolObject<ArmoryObjectData>* each : taken) {
+        each->Return();
+    }
+    return found;
+}
+
 class FakeOutlet : public IArmoryManagerExtension {
 public:
     std::vector<UArmoryObjectData> shots;
@@ -142,7 +164,7 @@ TEST_F(ArmoryManagerTest, ARecordWithoutTemplateIsReturnedAndNotRegistered) {
     PoolObject<ArmoryObjectData>* shot = Shot(42);
     registry->RegisterArmoryObject(shot, false);
     EXPECT_EQ(registry->ObjectCount(), 0U);
-    EXPECT_EQ(NetworkManager::ProtocolPool().Get<ArmoryObjectData>(), shot);
+    EXPECT_TRUE(IsFree(shot));
 }
 
 TEST_F(ArmoryManagerTest, AnEndedBulletStaysUntilTheNextPassAndReturnsToEachPoolOnce) {
@@ -247,7 +269,7 @@ TEST_F(ArmoryManagerTest, AFailingActivationReturnsTheObjectAndTheRecordAndNever
     shot->Original.SetAdvancedObjectSettings(30);
     EXPECT_NO_THROW(registry->RegisterArmoryObject(shot, false));
     EXPECT_EQ(registry->ObjectCount(), 0U);
-    EXPECT_EQ(NetworkManager::ProtocolPool().Get<ArmoryObjectData>(), shot);
+    EXPECT_TRUE(IsFree(shot));
 }
 
 TEST_F(ArmoryManagerTest, ReceivedEndsOfAFlamePuffAreIgnored) {

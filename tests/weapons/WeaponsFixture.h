@@ -63,7 +63,12 @@ public:
         health -= damage;
         return health <= 0.0F;
     }
-    void AddModifier(const StatsModifier& modifier) override { modifiers.push_back(modifier); }
+    // Like a battle player's stats, only a bug of this client takes modifiers.
+    void AddModifier(const StatsModifier& modifier) override {
+        if (owned) {
+            modifiers.push_back(modifier);
+        }
+    }
     void RemoveModifier(StatsModifierType) override {}
     void SetForce(const std::string&, engine::Vector2) override {}
     void SetPlayerOpacity(std::span<const std::pair<BodyPartType, float>>) override {}
