@@ -123,6 +123,8 @@ void GameManager::Initialize() {
     IsPlayerReadyToPlay = false;
     mapCreationFailed = false;
     missingMapReported = false;
+    connectionLost_ = false;
+    damagedMap_.clear();
     if (IBattleFrontend* frontend = FrontendOutlet()) {
         frontend->ClearLogs();
     }
@@ -178,6 +180,7 @@ void GameManager::Update() {
     }
     if (PlayersManager* players = PlayersManager::Instance()) {
         players->TracePlayers();
+        players->FlushDropLog();
     }
 }
 
@@ -203,12 +206,12 @@ void GameManager::SwitchState(::BattleState state) {
         const bool gameInBattle = GameInBattle && GameInBattle();
         if (previous == ::BattleState::None && !IsBattleLoaded && !gameInBattle) {
             if (IBattleFrontend* frontend = FrontendOutlet()) {
-                frontend->ShowConnectionErrorMessage("server_connection_error", [] {});
+                ShowForceExitMessage(*frontend, [] {});
             }
             SwitchState(::BattleState::Finished);
         } else if (IBattleFrontend* frontend = FrontendOutlet()) {
             engine::Handle<GameManager> self(this);
-            frontend->ShowConnectionErrorMessage("server_connection_error", [self] {
+            ShowForceExitMessage(*frontend, [self] {
                 if (GameManager* manager = self.Get()) {
                     if (IBattleFrontend* shown = manager->FrontendOutlet()) {
                         shown->ShowLoading();
@@ -272,6 +275,10 @@ void GameManager::EnterState(::BattleState state) {
         }
         if (state == ::BattleState::Finishing) {
             ShowNextFormAfterRound();
+            if (connectionLost_ && frontend != nullptr) {
+                // The results stay behind the message with their play-again and exit buttons.
+                frontend->ShowConnectionErrorMessage("connection_lost_battle", [] {});
+            }
         }
         break;
     }
@@ -291,7 +298,12 @@ void GameManager::ShowNextFormAfterRound() {
     }
     switch (frontend->CurrentScreen()) {
     case IBattleFrontend::Screen::BattleForm:
-        frontend->ShowBattleOverMessage();
+        // A round cut short by a lost server did not finish: no "round over" banner for it.
+        if (connectionLost_) {
+            frontend->ShowBattleOver();
+        } else {
+            frontend->ShowBattleOverMessage();
+        }
         break;
     case IBattleFrontend::Screen::SelectBody:
         frontend->ShowLoading();
@@ -303,6 +315,22 @@ void GameManager::ShowNextFormAfterRound() {
         // the player in an empty arena: it leads to the battle-over form as the death screens do.
         frontend->ShowBattleOver();
         break;
+    }
+}
+
+void GameManager::NoteConnectionLost(LinkState link) {
+    if (link != LinkState::Disconnected || roomLink_->IsDisconnectRequested()) {
+        return;
+    }
+    connectionLost_ = true;
+    engine::Log::Warning("Room link: the server closed the connection during the battle");
+}
+
+void GameManager::ShowForceExitMessage(IBattleFrontend& frontend, IBattleFrontend::Action action) {
+    if (damagedMap_.empty()) {
+        frontend.ShowConnectionErrorMessage("server_connection_error", std::move(action));
+    } else {
+        frontend.ShowErrorMessage("map_data_damaged", {damagedMap_}, std::move(action));
     }
 }
 
@@ -353,6 +381,7 @@ void GameManager::ProcessNone() {
     const LinkState link = roomLink_->State();
     if (IsBattleLoaded && (link == LinkState::Disconnected || link == LinkState::Error)) {
         // Lost between the full bar and the body selection: end as in the round.
+        NoteConnectionLost(link);
         SwitchState(link == LinkState::Disconnected ? ::BattleState::Finishing : ::BattleState::ForceExit);
         return;
     }
@@ -369,7 +398,8 @@ void GameManager::ProcessNone() {
         if (manager && !mapCreationFailed) {
             TryCreateMap(roomLink_->Data().Map().Id(), "room");
         }
-        if (!currentMap && (!manager || mapCreationFailed) && LoadingProgress() >= 0.8F) {
+        // A map the game's data cannot make will not come later: give up at once.
+        if (!currentMap && (mapCreationFailed || (!manager && LoadingProgress() >= 0.8F))) {
             SwitchState(::BattleState::ForceExit);
             return;
         }
@@ -388,6 +418,7 @@ void GameManager::ProcessNone() {
 void GameManager::ProcessRound() {
     const LinkState link = roomLink_->State();
     if (link == LinkState::Disconnected) {
+        NoteConnectionLost(link);
         SwitchState(::BattleState::Finishing);
         return;
     }
@@ -442,15 +473,19 @@ void GameManager::TryCreateMap(std::int32_t mapId, const char* source) {
         if (object != nullptr) {
             object->GetScene().Destroy(object);
         }
-        if (!mapCreationFailed) {
+        // A template that made no map has logged its file and the reason already.
+        if (!mapCreationFailed && object == nullptr) {
             engine::Log::Error("GameManager: the map " + std::to_string(mapId) + " cannot be made (" +
                                (row ? "no template " + row->Id : std::string("no row in the maps table")) + ")");
         }
         mapCreationFailed = true;
+        damagedMap_ = row ? row->Id : std::to_string(mapId);
         return;
     }
     map->SetPlayersMask(PlayersLayer);
     currentMap = map;
+    // Received positions are held to this floor from now on.
+    roomLink_->SetArenaBounds(map->HalfSize);
     engine::Trace::Write("map_loaded", {{"map", row->Id}, {"id", mapId}, {"from", source}});
 }
 

@@ -606,7 +606,8 @@ TEST_F(BattlePlayersTest, BadStateRecordsFromPeersAreDroppedWithOneLogLinePerSen
     for (const BadRecordCase& c : cases) {
         EXPECT_GE(LogLines(c.reason), 1) << c.name;
     }
-    EXPECT_EQ(LogLines("was dropped"), 5);
+    // One line per kind of fault and sending client (all five players are user 9's).
+    EXPECT_EQ(LogLines("PlayersManager: dropped"), 3);
 }
 
 TEST_F(BattlePlayersTest, ARespawnRecordThatIsNotFiniteIsDropped) {
@@ -619,7 +620,7 @@ TEST_F(BattlePlayersTest, ARespawnRecordThatIsNotFiniteIsDropped) {
         Players().RespawnRemotePlayer(respawn);
     }
     EXPECT_FLOAT_EQ(Remote(ObjectId(9, 1))->Position().x, 1.0F);
-    EXPECT_EQ(LogLines("was dropped"), 1);
+    EXPECT_EQ(LogLines("PlayersManager: dropped"), 1);
 }
 
 // The type-upgrade effect plays only for a bug in play: a remote copy that changes its type while

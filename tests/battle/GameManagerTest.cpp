@@ -404,7 +404,9 @@ TEST_F(GameManagerTest, ALinkLostInNoneAfterTheBodySelectionShowedEndsTheBattle)
     DropRoom();
     Frame(0.0);
     EXPECT_EQ(battle->BattleState(), BattleState::Finishing);
-    EXPECT_EQ(frontend.calls.back(), "BattleOver");
+    ASSERT_GE(frontend.calls.size(), 2U);
+    EXPECT_EQ(frontend.calls[frontend.calls.size() - 2], "BattleOver");
+    EXPECT_EQ(frontend.calls.back(), "Dialog:connection_lost_battle");
 
     nettest::RawListener second;
     Join(second, 7, false);
@@ -416,39 +418,61 @@ TEST_F(GameManagerTest, ALinkLostInNoneAfterTheBodySelectionShowedEndsTheBattle)
 }
 
 // The round end picks the next screen by the current one; any other screen leads to the
-// battle-over form, so that some screen starts the clock that Finishing waits for.
+// battle-over form, so that some screen starts the clock that Finishing waits for. A round that the
+// server cut short shows no "round over" banner and says that the connection was lost.
 TEST_F(GameManagerTest, TheRoundEndShowsTheNextScreenByTheCurrentOne) {
-    const std::pair<Screen, const char*> cases[] = {
-        {Screen::BattleForm, "BattleOverMessage"}, {Screen::KillMessage, "BattleOver"}, {Screen::Result, "BattleOver"},
-        {Screen::SelectBody, "Loading"},           {Screen::Other, "BattleOver"},
+    struct Case {
+        Screen screen;
+        const char* ended;
+        const char* lost;
     };
-    for (const auto& [screen, next] : cases) {
-        nettest::RawListener each;
-        Join(each, 5, false);
-        battle->SetBattleStateForTests(BattleState::Started);
-        frontend.current = screen;
-        frontend.calls.clear();
-        DropRoom();
-        Frame(0.0);
-        EXPECT_EQ(battle->BattleState(), BattleState::Finishing);
-        ASSERT_FALSE(frontend.calls.empty());
-        EXPECT_EQ(frontend.calls.back(), next) << static_cast<int>(screen);
+    const Case cases[] = {
+        {Screen::BattleForm, "BattleOverMessage", "BattleOver"},
+        {Screen::KillMessage, "BattleOver", "BattleOver"},
+        {Screen::Result, "BattleOver", "BattleOver"},
+        {Screen::SelectBody, "Loading", "Loading"},
+        {Screen::Other, "BattleOver", "BattleOver"},
+    };
+    for (const Case& c : cases) {
+        for (const bool lost : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.screen)) + (lost ? " lost" : " ended"));
+            nettest::RawListener each;
+            Join(each, 5, false);
+            battle->SetBattleStateForTests(BattleState::Started);
+            frontend.current = c.screen;
+            frontend.calls.clear();
+            if (lost) {
+                DropRoom();
+            } else {
+                battle->CloseRoomConnection(); // as when the player leaves the round
+                ASSERT_TRUE(nettest::Eventually([this] { return battle->RoomLinkState() == LinkState::Disconnected; }));
+            }
+            Frame(0.0);
+            EXPECT_EQ(battle->BattleState(), BattleState::Finishing);
+            EXPECT_EQ(battle->IsConnectionLost(), lost);
+            std::vector<std::string> expected{lost ? c.lost : c.ended};
+            if (lost) {
+                expected.emplace_back("Dialog:connection_lost_battle");
+            }
+            ASSERT_GE(frontend.calls.size(), expected.size());
+            EXPECT_EQ(std::vector<std::string>(frontend.calls.end() - static_cast<long>(expected.size()),
+                                               frontend.calls.end()),
+                      expected);
+        }
     }
 }
 
-// A room manager whose map id has no row in the maps table makes no map and gives up at 80 % as the others do.
-TEST_F(GameManagerTest, ARoomManagerWithoutAMakeableMapGivesUpAt80Percent) {
+// A room manager whose map id has no row in the maps table makes no map and gives up at once,
+// telling the player that the game's data is damaged.
+TEST_F(GameManagerTest, ARoomManagerWithoutAMakeableMapGivesUpAtOnce) {
     MapsDataConfig::SetData(std::make_shared<MapsDataConfig::Table>());
     Join(listener, 5, true);
     LoadingProgressManager::Instance()->SetProgress(0.5F);
     Frames(3, 0.0);
     EXPECT_EQ(battle->CurrentMap(), nullptr);
-    EXPECT_EQ(battle->BattleState(), BattleState::None);
-    LoadingProgressManager::Instance()->SetProgress(0.8F);
-    Frame(0.0);
     // Given up before the game's battle: the dialog only informs and the battle ends at once.
     EXPECT_EQ(battle->BattleState(), BattleState::Finished);
-    EXPECT_EQ(frontend.calls.back(), "Dialog:server_connection_error");
+    EXPECT_EQ(frontend.calls.back(), "Dialog:map_data_damaged");
     EXPECT_EQ(battle->GetRandomSpawnPoint(), engine::Vector2{});
 }
 

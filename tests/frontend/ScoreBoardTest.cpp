@@ -1,5 +1,6 @@
 #include "frontend/ui/ScoreBoard.h"
 #include "battle/ScoreBoardData.h"
+#include "core/ResourcesManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/Trace.h"
@@ -224,7 +225,7 @@ TEST_F(ResultScoreBoardTest, RowsOnlyGrowAndTheLocalRowIsBoldAndLarger) {
     EXPECT_FALSE(leader.txName->Bold());
     EXPECT_EQ(leader.txName->FontSize(), 40.0F);
     EXPECT_TRUE(Same(leader.txName->GetColor(), First));
-    EXPECT_EQ(leader.imgType->GetSprite(), engine::SpriteRegistry::Shared().Find("icnTurbo"));
+    EXPECT_EQ(leader.imgType->GetSprite(), ResourcesManager::GetSprite("icnTurbo"));
     EXPECT_NE(leader.imgType->GetSprite(), nullptr);
 
     table->Built(Players({2, 1, 0}, 0));

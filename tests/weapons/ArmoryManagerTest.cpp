@@ -90,6 +90,7 @@ protected:
         registry->LocalUserId = [] { return 7; };
         registry->NetworkActivated = [] { return true; };
         registry->FindPlayer = [](const ObjectId&) { return nullptr; };
+        registry->IsRoomUser = [](const ObjectId&) { return true; };
         registry->LinkGameManager(&outlet);
     }
     void TearDown() override {
@@ -100,9 +101,21 @@ protected:
         SceneFixture::TearDown();
     }
 
+    // The armory table row that makes the template (a burn names the template that lays it).
+    static std::int32_t ArmoryIdOf(int objectId) {
+        switch (objectId) {
+        case 4:
+            return 5;
+        case ArmoryManager::FireBurnTemplate:
+            return ArmoryManager::FireBurnLaidBy;
+        default:
+            return objectId;
+        }
+    }
     static PoolObject<ArmoryObjectData>* Shot(int objectId, const ObjectId& owner = {7, 1}) {
         PoolObject<ArmoryObjectData>* shot = NetworkManager::ProtocolPool().Get<ArmoryObjectData>();
         shot->Original.SetOwnerId(owner);
+        shot->Original.SetArmoryId(ArmoryIdOf(objectId));
         shot->Original.SetArmoryObjectId(objectId);
         shot->Original.SetAdvancedObjectSettings(-1);
         shot->Original.SetStartPosition({1.0F, 2.0F});

@@ -25,6 +25,7 @@
 #include "weapons/ArmoryManager.h"
 #include "weapons/templates/WeaponTemplates.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -132,6 +133,10 @@ protected:
                 }
             }
             return nullptr;
+        };
+        // The room knows every bug made here (a received burn's owner must be one of them).
+        registry->IsRoomUser = [this](const ObjectId& id) {
+            return std::any_of(bugs.begin(), bugs.end(), [&id](const FakeBug* bug) { return bug->id == id; });
         };
         registry->LinkGameManager(&outlet);
     }
