@@ -472,6 +472,7 @@ TEST_F(GameManagerTest, ARoomManagerWithoutAMakeableMapGivesUpAtOnce) {
     EXPECT_EQ(battle->CurrentMap(), nullptr);
     // Given up before the game's battle: the dialog only informs and the battle ends at once.
     EXPECT_EQ(battle->BattleState(), BattleState::Finished);
+    ASSERT_FALSE(frontend.calls.empty());
     EXPECT_EQ(frontend.calls.back(), "Dialog:map_data_damaged");
     EXPECT_EQ(battle->GetRandomSpawnPoint(), engine::Vector2{});
 }
