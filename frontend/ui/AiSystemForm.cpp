@@ -5,6 +5,7 @@
 #include "core/tables/AiBehaviorDataConfig.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Template.h"
 #include "engine/Trace.h"
 #include "engine/ui/RectTransform.h"
 #include "frontend/ui/AiSystemBarItem.h"
@@ -19,17 +20,39 @@ namespace {
 
 constexpr float EntrySize = 72.0F;
 
-// An entry's object: its icon as a button.
+// The entry template: the body's icon as a button.
+void BuildEntry(engine::SceneObject& root) {
+    root.AddComponent<engine::RectTransform>()->Place({0.0F, 1.0F}, {}, {EntrySize, EntrySize});
+    auto* item = root.AddComponent<AiSystemBarItem>();
+    item->Image = Fill(root, ButtonMuted, {}, true);
+}
+
+// An entry made from the panel's template, placed at `at` under `parent`.
 AiSystemBarItem* MakeEntry(engine::SceneObject& parent, AiSystemForm& form, const std::string& name,
                            engine::Vector2 at) {
-    engine::SceneObject* object = Element(parent, name, {0.0F, 1.0F}, at, {EntrySize, EntrySize});
-    auto* item = object->AddComponent<AiSystemBarItem>();
-    item->Image = Fill(*object, ButtonMuted, {}, true);
+    if (form.PrefAiSystemBarItem == nullptr) {
+        return nullptr;
+    }
+    engine::SceneObject* object = form.PrefAiSystemBarItem->Instantiate(&parent);
+    object->SetName(name);
+    auto* item = object->GetComponent<AiSystemBarItem>();
+    if (item == nullptr) {
+        object->GetScene().Destroy(object);
+        return nullptr;
+    }
+    if (auto* rect = object->GetComponent<engine::RectTransform>()) {
+        rect->Place({0.0F, 1.0F}, at, {EntrySize, EntrySize});
+    }
     item->AiSystemForm = &form;
     return item;
 }
 
 } // namespace
+
+const engine::Template& AiSystemForm::EntryTemplate() {
+    static const engine::Template entry("System", "AiSystemBarItem", BuildEntry);
+    return entry;
+}
 
 std::vector<AiSystemForm::Pair> AiSystemForm::Palette() {
     std::vector<Pair> pairs;
@@ -46,6 +69,9 @@ AiSystemBarItem* AiSystemForm::AddItem(BodyType type, AiDifficultType difficulty
     const float x = 8.0F + static_cast<float>(ItemsToSpawn.size() % 6) * (EntrySize + 8.0F) + EntrySize / 2.0F;
     const float y = -8.0F - static_cast<float>(ItemsToSpawn.size() / 6) * (EntrySize + 8.0F) - EntrySize / 2.0F;
     AiSystemBarItem* item = MakeEntry(parent, *this, "AiListItem" + std::to_string(ItemsToSpawn.size()), {x, y});
+    if (item == nullptr) {
+        return nullptr;
+    }
     OnClick(item->GetSceneObject(), [item] { item->RemoveItem(); });
     item->GetSceneObject().SetActive(true);
     item->Initialize(type, difficulty);
@@ -111,12 +137,16 @@ AiSystemForm* AiSystemForm::Build(engine::SceneObject& parent) {
     engine::SceneObject* root = Element(parent, "AiSystemForm", {1.0F, 0.5F}, {-330.0F, 0.0F}, {620.0F, 1040.0F});
     Fill(*root, engine::Color::Rgb(10, 15, 27, 235), {}, true);
     auto* form = root->AddComponent<AiSystemForm>();
+    form->PrefAiSystemBarItem = &EntryTemplate();
     Label(*Element(*root, "Title", {0.5F, 1.0F}, {0.0F, -40.0F}, {600.0F, 60.0F}), "BOTS", 36.0F, Danger, true);
     const std::vector<Pair> palette = Palette();
     for (std::size_t i = 0; i < palette.size(); ++i) {
         const float x = 24.0F + static_cast<float>(i % 7) * (EntrySize + 8.0F) + EntrySize / 2.0F;
         const float y = -100.0F - static_cast<float>(i / 7) * (EntrySize + 8.0F) - EntrySize / 2.0F;
         AiSystemBarItem* item = MakeEntry(*root, *form, "AiPaletteItem" + std::to_string(i), {x, y});
+        if (item == nullptr) {
+            continue;
+        }
         item->Initialize(palette[i].first, palette[i].second);
         OnClick(item->GetSceneObject(), [item] { item->AddItem(); });
     }

@@ -35,6 +35,7 @@
 #include "frontend/ui/LoginForm.h"
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
+#include "frontend/ui/Particles.h"
 #include "frontend/ui/RandomAnimation.h"
 #include "frontend/ui/SelectBodyForm.h"
 #include "frontend/ui/TutorialAgent.h"
@@ -242,6 +243,21 @@ void BuildBackground(SceneObject& canvas) {
         bug->GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0F, 0.0F, c.angle));
     }
     background->background = &picture->GetTransform();
+    // Motes of light drifting in toward the middle, swaying as they come.
+    if (const engine::Template* mote = engine::TemplateRegistry::Find(MenuTemplate::Folder, MenuTemplate::MoteName)) {
+        auto* field = Element(*picture, "Motes", {0.5F, 0.5F}, {0.0F, 0.0F}, {0.0F, 0.0F})->AddComponent<Particles>();
+        field->particlesCount = 16;
+        field->outerRadius = 760.0F;
+        field->innerRadius = 120.0F;
+        field->minSpeed = 0.15F;
+        field->maxSpeed = 0.4F;
+        field->minScale = 0.3F;
+        field->maxScale = 1.2F;
+        field->curvedScale = 60.0F;
+        field->curvedTimeScaleMin = 0.6F;
+        field->curvedTimeScaleMax = 1.6F;
+        field->prefParticle = mote;
+    }
     // Bugs and leaves crossing the screen now and then, each at its own pace.
     struct Pass {
         const char* name;
@@ -598,7 +614,13 @@ void BuildMessageWindow(SceneObject& canvas, MenuManager& menu) {
 
 } // namespace
 
-const engine::Template& MenuTemplate::Register() { return engine::TemplateRegistry::Register(Folder, Name, Build); }
+const engine::Template& MenuTemplate::Register() {
+    engine::TemplateRegistry::Register(Folder, MoteName, [](SceneObject& mote) {
+        mote.AddComponent<engine::RectTransform>()->Place({0.5F, 0.5F}, {0.0F, 0.0F}, {26.0F, 26.0F});
+        Fill(mote, Color::Rgb(190, 240, 160, 90), engine::SpriteRegistry::Glow);
+    });
+    return engine::TemplateRegistry::Register(Folder, Name, Build);
+}
 
 void MenuTemplate::Build(SceneObject& root) {
     root.AddComponent<engine::Canvas>();

@@ -11,8 +11,10 @@ class MenuTemplate {
 public:
     static constexpr const char* Folder = "System";
     static constexpr const char* Name = "MenuManager";
+    // One mote of the background's particle field.
+    static constexpr const char* MoteName = "Mote";
 
-    // Registers the template in the resources (again, if it was cleared) and returns it.
+    // Registers the template (and the mote it uses) in the resources (again, if it was cleared) and returns it.
     static const engine::Template& Register();
     // Builds the whole menu tree under `root`.
     static void Build(engine::SceneObject& root);

@@ -16,6 +16,9 @@
 #include "core/tables/MapsDataConfig.h"
 #include "core/tables/StatsModifierType.h"
 #include "engine/Scene.h"
+#include "engine/SceneObject.h"
+#include "engine/ui/RectTransform.h"
+#include "frontend/ui/AiSystemForm.h"
 #include "network/NetworkManager.h"
 #include "network/records/DamageReceivedData.h"
 #include "network/records/KillData.h"
@@ -469,6 +472,7 @@ TEST_F(GameManagerTest, ARoomManagerWithoutAMakeableMapGivesUpAtOnce) {
     EXPECT_EQ(battle->CurrentMap(), nullptr);
     // Given up before the game's battle: the dialog only informs and the battle ends at once.
     EXPECT_EQ(battle->BattleState(), BattleState::Finished);
+    ASSERT_FALSE(frontend.calls.empty());
     EXPECT_EQ(frontend.calls.back(), "Dialog:map_data_damaged");
     EXPECT_EQ(battle->GetRandomSpawnPoint(), engine::Vector2{});
 }
@@ -601,6 +605,30 @@ TEST_F(GameManagerTest, OnlyARemoteHitOnABugSimulatedHereIsForwarded) {
         Frames(2, 0.0);
         EXPECT_EQ(DamageRecordsRead(room, c.forwarded > 0 ? 3000 : 300), c.forwarded) << c.name;
     }
+}
+
+// The developer panel's list: two entries of one body and one of another spawn three bots, each
+// with its pair, in the list's order.
+TEST_F(GameManagerTest, ThePanelsListSpawnsOneBotPerEntry) {
+    Join(listener, 5, false);
+    engine::SceneObject* canvas = engine::Scene::Current().CreateObject("Canvas");
+    canvas->AddComponent<engine::RectTransform>();
+    AiSystemForm* panel = AiSystemForm::Build(*canvas);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_NE(panel->AddItem(BodyType::Turbo, AiDifficultType::Easy), nullptr);
+    ASSERT_NE(panel->AddItem(BodyType::Turbo, AiDifficultType::Easy), nullptr);
+    ASSERT_NE(panel->AddItem(BodyType::Reaper, AiDifficultType::Easy), nullptr);
+    panel->SpawnAis();
+    EXPECT_TRUE(panel->ItemsToSpawn.empty());
+    Frames(6, 0.0);
+    const auto& settings = AiManager::Instance()->AiSettings();
+    ASSERT_EQ(settings.size(), 3U);
+    EXPECT_EQ(settings[0].second.first, BodyType::Turbo);
+    EXPECT_EQ(settings[1].second.first, BodyType::Turbo);
+    EXPECT_EQ(settings[2].second.first, BodyType::Reaper);
+    EXPECT_EQ(AiManager::Instance()->GetAiIdList().size(), 3U);
+    EXPECT_EQ(PlayersManager::Instance()->Players().size(), 4U) << "the local player and three bots";
+    EXPECT_EQ(battle->RoomData().GetPlayersCount(), 4);
 }
 
 struct KillCase {

@@ -115,6 +115,7 @@ TEST_F(OverlayFixture, ADragSendsTheOffsetOverTheReachEveryFrame) {
             << "a still finger repeats the axis";
         EXPECT_EQ(Near(joystick->DotPosition()), c.knob);
         Step([] { engine::Input::EndTouch(3); });
+        ASSERT_FALSE(log.lines.empty());
         EXPECT_EQ(log.lines.back(), "move- 0");
         engine::Scene::Current().Destroy(&joystick->GetSceneObject());
         loop->RunFrame();

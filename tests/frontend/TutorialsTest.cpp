@@ -148,6 +148,7 @@ TEST_F(TutorialsTest, TheElementSearchNeverFindsTheCopies) {
 TEST_F(TutorialsTest, TheCopyStandsExactlyOverItsElement) {
     LoginForm& login = ShowLogin();
     engine::SceneObject* element = login.GetSceneObject().Find("Panel/LoginButton");
+    ASSERT_NE(element, nullptr);
     const engine::Rect before = element->GetComponent<engine::RectTransform>()->ScreenRect(1920.0F, 1080.0F);
     ASSERT_TRUE(Agent().TryActivateTutorial());
     Agent().TryShowTutorial();
@@ -163,6 +164,7 @@ TEST_F(TutorialsTest, TheSettingsCopyClosesTheOverlayBeforeItOpensTheControlsScr
     CompletePlayTutorial();
     LoginForm& login = ShowLogin();
     engine::SceneObject* element = login.GetSceneObject().Find("SettingsButton");
+    ASSERT_NE(element, nullptr);
     // Copied with the element's own listeners: it tells what the press found when the action ran.
     bool completedFirst = false;
     bool closingFirst = false;

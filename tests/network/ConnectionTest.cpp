@@ -230,6 +230,7 @@ TEST_F(ConnectionTest, BacklogKeepsMessagesThatArriveWithinTwoSeconds) {
     }
     Frame();
     EXPECT_EQ(recorder.BodyCount(), 31U);
+    ASSERT_FALSE(recorder.Events().empty());
     EXPECT_EQ(recorder.Events().front(), "data:00");
 }
 

@@ -185,6 +185,7 @@ TEST_F(ArmoryManagerTest, AnEndedBulletStaysUntilTheNextPassAndReturnsToEachPool
 TEST_F(ArmoryManagerTest, ALocalEndIsAppliedAndBroadcastOnceAndTheSameEndArrivingLaterIsIgnored) {
     registry->RegisterArmoryObject(Shot(0), false);
     ArmoryObject* bullet = registry->Find({7, 1});
+    ASSERT_NE(bullet, nullptr);
     bullet->ThrowEndReason(ArmoryObjectStateType::Deactivate);
     EXPECT_FALSE(bullet->IsActive());
     ASSERT_EQ(outlet.ends.size(), 1U);
@@ -222,6 +223,7 @@ TEST_F(ArmoryManagerTest, AReceivedInteractionMovesTheCopyToItsPointAndSendsNoth
 TEST_F(ArmoryManagerTest, ADuplicateIdEndsTheFirstObjectQuietly) {
     registry->RegisterArmoryObject(Received(0, {0, 1}, {3, 1}, 3), true);
     ArmoryObject* first = registry->Find({0, 1});
+    ASSERT_NE(first, nullptr);
     registry->RegisterArmoryObject(Received(0, {0, 1}, {4, 1}, 4), true);
     ArmoryObject* second = registry->Find({0, 1});
     EXPECT_FALSE(first->IsActive());
@@ -287,6 +289,7 @@ TEST_F(ArmoryManagerTest, ReceivedEndsOfAFlamePuffAreIgnored) {
 TEST_F(ArmoryManagerTest, AnEndedObjectIsNotForcedAgainThroughARecordServingAnotherShot) {
     registry->RegisterArmoryObject(Received(0, {3, 1}, {3, 1}, 3), true);
     ArmoryObject* first = registry->Find({3, 1});
+    ASSERT_NE(first, nullptr);
     first->Deactivate();
     // The record that the ended bullet gave back now serves another shot.
     registry->RegisterArmoryObject(Received(0, {3, 2}, {3, 1}, 3), true);

@@ -250,6 +250,7 @@ TEST_F(ArmoryObjectsTest, ARocketAgainstAWallWithNobodyNearEndsWithDeactivateAnd
     copy->Original.SetSenderId(3);
     registry->RegisterArmoryObject(copy, true);
     ArmoryObject* peer = registry->Find({3, 5});
+    ASSERT_NE(peer, nullptr);
     Step();
     registry->ChangeArmoryObjectState(End({3, 5}, ArmoryObjectStateType::Deactivate), true);
     EXPECT_FALSE(peer->IsActive());

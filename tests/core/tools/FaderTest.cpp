@@ -130,6 +130,7 @@ TEST_F(FaderTest, InstantFadesTakeOneFrame) {
     EXPECT_FLOAT_EQ(Alpha(), 0.0F);
     EXPECT_TRUE(object->ActiveSelf());
     Frame(Dt);
+    ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "hidden");
     EXPECT_FALSE(object->ActiveSelf());
 }

@@ -235,6 +235,7 @@ TEST_F(WorldRenderTest, SlicedSpritesDrawNinePiecesWithTheirBorderInWorldUnits) 
     EXPECT_EQ(CountFrame().sprites, 9);
     const auto& draws = RecordFrame();
     float left = static_cast<float>(panel->GetSprite()->Border().left);
+    ASSERT_FALSE(draws.empty());
     EXPECT_NEAR(draws.front().rect.width, left / panel->PixelsPerUnit() * 60.0F, 1.0F); // 60 px per unit
     for (const engine::SpriteDraw& draw : draws) {
         EXPECT_FALSE(draw.useBorder);

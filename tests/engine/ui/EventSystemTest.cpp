@@ -38,6 +38,7 @@ protected:
 TEST_F(EventSystemTest, MouseClickGivesDownUpClick) {
     MouseClick(Screen(500, 500));
     EXPECT_EQ(recorder->events, (Events{"down -1", "up -1", "click -1"}));
+    ASSERT_FALSE(recorder->data.empty());
     const engine::PointerEventData& click = recorder->data.back();
     EXPECT_EQ(click.position, Screen(500, 500));
     EXPECT_EQ(click.pressPosition, Screen(500, 500));
