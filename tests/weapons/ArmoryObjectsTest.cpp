@@ -380,10 +380,12 @@ TEST_F(ArmoryObjectsTest, ABurnWhoseVictimLeavesEndsAndAnObjectDestroyedUnderThe
     Step();
     EXPECT_EQ(registry->Find(id), nullptr);
     EXPECT_NO_THROW(registry->ChangeArmoryObjectState(End(id, ArmoryObjectStateType::Deactivate), true));
-    // Its record went back to the pool.
+    // Its record went back to the pool: taking every holder made so far finds it, however many
+    // earlier tests of this process left free.
     bool returned = false;
     std::vector<PoolObject<ArmoryObjectData>*> taken;
-    for (int i = 0; i < 64 && !returned; ++i) {
+    const std::size_t made = NetworkManager::ProtocolPool().CreatedCount<ArmoryObjectData>();
+    for (std::size_t i = 0; i < made && !returned; ++i) {
         taken.push_back(NetworkManager::ProtocolPool().Get<ArmoryObjectData>());
         returned = taken.back() == held;
     }
