@@ -181,7 +181,7 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
     s.Settle();
     visit("loading");
 
-    menu.TransitForm<SelectBodyForm>(true, false, false);
+    menu.TransitForm<SelectBodyForm>(false, false, false);
     s.Settle();
     visit("body_choice");
 
@@ -206,7 +206,8 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
         board->DrawScoreBoard(rows);
     }
     if (engine::Text* message = battle.BattleMessage.Get()) {
-        message->SetText(words.GetTranslation("game_terminator", std::string(OtherNickname)));
+        // As the players manager words it: the name, then the text.
+        message->SetText(std::string(OtherNickname) + " " + words.GetTranslation("game_terminator"));
         message->GetSceneObject().SetActive(true);
     }
     s.Frame();
@@ -231,7 +232,7 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
     s.Settle();
     visit("round_over_banner");
 
-    menu.TransitForm<BattleResultForm>(true, false, false);
+    menu.TransitForm<BattleResultForm>(false, false, false);
     s.Settle();
     if (ResultScoreBoard* table = menu.GetForm<BattleResultForm>()->resultScoreBoard.Get()) {
         table->Built(rows);
@@ -239,23 +240,27 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
     s.Frame();
     visit("death_screen");
 
-    menu.TransitForm<BattleOverForm>(true, false, false);
-    s.Settle();
-    if (ResultScoreBoard* table = menu.GetForm<BattleOverForm>()->resultScoreBoard.Get()) {
-        table->Built(rows);
-    }
-    s.Frame();
-    visit("final_results");
     // The final results ask for an ad when they appear: the ad is its own screen.
-    if (AdsManager* ads = AdsManager::Instance()) {
-        ads->ShowDisplayedAds();
-        s.Frame();
-        visit("ad");
+    const auto closeAd = [&s] {
         if (auto* overlay = engine::Scene::Current().FindObjectOfType<AdOverlay>(true)) {
             overlay->Close();
         }
         engine::MobileAds::Update();
         s.Frame();
+    };
+    menu.TransitForm<BattleOverForm>(true, false, false);
+    s.Settle();
+    closeAd();
+    if (ResultScoreBoard* table = menu.GetForm<BattleOverForm>()->resultScoreBoard.Get()) {
+        table->Built(rows);
+    }
+    s.Frame();
+    visit("final_results");
+    if (AdsManager* ads = AdsManager::Instance()) {
+        ads->ShowDisplayedAds();
+        s.Frame();
+        visit("ad");
+        closeAd();
     }
     menu.TransitForm<LoginForm>(true, true, false);
     s.Settle();
