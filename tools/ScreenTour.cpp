@@ -1,6 +1,15 @@
 #include "tools/ScreenTour.h"
 
+#include "battle/BattleSortingLayers.h"
 #include "battle/GameManager.h"
+#include "battle/view/BugArt.h"
+#include "battle/view/BugBodySkin.h"
+#include "battle/view/LifeBar.h"
+#include "core/ResourcesManager.h"
+#include "core/tools/KestuPoolManager.h"
+#include "engine/Template.h"
+#include "engine/world/Camera.h"
+#include "frontend/ui/NumberHolderText.h"
 #include "battle/KillLogData.h"
 #include "battle/ScoreboardManager.h"
 #include "core/LoadingProgressManager.h"
@@ -72,7 +81,46 @@ std::vector<ScoreBoardData> LongRows() {
     return rows;
 }
 
+
+// Two bugs under the battle screen; the life bar of the one to be hit.
+LifeBar* StageBugs(engine::Scene& scene) {
+    LifeBar* hit = nullptr;
+    if (engine::Camera::Main() == nullptr) {
+        engine::SceneObject* rig = scene.CreateObject("MainCamera");
+        rig->GetTransform().SetPosition({0.0F, 0.0F, -1.0F});
+        rig->AddComponent<engine::Camera>()->SetOrthographicSize(6.0F);
+    }
+    if (KestuPoolManager::Main() == nullptr) {
+        KestuPoolManager::SetMain(scene.CreateObject("Pool")->AddComponent<KestuPoolManager>());
+    }
+    const struct {
+        BodyType type;
+        engine::Vector3 at;
+    } bugs[] = {{BodyType::Armored, {-2.0F, -1.0F, 0.0F}}, {BodyType::Infected, {1.5F, -0.6F, 0.0F}}};
+    for (const auto& bug : bugs) {
+        const engine::Template* look =
+            engine::TemplateRegistry::Find(ResourcesManager::BodiesFolder, BugArt::SkinTemplateName(bug.type));
+        if (look == nullptr) {
+            continue;
+        }
+        engine::SceneObject* player = scene.CreateObject("TourBug");
+        player->GetTransform().SetPosition(bug.at);
+        if (auto* skin = look->Instantiate(player, bug.at)->GetComponent<BugBodySkin>()) {
+            skin->Activate();
+        }
+        engine::SceneObject* holder = scene.CreateObject("TourLifeBar", player);
+        holder->GetTransform().SetPosition(bug.at);
+        LifeBar* bar = BugArt::BuildLifeBar(*holder, 1.0F);
+        bar->SetProgress(200, 200);
+        if (bug.type == BodyType::Infected) {
+            hit = bar;
+        }
+    }
+    return hit;
+}
+
 } // namespace
+
 
 struct ScreenTour::State {
     std::filesystem::path dir;
@@ -109,6 +157,9 @@ ScreenTour::ScreenTour(std::filesystem::path dataDir) : state_(std::make_unique<
     engine::Input::Reset();
     engine::MobileAds::ResetForTests();
     s.loop->RunFrame();
+    BattleSortingLayers::Define();
+    BugArt::Register();
+    NumberHolderText::Register();
     GameDataStorage::Activate();
     UserDataStorage::Activate();
     UserDataStorage::Change([](UserDataImp& data) {
@@ -185,7 +236,8 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
     s.Settle();
     visit("body_choice");
 
-    // The battle screen with the kill feed full and the tables of long names.
+    // The battle screen over two bugs, with the kill feed full and the tables of long names.
+    LifeBar* hitBar = StageBugs(engine::Scene::Current());
     BattleForm& battle = *menu.GetForm<BattleForm>();
     if (!battle.battleControlsUiHolder) {
         battle.battleControlsUiHolder = battle.GetSceneObject().AddComponent<QuietOverlay>();
@@ -210,6 +262,12 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
         message->SetText(std::string(OtherNickname) + " " + words.GetTranslation("game_terminator"));
         message->GetSceneObject().SetActive(true);
     }
+    // Two hits in quick succession: their numbers merge into one.
+    if (hitBar != nullptr) {
+        hitBar->SetProgress(188, 200);
+        s.Frame();
+        hitBar->SetProgress(170, 200);
+    }
     s.Frame();
     visit("battle");
     if (ScoreBoard* board = battle.RightHandScoreBoard.Get()) {
@@ -217,6 +275,12 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
         s.Frame();
         visit("battle_long_table");
         board->SwitchBoard();
+    }
+
+    for (engine::SceneObject* bug = engine::Scene::Current().Find("TourBug"); bug != nullptr;
+         bug = engine::Scene::Current().Find("TourBug")) {
+        engine::Scene::Current().Destroy(bug);
+        s.Frame();
     }
 
     // The banners: a murder between two long names, a self-destruction, the round's end.
