@@ -36,6 +36,7 @@ public:
     void SetFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
 
     void Draw(Renderer& renderer, const UiFrame& frame, float alpha) const override;
+    bool Covers(const UiFrame& frame, float alpha, const Rect& screen) const override;
 
 private:
     const Sprite* sprite_ = nullptr;

@@ -38,7 +38,12 @@ void MessageWindow::ShowMessage(const MessageWindowSettings& windowSettings) {
     MessageWindowContent& layout = *currentContent;
     layout.GetSceneObject().SetActive(true);
     const LanguageManager* language = LanguageManager::Instance();
-    const std::string text = language != nullptr ? language->GetTranslation(windowSettings.Message()) : std::string();
+    std::string text;
+    if (language != nullptr) {
+        text = windowSettings.Arguments().empty()
+                   ? language->GetTranslation(windowSettings.Message())
+                   : language->GetTranslation(windowSettings.Message(), windowSettings.Arguments());
+    }
     // The text too, so that a run can tell a dialog the player can read from a blank one.
     engine::Trace::Write("dialog_shown", {{"key", windowSettings.Message()}, {"text", text}});
 
