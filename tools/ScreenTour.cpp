@@ -2,31 +2,30 @@
 
 #include "battle/BattleSortingLayers.h"
 #include "battle/GameManager.h"
+#include "battle/KillLogData.h"
+#include "battle/ScoreboardManager.h"
 #include "battle/view/BugArt.h"
 #include "battle/view/BugBodySkin.h"
 #include "battle/view/LifeBar.h"
-#include "core/ResourcesManager.h"
-#include "core/tools/KestuPoolManager.h"
-#include "engine/Template.h"
-#include "engine/world/Camera.h"
-#include "frontend/ui/NumberHolderText.h"
-#include "battle/KillLogData.h"
-#include "battle/ScoreboardManager.h"
 #include "core/LoadingProgressManager.h"
+#include "core/ResourcesManager.h"
 #include "core/UserDataStorage.h"
 #include "core/tables/BodiesDataConfig.h"
+#include "core/tools/KestuPoolManager.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/services/MobileAds.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
+#include "engine/world/Camera.h"
 #include "frontend/controls/ControlsManager.h"
 #include "frontend/services/AdsManager.h"
 #include "frontend/ui/AdOverlay.h"
@@ -44,6 +43,7 @@
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
 #include "frontend/ui/MessageWindowSettings.h"
+#include "frontend/ui/NumberHolderText.h"
 #include "frontend/ui/ResultScoreBoard.h"
 #include "frontend/ui/ScoreBoard.h"
 #include "frontend/ui/SelectBodyForm.h"
@@ -80,7 +80,6 @@ std::vector<ScoreBoardData> LongRows() {
     }
     return rows;
 }
-
 
 // Two bugs under the battle screen; the life bar of the one to be hit.
 LifeBar* StageBugs(engine::Scene& scene) {
@@ -120,7 +119,6 @@ LifeBar* StageBugs(engine::Scene& scene) {
 }
 
 } // namespace
-
 
 struct ScreenTour::State {
     std::filesystem::path dir;
@@ -358,7 +356,8 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
                    {"dialog_missed", MessageWindowDialogType::Ok, "you_are_miss_battle"},
                    {"dialog_required", MessageWindowDialogType::Ok, "update_msg_required"}};
     for (const auto& dialog : dialogs) {
-        menu.MessageWindow->ShowMessage(MessageWindowSettings(dialog.type, dialog.key, [] {}, [] {}, [] {}, {}));
+        menu.MessageWindow->ShowMessage(MessageWindowSettings(
+            dialog.type, dialog.key, [] {}, [] {}, [] {}, {}));
         s.Settle();
         visit(dialog.name);
         menu.MessageWindow->EscapeHandler();
@@ -495,50 +494,46 @@ std::vector<LayoutFault> CheckLayout(const engine::Scene& scene, int width, int 
     std::vector<std::pair<const engine::SceneObject*, engine::Rect>> boxes;
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
-    engine::UiTree::ForEach(scene, w, h,
-                            [&](const engine::SceneObject& object, const engine::UiFrame& frame,
-                                const engine::UiGroupState& group) {
-                                boxes.emplace_back(&object, frame.ScreenRect());
-                                if (group.alpha <= 0.02F) {
-                                    return;
-                                }
-                                if (const auto* image = object.GetComponent<engine::Image>();
-                                    image != nullptr && image->IsActiveAndEnabled() &&
-                                    image->GetColor().a * group.alpha > 0.02F &&
-                                    engine::SpriteRegistry::Shared().IsMissing(image->GetSprite())) {
-                                    faults.push_back({PathOf(object), "drawn from a missing image"});
-                                }
-                                const auto* text = object.GetComponent<engine::Text>();
-                                if (text == nullptr || !text->IsActiveAndEnabled() || text->GetText().empty() ||
-                                    text->GetColor().a * group.alpha <= 0.02F) {
-                                    return;
-                                }
-                                const engine::TextLayout& layout = text->LayoutIn(frame);
-                                const engine::Rect box = frame.ScreenRect();
-                                for (std::size_t i = 0; i + 1 < layout.lines.size(); ++i) {
-                                    const std::string& end = layout.lines[i];
-                                    const std::string& start = layout.lines[i + 1];
-                                    if (BreaksInsideWord(end, start, text->GetText())) {
-                                        faults.push_back({PathOf(object), "a word broken in two: \"" + end + "/" +
-                                                                              start + "\""});
-                                    }
-                                }
-                                // An input field's text scrolls inside its box.
-                                if (text->Scroll() >= 0.0F) {
-                                    return;
-                                }
-                                const engine::Rect block = BlockIn(box, layout.size, text->Alignment());
-                                // A line's box holds room above and below its letters.
-                                const float slack =
-                                    std::max(2.0F, 0.2F * layout.size.y /
-                                                       static_cast<float>(std::max<std::size_t>(1, layout.lines.size())));
-                                if (!Inside(block, box, slack)) {
-                                    faults.push_back({PathOf(object), "the text spills out of its box: \"" +
-                                                                          text->GetText() + "\" " + Describe(block) +
-                                                                          " in " + Describe(box)});
-                                }
-                                shown.push_back({&object, FormOf(object), block, slack});
-                            });
+    engine::UiTree::ForEach(
+        scene, w, h,
+        [&](const engine::SceneObject& object, const engine::UiFrame& frame, const engine::UiGroupState& group) {
+            boxes.emplace_back(&object, frame.ScreenRect());
+            if (group.alpha <= 0.02F) {
+                return;
+            }
+            if (const auto* image = object.GetComponent<engine::Image>();
+                image != nullptr && image->IsActiveAndEnabled() && image->GetColor().a * group.alpha > 0.02F &&
+                engine::SpriteRegistry::Shared().IsMissing(image->GetSprite())) {
+                faults.push_back({PathOf(object), "drawn from a missing image"});
+            }
+            const auto* text = object.GetComponent<engine::Text>();
+            if (text == nullptr || !text->IsActiveAndEnabled() || text->GetText().empty() ||
+                text->GetColor().a * group.alpha <= 0.02F) {
+                return;
+            }
+            const engine::TextLayout& layout = text->LayoutIn(frame);
+            const engine::Rect box = frame.ScreenRect();
+            for (std::size_t i = 0; i + 1 < layout.lines.size(); ++i) {
+                const std::string& end = layout.lines[i];
+                const std::string& start = layout.lines[i + 1];
+                if (BreaksInsideWord(end, start, text->GetText())) {
+                    faults.push_back({PathOf(object), "a word broken in two: \"" + end + "/" + start + "\""});
+                }
+            }
+            // An input field's text scrolls inside its box.
+            if (text->Scroll() >= 0.0F) {
+                return;
+            }
+            const engine::Rect block = BlockIn(box, layout.size, text->Alignment());
+            // A line's box holds room above and below its letters.
+            const float slack = std::max(2.0F, 0.2F * layout.size.y /
+                                                   static_cast<float>(std::max<std::size_t>(1, layout.lines.size())));
+            if (!Inside(block, box, slack)) {
+                faults.push_back({PathOf(object), "the text spills out of its box: \"" + text->GetText() + "\" " +
+                                                      Describe(block) + " in " + Describe(box)});
+            }
+            shown.push_back({&object, FormOf(object), block, slack});
+        });
     // A text's block must lie within its parent's box as well, where that box is drawn (a
     // holder without a picture of its own has no edge to cross).
     for (const ShownText& t : shown) {
@@ -548,8 +543,8 @@ std::vector<LayoutFault> CheckLayout(const engine::Scene& scene, int width, int 
         }
         for (const auto& [object, rect] : boxes) {
             if (object == parent && !Inside(t.block, rect, t.slack)) {
-                faults.push_back({PathOf(*t.object), "the text spills out of its parent: " + Describe(t.block) +
-                                                         " in " + Describe(rect)});
+                faults.push_back({PathOf(*t.object),
+                                  "the text spills out of its parent: " + Describe(t.block) + " in " + Describe(rect)});
             }
         }
     }

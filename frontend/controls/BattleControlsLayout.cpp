@@ -135,8 +135,10 @@ AbilitiesFun* BuildAbilitiesFun(SceneObject& panel, Vector2 anchor, Vector2 posi
                     h->GetTransform().SetLocalScale({scale, scale, 1.0F});
                 }
             });
-            pulse->AddTransition("Idle", "Pushed", {engine::AnimatorConditionKind::BoolIs, AbilitiesFun::PushParameter, 1});
-            pulse->AddTransition("Pushed", "Idle", {engine::AnimatorConditionKind::BoolIs, AbilitiesFun::PushParameter, 0});
+            pulse->AddTransition("Idle", "Pushed",
+                                 {engine::AnimatorConditionKind::BoolIs, AbilitiesFun::PushParameter, 1});
+            pulse->AddTransition("Pushed", "Idle",
+                                 {engine::AnimatorConditionKind::BoolIs, AbilitiesFun::PushParameter, 0});
             fun->hint = hint;
         }
     }
