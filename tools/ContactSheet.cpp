@@ -42,7 +42,8 @@ int main(int argc, char** argv) {
     const struct {
         LanguageType language;
         const char* code;
-    } languages[] = {{LanguageType::En, "en"}, {LanguageType::Ru, "ru"}, {LanguageType::Zh, "zh"}, {LanguageType::Es, "es"}};
+    } languages[] = {
+        {LanguageType::En, "en"}, {LanguageType::Ru, "ru"}, {LanguageType::Zh, "zh"}, {LanguageType::Es, "es"}};
     int faults = 0;
     ScreenTour tour(std::filesystem::temp_directory_path() / "bugarena-contact-sheet");
     engine::OffscreenRenderer screen(ScreenWidth, ScreenHeight);

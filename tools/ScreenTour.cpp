@@ -1,23 +1,31 @@
 #include "tools/ScreenTour.h"
 
+#include "battle/BattleSortingLayers.h"
 #include "battle/GameManager.h"
 #include "battle/KillLogData.h"
 #include "battle/ScoreboardManager.h"
+#include "battle/view/BugArt.h"
+#include "battle/view/BugBodySkin.h"
+#include "battle/view/LifeBar.h"
 #include "core/LoadingProgressManager.h"
+#include "core/ResourcesManager.h"
 #include "core/UserDataStorage.h"
 #include "core/tables/BodiesDataConfig.h"
+#include "core/tools/KestuPoolManager.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
 #include "engine/Input.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Template.h"
 #include "engine/Time.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/services/MobileAds.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UiTree.h"
+#include "engine/world/Camera.h"
 #include "frontend/controls/ControlsManager.h"
 #include "frontend/services/AdsManager.h"
 #include "frontend/ui/AdOverlay.h"
@@ -35,6 +43,7 @@
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
 #include "frontend/ui/MessageWindowSettings.h"
+#include "frontend/ui/NumberHolderText.h"
 #include "frontend/ui/ResultScoreBoard.h"
 #include "frontend/ui/ScoreBoard.h"
 #include "frontend/ui/SelectBodyForm.h"
@@ -70,6 +79,43 @@ std::vector<ScoreBoardData> LongRows() {
         rows.push_back(row);
     }
     return rows;
+}
+
+// Two bugs under the battle screen; the life bar of the one to be hit.
+LifeBar* StageBugs(engine::Scene& scene) {
+    LifeBar* hit = nullptr;
+    if (engine::Camera::Main() == nullptr) {
+        engine::SceneObject* rig = scene.CreateObject("MainCamera");
+        rig->GetTransform().SetPosition({0.0F, 0.0F, -1.0F});
+        rig->AddComponent<engine::Camera>()->SetOrthographicSize(6.0F);
+    }
+    if (KestuPoolManager::Main() == nullptr) {
+        KestuPoolManager::SetMain(scene.CreateObject("Pool")->AddComponent<KestuPoolManager>());
+    }
+    const struct {
+        BodyType type;
+        engine::Vector3 at;
+    } bugs[] = {{BodyType::Armored, {-2.0F, -1.0F, 0.0F}}, {BodyType::Infected, {1.5F, -0.6F, 0.0F}}};
+    for (const auto& bug : bugs) {
+        const engine::Template* look =
+            engine::TemplateRegistry::Find(ResourcesManager::BodiesFolder, BugArt::SkinTemplateName(bug.type));
+        if (look == nullptr) {
+            continue;
+        }
+        engine::SceneObject* player = scene.CreateObject("TourBug");
+        player->GetTransform().SetPosition(bug.at);
+        if (auto* skin = look->Instantiate(player, bug.at)->GetComponent<BugBodySkin>()) {
+            skin->Activate();
+        }
+        engine::SceneObject* holder = scene.CreateObject("TourLifeBar", player);
+        holder->GetTransform().SetPosition(bug.at);
+        LifeBar* bar = BugArt::BuildLifeBar(*holder, 1.0F);
+        bar->SetProgress(200, 200);
+        if (bug.type == BodyType::Infected) {
+            hit = bar;
+        }
+    }
+    return hit;
 }
 
 } // namespace
@@ -109,6 +155,9 @@ ScreenTour::ScreenTour(std::filesystem::path dataDir) : state_(std::make_unique<
     engine::Input::Reset();
     engine::MobileAds::ResetForTests();
     s.loop->RunFrame();
+    BattleSortingLayers::Define();
+    BugArt::Register();
+    NumberHolderText::Register();
     GameDataStorage::Activate();
     UserDataStorage::Activate();
     UserDataStorage::Change([](UserDataImp& data) {
@@ -181,11 +230,12 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
     s.Settle();
     visit("loading");
 
-    menu.TransitForm<SelectBodyForm>(true, false, false);
+    menu.TransitForm<SelectBodyForm>(false, false, false);
     s.Settle();
     visit("body_choice");
 
-    // The battle screen with the kill feed full and the tables of long names.
+    // The battle screen over two bugs, with the kill feed full and the tables of long names.
+    LifeBar* hitBar = StageBugs(engine::Scene::Current());
     BattleForm& battle = *menu.GetForm<BattleForm>();
     if (!battle.battleControlsUiHolder) {
         battle.battleControlsUiHolder = battle.GetSceneObject().AddComponent<QuietOverlay>();
@@ -206,8 +256,15 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
         board->DrawScoreBoard(rows);
     }
     if (engine::Text* message = battle.BattleMessage.Get()) {
-        message->SetText(words.GetTranslation("game_terminator", std::string(OtherNickname)));
+        // As the players manager words it: the name, then the text.
+        message->SetText(std::string(OtherNickname) + " " + words.GetTranslation("game_terminator"));
         message->GetSceneObject().SetActive(true);
+    }
+    // Two hits in quick succession: their numbers merge into one.
+    if (hitBar != nullptr) {
+        hitBar->SetProgress(188, 200);
+        s.Frame();
+        hitBar->SetProgress(170, 200);
     }
     s.Frame();
     visit("battle");
@@ -216,6 +273,12 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
         s.Frame();
         visit("battle_long_table");
         board->SwitchBoard();
+    }
+
+    for (engine::SceneObject* bug = engine::Scene::Current().Find("TourBug"); bug != nullptr;
+         bug = engine::Scene::Current().Find("TourBug")) {
+        engine::Scene::Current().Destroy(bug);
+        s.Frame();
     }
 
     // The banners: a murder between two long names, a self-destruction, the round's end.
@@ -231,7 +294,7 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
     s.Settle();
     visit("round_over_banner");
 
-    menu.TransitForm<BattleResultForm>(true, false, false);
+    menu.TransitForm<BattleResultForm>(false, false, false);
     s.Settle();
     if (ResultScoreBoard* table = menu.GetForm<BattleResultForm>()->resultScoreBoard.Get()) {
         table->Built(rows);
@@ -239,23 +302,27 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
     s.Frame();
     visit("death_screen");
 
-    menu.TransitForm<BattleOverForm>(true, false, false);
-    s.Settle();
-    if (ResultScoreBoard* table = menu.GetForm<BattleOverForm>()->resultScoreBoard.Get()) {
-        table->Built(rows);
-    }
-    s.Frame();
-    visit("final_results");
     // The final results ask for an ad when they appear: the ad is its own screen.
-    if (AdsManager* ads = AdsManager::Instance()) {
-        ads->ShowDisplayedAds();
-        s.Frame();
-        visit("ad");
+    const auto closeAd = [&s] {
         if (auto* overlay = engine::Scene::Current().FindObjectOfType<AdOverlay>(true)) {
             overlay->Close();
         }
         engine::MobileAds::Update();
         s.Frame();
+    };
+    menu.TransitForm<BattleOverForm>(true, false, false);
+    s.Settle();
+    closeAd();
+    if (ResultScoreBoard* table = menu.GetForm<BattleOverForm>()->resultScoreBoard.Get()) {
+        table->Built(rows);
+    }
+    s.Frame();
+    visit("final_results");
+    if (AdsManager* ads = AdsManager::Instance()) {
+        ads->ShowDisplayedAds();
+        s.Frame();
+        visit("ad");
+        closeAd();
     }
     menu.TransitForm<LoginForm>(true, true, false);
     s.Settle();
@@ -289,7 +356,8 @@ void ScreenTour::Visit(LanguageType language, const std::function<void(const std
                    {"dialog_missed", MessageWindowDialogType::Ok, "you_are_miss_battle"},
                    {"dialog_required", MessageWindowDialogType::Ok, "update_msg_required"}};
     for (const auto& dialog : dialogs) {
-        menu.MessageWindow->ShowMessage(MessageWindowSettings(dialog.type, dialog.key, [] {}, [] {}, [] {}, {}));
+        menu.MessageWindow->ShowMessage(MessageWindowSettings(
+            dialog.type, dialog.key, [] {}, [] {}, [] {}, {}));
         s.Settle();
         visit(dialog.name);
         menu.MessageWindow->EscapeHandler();
@@ -426,50 +494,46 @@ std::vector<LayoutFault> CheckLayout(const engine::Scene& scene, int width, int 
     std::vector<std::pair<const engine::SceneObject*, engine::Rect>> boxes;
     const auto w = static_cast<float>(width);
     const auto h = static_cast<float>(height);
-    engine::UiTree::ForEach(scene, w, h,
-                            [&](const engine::SceneObject& object, const engine::UiFrame& frame,
-                                const engine::UiGroupState& group) {
-                                boxes.emplace_back(&object, frame.ScreenRect());
-                                if (group.alpha <= 0.02F) {
-                                    return;
-                                }
-                                if (const auto* image = object.GetComponent<engine::Image>();
-                                    image != nullptr && image->IsActiveAndEnabled() &&
-                                    image->GetColor().a * group.alpha > 0.02F &&
-                                    engine::SpriteRegistry::Shared().IsMissing(image->GetSprite())) {
-                                    faults.push_back({PathOf(object), "drawn from a missing image"});
-                                }
-                                const auto* text = object.GetComponent<engine::Text>();
-                                if (text == nullptr || !text->IsActiveAndEnabled() || text->GetText().empty() ||
-                                    text->GetColor().a * group.alpha <= 0.02F) {
-                                    return;
-                                }
-                                const engine::TextLayout& layout = text->LayoutIn(frame);
-                                const engine::Rect box = frame.ScreenRect();
-                                for (std::size_t i = 0; i + 1 < layout.lines.size(); ++i) {
-                                    const std::string& end = layout.lines[i];
-                                    const std::string& start = layout.lines[i + 1];
-                                    if (BreaksInsideWord(end, start, text->GetText())) {
-                                        faults.push_back({PathOf(object), "a word broken in two: \"" + end + "/" +
-                                                                              start + "\""});
-                                    }
-                                }
-                                // An input field's text scrolls inside its box.
-                                if (text->Scroll() >= 0.0F) {
-                                    return;
-                                }
-                                const engine::Rect block = BlockIn(box, layout.size, text->Alignment());
-                                // A line's box holds room above and below its letters.
-                                const float slack =
-                                    std::max(2.0F, 0.2F * layout.size.y /
-                                                       static_cast<float>(std::max<std::size_t>(1, layout.lines.size())));
-                                if (!Inside(block, box, slack)) {
-                                    faults.push_back({PathOf(object), "the text spills out of its box: \"" +
-                                                                          text->GetText() + "\" " + Describe(block) +
-                                                                          " in " + Describe(box)});
-                                }
-                                shown.push_back({&object, FormOf(object), block, slack});
-                            });
+    engine::UiTree::ForEach(
+        scene, w, h,
+        [&](const engine::SceneObject& object, const engine::UiFrame& frame, const engine::UiGroupState& group) {
+            boxes.emplace_back(&object, frame.ScreenRect());
+            if (group.alpha <= 0.02F) {
+                return;
+            }
+            if (const auto* image = object.GetComponent<engine::Image>();
+                image != nullptr && image->IsActiveAndEnabled() && image->GetColor().a * group.alpha > 0.02F &&
+                engine::SpriteRegistry::Shared().IsMissing(image->GetSprite())) {
+                faults.push_back({PathOf(object), "drawn from a missing image"});
+            }
+            const auto* text = object.GetComponent<engine::Text>();
+            if (text == nullptr || !text->IsActiveAndEnabled() || text->GetText().empty() ||
+                text->GetColor().a * group.alpha <= 0.02F) {
+                return;
+            }
+            const engine::TextLayout& layout = text->LayoutIn(frame);
+            const engine::Rect box = frame.ScreenRect();
+            for (std::size_t i = 0; i + 1 < layout.lines.size(); ++i) {
+                const std::string& end = layout.lines[i];
+                const std::string& start = layout.lines[i + 1];
+                if (BreaksInsideWord(end, start, text->GetText())) {
+                    faults.push_back({PathOf(object), "a word broken in two: \"" + end + "/" + start + "\""});
+                }
+            }
+            // An input field's text scrolls inside its box.
+            if (text->Scroll() >= 0.0F) {
+                return;
+            }
+            const engine::Rect block = BlockIn(box, layout.size, text->Alignment());
+            // A line's box holds room above and below its letters.
+            const float slack = std::max(2.0F, 0.2F * layout.size.y /
+                                                   static_cast<float>(std::max<std::size_t>(1, layout.lines.size())));
+            if (!Inside(block, box, slack)) {
+                faults.push_back({PathOf(object), "the text spills out of its box: \"" + text->GetText() + "\" " +
+                                                      Describe(block) + " in " + Describe(box)});
+            }
+            shown.push_back({&object, FormOf(object), block, slack});
+        });
     // A text's block must lie within its parent's box as well, where that box is drawn (a
     // holder without a picture of its own has no edge to cross).
     for (const ShownText& t : shown) {
@@ -479,8 +543,8 @@ std::vector<LayoutFault> CheckLayout(const engine::Scene& scene, int width, int 
         }
         for (const auto& [object, rect] : boxes) {
             if (object == parent && !Inside(t.block, rect, t.slack)) {
-                faults.push_back({PathOf(*t.object), "the text spills out of its parent: " + Describe(t.block) +
-                                                         " in " + Describe(rect)});
+                faults.push_back({PathOf(*t.object),
+                                  "the text spills out of its parent: " + Describe(t.block) + " in " + Describe(rect)});
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "frontend/controls/AbilitiesFun.h"
 
+#include "engine/Animator.h"
 #include "engine/Log.h"
 #include "engine/SceneObject.h"
 #include "engine/Transform.h"
@@ -80,11 +81,20 @@ bool AbilitiesFun::UnderPointer(const engine::PointerEventData& eventData, const
                        [&object](const engine::Handle<engine::SceneObject>& h) { return h.Get() == &object; });
 }
 
+void AbilitiesFun::SetPush(bool value) {
+    push_ = value;
+    if (engine::SceneObject* hintObject = hint.Get()) {
+        if (auto* animator = hintObject->GetComponent<engine::Animator>()) {
+            animator->SetBool(PushParameter, value);
+        }
+    }
+}
+
 void AbilitiesFun::OnPointerDown(engine::PointerEventData& eventData) {
     if (!isInteractive) {
         return;
     }
-    push_ = true;
+    SetPush(true);
     AbilitiesFunButton* main = MainButton();
     if (main != nullptr && UnderPointer(eventData, main->GetSceneObject()) && abilitiesCount >= 2) {
         timeline.StartAnimation(ShowTime);
@@ -96,7 +106,7 @@ void AbilitiesFun::OnPointerUp(engine::PointerEventData& eventData) {
     if (!isInteractive) {
         return;
     }
-    push_ = false;
+    SetPush(false);
     // Topmost first: the hovered list is in draw order.
     AbilitiesFunButton* chosen = nullptr;
     for (auto it = eventData.hovered.rbegin(); it != eventData.hovered.rend() && chosen == nullptr; ++it) {

@@ -6,6 +6,7 @@
 #include "engine/Handle.h"
 #include "engine/ui/EventHandlers.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "frontend/controls/AbilitiesFunButton.h"
 
 #include <vector>
@@ -25,7 +26,12 @@ public:
     float Division = 0.5F;
     float ShowTime = 0.25F;
 
+    // The animator of the hint object reads this bool while the fan is pressed.
+    static constexpr const char* PushParameter = "Push";
+
     AbilitiesFunButton* MainButton() const { return Buttons.empty() ? nullptr : Buttons[0].Get(); }
+    // The fan's own rectangle.
+    engine::RectTransform* Rect() const { return GetComponent<engine::RectTransform>(); }
     void Activate(engine::Vector2 anchoredPosition);
     void FillState(const std::vector<IArmoryProvider*>& abilities);
     void SetButtonsPositions(float radius);
@@ -33,7 +39,7 @@ public:
     void OnPointerDown(engine::PointerEventData& eventData) override;
     void OnPointerUp(engine::PointerEventData& eventData) override;
 
-    // The hint animator's "Push" parameter.
+    // The value last given to the hint animator's "Push" parameter.
     bool IsPushed() const { return push_; }
     IArmoryProvider* LastUsedArmory() const { return lastUsedArmory.Get(); }
     int AbilitiesCount() const { return abilitiesCount; }
@@ -43,6 +49,7 @@ protected:
 
 private:
     void FillMainButton(IArmoryProvider* ability);
+    void SetPush(bool value);
     bool UnderPointer(const engine::PointerEventData& eventData, const engine::SceneObject& object) const;
 
     int abilitiesCount = 0;

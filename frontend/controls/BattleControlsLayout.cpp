@@ -1,5 +1,6 @@
 #include "frontend/controls/BattleControlsLayout.h"
 
+#include "engine/Animator.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/render/SpriteRegistry.h"
@@ -10,6 +11,7 @@
 #include "frontend/audio/SoundManager.h"
 #include "frontend/controls/BattleControlsUIHolder.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -118,6 +120,25 @@ AbilitiesFun* BuildAbilitiesFun(SceneObject& panel, Vector2 anchor, Vector2 posi
             fun->CooldownFiller = fill;
             SceneObject* hint = Element(*buttonObject, "Hint", {0.5F, 0.5F}, {}, {60.0F, 60.0F});
             Picture(*hint, engine::SpriteRegistry::Glow, Color::White(), false);
+            // The hint swells while the fan is held.
+            auto* pulse = hint->AddComponent<engine::Animator>();
+            engine::Handle<engine::SceneObject> hintHandle(hint);
+            pulse->AddState("Idle", 0.0F, false, [hintHandle](float) {
+                if (engine::SceneObject* h = hintHandle.Get()) {
+                    h->GetTransform().SetLocalScale({1.0F, 1.0F, 1.0F});
+                }
+            });
+            pulse->AddState("Pushed", 0.6F, true, [hintHandle](float t) {
+                if (engine::SceneObject* h = hintHandle.Get()) {
+                    const float phase = t - std::floor(t);
+                    const float scale = 1.0F + 0.25F * std::sin(phase * 6.2831853F);
+                    h->GetTransform().SetLocalScale({scale, scale, 1.0F});
+                }
+            });
+            pulse->AddTransition("Idle", "Pushed",
+                                 {engine::AnimatorConditionKind::BoolIs, AbilitiesFun::PushParameter, 1});
+            pulse->AddTransition("Pushed", "Idle",
+                                 {engine::AnimatorConditionKind::BoolIs, AbilitiesFun::PushParameter, 0});
             fun->hint = hint;
         }
     }

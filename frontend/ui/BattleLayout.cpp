@@ -237,7 +237,7 @@ void BuildBattleForm(SceneObject& canvas, MenuManager& menu) {
     timer->BlinkAnimator = blink;
     form->BattleTimer = timer;
 
-    SceneObject* message = Element(root, "BattleMessage", {0.5F, 1.0F}, {0.0F, -160.0F}, {1100.0F, 60.0F});
+    SceneObject* message = Element(root, "BattleMessage", {0.5F, 1.0F}, {0.0F, -330.0F}, {1100.0F, 60.0F});
     form->BattleMessage = Label(*message, "", 38.0F, Gold, true);
 
     SceneObject* exit = Element(root, "BattleExitButton", {0.5F, 0.0F}, {0.0F, 60.0F}, {90.0F, 90.0F});

@@ -16,6 +16,8 @@ public:
     float offsetSpeed = 5.0F;
     float clampDistance = 50.0F;
     engine::Vector2 startPosition;
+    // Layout data that the follow does not read.
+    float moveDistance = 0.0F;
     // The calibration: the inverse of the rotation taking (0, 0, -1) onto the acceleration read at
     // calibration (only a rotation, so a quaternion carries all of it).
     engine::Quaternion baseMatrix = engine::Quaternion::Identity();

@@ -1,5 +1,6 @@
 #include "frontend/controls/AbilitiesFun.h"
 #include "core/UserDataStorage.h"
+#include "engine/Animator.h"
 #include "engine/Input.h"
 #include "engine/SceneObject.h"
 #include "engine/render/NullRenderer.h"
@@ -209,6 +210,25 @@ TEST_F(AbilitiesFunTest, TheRingFadesInWhileHeldAndOutAfterRelease) {
     EXPECT_NEAR(fan->Buttons[2]->CGroup()->Alpha(), 0.5F, 0.05F);
     Step(nullptr, 0.3);
     EXPECT_FLOAT_EQ(fan->Buttons[2]->CGroup()->Alpha(), 0.0F);
+}
+
+TEST_F(AbilitiesFunTest, TheHintAnimatorReadsPushWhileTheFanIsHeld) {
+    auto* animator = fan->hint->AddComponent<engine::Animator>();
+    animator->AddState("Idle", 0.0F);
+    FakeArmory a(1, 0);
+    FakeArmory b(2, 1);
+    fan->FillState({&a, &b});
+    EXPECT_FALSE(animator->GetBool(AbilitiesFun::PushParameter));
+    Step([] {
+        engine::Input::MoveMouse(Main());
+        engine::Input::PressMouse(0);
+    });
+    EXPECT_TRUE(animator->GetBool(AbilitiesFun::PushParameter));
+    Step([] { engine::Input::ReleaseMouse(0); });
+    EXPECT_FALSE(animator->GetBool(AbilitiesFun::PushParameter));
+    EXPECT_EQ(fan->Rect(), fan->GetComponent<engine::RectTransform>());
+    fan->Activate({321.0F, 123.0F});
+    EXPECT_EQ(fan->Rect()->AnchoredPosition(), (engine::Vector2{321.0F, 123.0F})) << "Activate places the fan's rect";
 }
 
 TEST_F(AbilitiesFunTest, AFanThatIsNotInteractiveIgnoresThePointer) {

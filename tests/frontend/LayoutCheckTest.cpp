@@ -44,7 +44,8 @@ TEST(LayoutCheckTest, EveryScreenReadsRightInEveryLanguage) {
     const struct {
         LanguageType language;
         const char* code;
-    } languages[] = {{LanguageType::En, "en"}, {LanguageType::Ru, "ru"}, {LanguageType::Zh, "zh"}, {LanguageType::Es, "es"}};
+    } languages[] = {
+        {LanguageType::En, "en"}, {LanguageType::Ru, "ru"}, {LanguageType::Zh, "zh"}, {LanguageType::Es, "es"}};
     engine::Log::SetEchoToStderr(false);
     {
         ScreenTour tour(std::filesystem::temp_directory_path() / ("bugarena-layout-" + std::to_string(::getpid())));
