@@ -225,7 +225,9 @@ TEST_F(GameTest, TheCollapsedScoreboardReachesTheAnalyticsFileAndTheTraceOnlyOnc
         }
         return seen;
     };
-    // The editor sends no analytics: nothing may be traced as sent either.
+    // The editor sends no analytics: nothing may be traced as sent either. An earlier test of this
+    // process may have started the service.
+    engine::AnalyticsService::ResetForTests();
     const Collapses unsent = collapseTwice();
     EXPECT_TRUE(unsent.sent.empty());
     EXPECT_EQ(unsent.traced, 0);
