@@ -58,6 +58,15 @@ public:
     // No value: every user; true: the own users; false: the remote users; in table order.
     std::vector<NetworkUser*> GetPlayers(std::optional<bool> onlyLocal = std::nullopt) const;
     std::vector<ObjectId> GetLocalPlayersIds() const;
+    // Calls `visit` with each own user, in table order, without building a list.
+    template <class Visit>
+    void ForEachLocalPlayer(Visit&& visit) const {
+        for (const auto& user : order) {
+            if (user->IsLocal()) {
+                visit(static_cast<const NetworkUser&>(*user));
+            }
+        }
+    }
     // Appends every remote user silent for longer than the absent time-out; the caller empties it.
     std::vector<ObjectId>& GetAbsentPlayers();
 

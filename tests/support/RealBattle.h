@@ -93,6 +93,8 @@ public:
             throw std::runtime_error("the battle did not start: " + where);
         }
         Game::GameManager()->SetLocalPlayerInvulnerable(true);
+        // The script's retries are done with: the screens they look for are gone.
+        loop->SetInputScript(engine::InputScript::Parse(""));
     }
 
     ~Battle() {
