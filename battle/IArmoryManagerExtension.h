@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 
 // The network outlet of the armory registry, in slot order. The shot records come with the
 // weapons; the outlet takes the wire message that each record keeps.

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "network/Framing.h"
+#include "protocol/Framing.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) {

@@ -11,11 +11,11 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
-#include "network/Framing.h"
+#include "protocol/Framing.h"
 #include "network/NetworkManager.h"
 #include "network/RoomLink.h"
-#include "network/proto/WireRules.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/WireRules.h"
+#include "protocol/messages.pb.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "network/BugControlType.h"
 #include "network/ObjectId.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 
 // One participant of the room as the room's user table holds it. The wire form (id, name, kills,
 // deaths) is kept equal to the fields.

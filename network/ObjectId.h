@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 
 // Room-wide identity of a player or an armory object: the owning client's room user id and the
 // owner's own number. The wire form is kept equal to the two numbers.

@@ -13,7 +13,7 @@
 #include "network/NetworkUser.h"
 #include "network/ObjectId.h"
 #include "network/RecordQueue.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 #include "network/records/BattleMessageData.h"
 #include "network/records/DamageReceivedData.h"
 #include "network/records/KillData.h"

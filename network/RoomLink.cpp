@@ -11,7 +11,7 @@
 #include "engine/Log.h"
 #include "network/Connection.h"
 #include "network/ContentWriter.h"
-#include "network/proto/WireRules.h"
+#include "protocol/WireRules.h"
 #include "network/records/ArmoryObjectData.h"
 #include "network/records/ArmoryObjectState.h"
 

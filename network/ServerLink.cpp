@@ -4,7 +4,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "network/Connection.h"
-#include "network/proto/WireRules.h"
+#include "protocol/WireRules.h"
 
 namespace network {
 

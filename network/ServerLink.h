@@ -6,7 +6,7 @@
 #include <string>
 
 #include "network/GameRoomProperties.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/messages.pb.h"
 
 namespace network {
 

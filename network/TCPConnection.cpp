@@ -21,7 +21,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "network/ConcurrentQueue.h"
-#include "network/Framing.h"
+#include "protocol/Framing.h"
 #include "network/SocketException.h"
 
 namespace network {

@@ -11,7 +11,7 @@
 
 namespace network {
 
-// A TCP client connection, framed as network/Framing.h says.
+// A TCP client connection, framed as protocol/Framing.h says.
 // The reading thread opens the socket and cuts the stream into bodies; the writing thread frames
 // and writes queued messages. Neither spins: the reader sleeps in poll() on the socket and a wake
 // pipe, the writer on a condition variable.

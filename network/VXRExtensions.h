@@ -4,8 +4,8 @@
 #include "network/ObjectId.h"
 #include "network/RoomData.h"
 #include "network/ServerLink.h"
-#include "network/proto/client_protocol.pb.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/client_protocol.pb.h"
+#include "protocol/messages.pb.h"
 
 // Small conversions between protocol messages and local values.
 class VXRExtensions {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "network/Framing.h"
+#include "protocol/Framing.h"
 
 namespace server {
 

@@ -7,8 +7,8 @@
 
 #include <google/protobuf/io/coded_stream.h>
 
-#include "network/proto/WireRules.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/WireRules.h"
+#include "protocol/messages.pb.h"
 #include "server/Room.h"
 #include "server/Session.h"
 

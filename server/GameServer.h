@@ -7,7 +7,7 @@
 
 #include <asio.hpp>
 
-#include "network/proto/messages.pb.h"
+#include "protocol/messages.pb.h"
 #include "server/FrameLog.h"
 
 namespace server {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "network/proto/WireRules.h"
+#include "protocol/WireRules.h"
 #include "server/Session.h"
 
 namespace server {

@@ -8,7 +8,7 @@
 
 #include <asio.hpp>
 
-#include "network/proto/messages.pb.h"
+#include "protocol/messages.pb.h"
 
 namespace server {
 

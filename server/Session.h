@@ -8,7 +8,7 @@
 
 #include <asio.hpp>
 
-#include "network/Framing.h"
+#include "protocol/Framing.h"
 
 namespace server {
 

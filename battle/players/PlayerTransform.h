@@ -2,7 +2,7 @@
 
 #include "engine/Component.h"
 #include "engine/Math.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 
 // A transform that keeps a wire vector of its position in the plane. Nothing in the battle uses it.
 class PlayerTransform final : public engine::Component {

@@ -17,9 +17,9 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "network/NetworkManager.h"
-#include "network/proto/WireRules.h"
-#include "network/proto/client_protocol.pb.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/WireRules.h"
+#include "protocol/client_protocol.pb.h"
+#include "protocol/messages.pb.h"
 #include "network/records/PlayerStateData.h"
 #include "tests/support/AllocationHook.h"
 

@@ -19,12 +19,12 @@
 
 #include "engine/Log.h"
 #include "network/Connection.h"
-#include "network/Framing.h"
+#include "protocol/Framing.h"
 #include "network/RoomLink.h"
 #include "network/TCPConnection.h"
-#include "network/proto/WireRules.h"
-#include "network/proto/client_protocol.pb.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/WireRules.h"
+#include "protocol/client_protocol.pb.h"
+#include "protocol/messages.pb.h"
 #include "server/GameServer.h"
 #include "tests/network/StatePackSupport.h"
 

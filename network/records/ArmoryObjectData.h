@@ -7,7 +7,7 @@
 #include "engine/Handle.h"
 #include "engine/Math.h"
 #include "network/ObjectId.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 
 // Network record of a shot: which template to create, where, along which vector and with which
 // stats. The wire message is kept equal to the fields.

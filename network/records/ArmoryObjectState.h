@@ -4,7 +4,7 @@
 
 #include "engine/Math.h"
 #include "network/ObjectId.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 
 // The end kind of an armory object.
 enum class ArmoryObjectStateType : std::int32_t {

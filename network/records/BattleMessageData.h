@@ -3,7 +3,7 @@
 #include <string>
 
 #include "network/BattleMessageType.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 
 // Network record of a battle message: the whole line to show and its kind.
 class BattleMessageData {

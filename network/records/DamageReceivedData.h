@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "network/ObjectId.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 
 // Network record of a hit: who hit whom and the reward points the hit is worth.
 class DamageReceivedData {

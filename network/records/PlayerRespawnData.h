@@ -1,7 +1,7 @@
 #pragma once
 
 #include "network/ObjectId.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 #include "network/records/PlayerTransformData.h"
 
 // Network record of a respawn: the player and its transform at the respawn.

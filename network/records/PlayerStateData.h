@@ -4,7 +4,7 @@
 
 #include "core/tables/BodyType.h"
 #include "network/ObjectId.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 #include "network/records/PlayerTransformData.h"
 #include "network/records/StatsData.h"
 

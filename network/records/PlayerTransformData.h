@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/Math.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 
 // Network record of a bug's position with its body and weapon rotations. Rotations are angles
 // about the Z axis in degrees, held in [0, 360) as they travel.

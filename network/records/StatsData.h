@@ -2,7 +2,7 @@
 
 #include "core/tables/CharacteristicType.h"
 #include "core/tools/OrderedMap.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 
 // Network record of stat values by CharacteristicType. The message holds the stats of the
 // latest fill, one entry per stat; actualStats keeps every stat ever set.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "network/ObjectId.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 
 // Network record of a player leaving the room.
 class UserDisconnectData {

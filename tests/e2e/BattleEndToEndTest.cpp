@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "engine/Application.h"
-#include "network/proto/WireRules.h"
-#include "network/proto/client_protocol.pb.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/WireRules.h"
+#include "protocol/client_protocol.pb.h"
+#include "protocol/messages.pb.h"
 #include "tests/e2e/ProcessSupport.h"
 #include "tests/network/NetTestSupport.h"
 

@@ -12,8 +12,8 @@
 #include "network/NetworkManager.h"
 #include "network/ServerLink.h"
 #include "network/TCPConnection.h"
-#include "network/proto/WireRules.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/WireRules.h"
+#include "protocol/messages.pb.h"
 #include "tests/e2e/ProcessSupport.h"
 #include "tests/network/NetTestSupport.h"
 

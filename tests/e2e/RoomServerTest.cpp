@@ -12,7 +12,7 @@
 #include "network/NetworkManager.h"
 #include "network/RoomLink.h"
 #include "network/ServerLink.h"
-#include "network/proto/WireRules.h"
+#include "protocol/WireRules.h"
 #include "tests/e2e/ProcessSupport.h"
 #include "tests/network/NetTestSupport.h"
 

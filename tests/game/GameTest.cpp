@@ -29,7 +29,7 @@
 #include "network/NetworkManager.h"
 #include "network/ObjectId.h"
 #include "network/RoomLink.h"
-#include "network/proto/WireRules.h"
+#include "protocol/WireRules.h"
 #include "weapons/ArmoryManager.h"
 
 #include "tests/network/NetTestSupport.h"

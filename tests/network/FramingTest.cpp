@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "network/Framing.h"
+#include "protocol/Framing.h"
 #include "tests/network/NetTestSupport.h"
 
 using nettest::Hex;

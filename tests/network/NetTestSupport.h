@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "engine/Time.h"
-#include "network/Framing.h"
+#include "protocol/Framing.h"
 
 namespace nettest {
 

@@ -6,8 +6,8 @@
 
 #include "network/ContentWriter.h"
 #include "network/RoomData.h"
-#include "network/proto/WireRules.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/WireRules.h"
+#include "protocol/client_protocol.pb.h"
 #include "network/records/BattleMessageData.h"
 #include "network/records/KillData.h"
 #include "network/records/PlayerStateData.h"

@@ -14,7 +14,7 @@
 #include "network/NetworkManager.h"
 #include "network/RoomLink.h"
 #include "network/TCPConnection.h"
-#include "network/proto/WireRules.h"
+#include "protocol/WireRules.h"
 #include "tests/network/NetTestSupport.h"
 
 using nettest::Eventually;

@@ -14,7 +14,7 @@
 #include "network/Connection.h"
 #include "network/ServerLink.h"
 #include "network/TCPConnection.h"
-#include "network/proto/WireRules.h"
+#include "protocol/WireRules.h"
 #include "tests/network/NetFixture.h"
 
 using nettest::Eventually;

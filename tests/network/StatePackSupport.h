@@ -1,6 +1,6 @@
 #pragma once
 
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/client_protocol.pb.h"
 
 namespace nettest {
 

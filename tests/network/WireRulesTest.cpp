@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "network/ServerLink.h"
-#include "network/proto/WireRules.h"
-#include "network/proto/client_protocol.pb.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/WireRules.h"
+#include "protocol/client_protocol.pb.h"
+#include "protocol/messages.pb.h"
 #include "tests/network/NetTestSupport.h"
 
 using nettest::Framed;

@@ -11,9 +11,9 @@
 #include "engine/Log.h"
 #include "network/Connection.h"
 #include "network/RoomLink.h"
-#include "network/proto/WireRules.h"
-#include "network/proto/client_protocol.pb.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/WireRules.h"
+#include "protocol/client_protocol.pb.h"
+#include "protocol/messages.pb.h"
 #include "tests/network/StatePackSupport.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <thread>
 #include <vector>
 
-#include "network/proto/WireRules.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/WireRules.h"
+#include "protocol/messages.pb.h"
 #include "server/GameServer.h"
 #include "tests/network/NetTestSupport.h"
 

@@ -1,4 +1,4 @@
-#include "network/Framing.h"
+#include "protocol/Framing.h"
 
 namespace framing {
 

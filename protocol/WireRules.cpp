@@ -1,4 +1,4 @@
-#include "network/proto/WireRules.h"
+#include "protocol/WireRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +13,8 @@
 #include <google/protobuf/descriptor.h>
 #include <google/protobuf/message.h>
 
-#include "network/proto/client_protocol.pb.h"
-#include "network/proto/messages.pb.h"
+#include "protocol/client_protocol.pb.h"
+#include "protocol/messages.pb.h"
 
 using google::protobuf::Descriptor;
 using google::protobuf::FieldDescriptor;
