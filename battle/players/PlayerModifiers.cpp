@@ -36,6 +36,17 @@ std::int64_t ClampToMax(std::int64_t value, std::int64_t high) {
 
 void PlayerModifiers::Init(std::function<void()> onUpdate, bool local) {
     isLocal = local;
+    if (local && modifiers.empty()) {
+        // Room for every kind of modifier at once, each with a long icon name and a few stats: a
+        // modifier added in the battle is copied into this memory, and an ended one leaves it.
+        for (const auto& name : JsonEnum<StatsModifierType>::Names) {
+            modifiers.Set(name.value, StatsModifier{});
+            StatsModifier* slot = modifiers.Find(name.value);
+            slot->iconName.reserve(47);
+            slot->modifiers.Reserve(8);
+        }
+        modifiers.Clear();
+    }
     if (onUpdate) {
         ModifiersUpdated.AddListener(std::move(onUpdate));
     }
@@ -73,19 +84,17 @@ void PlayerModifiers::RemoveModifiers() {
 
 void PlayerModifiers::RefreshModifiers() {
     const float now = Now();
-    OrderedMap<StatsModifierType, StatsModifier> kept;
+    // Ended modifiers are taken out in place, so the kept ones keep their memory.
+    modifiers.EraseIf(
+        [now](const StatsModifier& modifier) { return modifier.endTime >= 0.0F && modifier.endTime <= now; });
     bool timed = false;
     float earliest = 0.0F;
     for (const auto& [type, modifier] : modifiers) {
-        if (modifier.endTime < 0.0F || modifier.endTime > now) {
-            kept.Set(type, modifier);
-            if (modifier.endTime > 0.0F && (!timed || modifier.endTime < earliest)) {
-                earliest = modifier.endTime;
-                timed = true;
-            }
+        if (modifier.endTime > 0.0F && (!timed || modifier.endTime < earliest)) {
+            earliest = modifier.endTime;
+            timed = true;
         }
     }
-    modifiers = std::move(kept);
     if (timed) {
         StopRoutine(checkStatus);
         checkStatus = StartRoutine(CheckStatus(earliest));
