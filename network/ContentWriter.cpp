@@ -1,12 +1,13 @@
 #include "network/ContentWriter.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include <google/protobuf/message_lite.h>
 
 #include "network/RoomData.h"
-#include "network/proto/WireRules.h"
-#include "network/proto/client_protocol.pb.h"
+#include "protocol/WireRules.h"
+#include "protocol/client_protocol.pb.h"
 
 namespace {
 
@@ -35,7 +36,9 @@ void AppendKey(std::string& out, int fieldNumber) {
     AppendVarint(out, (static_cast<std::uint32_t>(fieldNumber) << 3) | LengthDelimited);
 }
 
-std::size_t EntrySize(std::size_t size) { return VarintSize((DataArrayNumber << 3) | LengthDelimited) + VarintSize(size) + size; }
+std::size_t EntrySize(std::size_t size) {
+    return VarintSize((DataArrayNumber << 3) | LengthDelimited) + VarintSize(size) + size;
+}
 
 // Appends the message's field with its cached size (computed by the caller since it last changed).
 void AppendMessage(std::string& out, int fieldNumber, const google::protobuf::MessageLite& message) {
@@ -47,6 +50,15 @@ void AppendMessage(std::string& out, int fieldNumber, const google::protobuf::Me
     message.SerializeWithCachedSizesToArray(reinterpret_cast<std::uint8_t*>(out.data() + at));
 }
 
+// The buffers go round the ring to the broadcast thread and come back in any order, so a pack
+// may get a buffer that last held a shot: each is made roomy once, then keeps its memory.
+void KeepRoom(std::string& out, std::size_t need) {
+    constexpr std::size_t Floor = 1024;
+    if (out.capacity() < need) {
+        out.reserve(std::max(need * 2, Floor));
+    }
+}
+
 // The pack as a content member: its entries' sizes are computed (and cached) first, then
 // written. `each` calls its argument with every entry's message, in order, and is run twice.
 template <class ForEach>
@@ -54,7 +66,7 @@ void WritePack(int packNumber, ForEach each, std::string& out) {
     std::size_t body = 0;
     each([&body](const google::protobuf::MessageLite& entry) { body += EntrySize(entry.ByteSizeLong()); });
     out.clear();
-    out.reserve(VarintSize(static_cast<std::uint64_t>(packNumber) << 3) + VarintSize(body) + body);
+    KeepRoom(out, VarintSize(static_cast<std::uint64_t>(packNumber) << 3) + VarintSize(body) + body);
     AppendKey(out, packNumber);
     AppendVarint(out, body);
     each([&out](const google::protobuf::MessageLite& entry) { AppendMessage(out, DataArrayNumber, entry); });
@@ -82,8 +94,9 @@ void ContentWriter::NetworkUsersPack(const network::RoomData& room, std::string&
 }
 
 void ContentWriter::Member(int fieldNumber, const google::protobuf::MessageLite& message, std::string& out) {
-    message.ByteSizeLong();
+    const std::size_t size = message.ByteSizeLong();
     out.clear();
+    KeepRoom(out, VarintSize(static_cast<std::uint64_t>(fieldNumber) << 3) + VarintSize(size) + size);
     AppendMessage(out, fieldNumber, message);
     WireRules::NormalizeEncoded(*ClientProtocolMessage::descriptor(), out);
 }

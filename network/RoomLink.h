@@ -17,14 +17,14 @@
 #include "network/RoomData.h"
 #include "network/RoomLinkState.h"
 #include "network/ServerLink.h"
-#include "protocol/client_protocol.pb.h"
-#include "protocol/messages.pb.h"
 #include "network/records/BattleMessageData.h"
 #include "network/records/DamageReceivedData.h"
 #include "network/records/KillData.h"
 #include "network/records/PlayerRespawnData.h"
 #include "network/records/PlayerStateData.h"
 #include "network/records/UserDisconnectData.h"
+#include "protocol/client_protocol.pb.h"
+#include "protocol/messages.pb.h"
 
 namespace network {
 
@@ -112,6 +112,8 @@ public:
     // Listeners of the connection (public for tests that feed frames directly).
     void OnData(const std::string& bytes);
     void OnOverLimit();
+    // Waits up to `seconds` until the broadcast thread has sent everything queued so far.
+    bool WaitForBroadcasts(double seconds);
 
 private:
     // The contents waiting for the broadcast thread: a ring of buffers that keep their memory.
@@ -144,7 +146,6 @@ private:
     void BroadcastMember(int fieldNumber, const google::protobuf::MessageLite& message);
     void SendDirect(const messages::GameRoomMessage& message);
     void SendSyncRequest();
-    bool WaitForBroadcasts(double seconds);
 
     void OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected);
     void DetachCurrent(bool throwAway);
