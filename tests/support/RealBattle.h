@@ -121,6 +121,13 @@ public:
     }
 
     void Frame() { loop->RunFrame(); }
+    // Lets the broadcast thread send what the frame queued, as the time between two frames of
+    // the real game does (the frames here run many times faster than the clock they keep).
+    static void LetBroadcastsGo() {
+        if (GameManager* battle = Game::GameManager()) {
+            battle->RoomLink().WaitForBroadcasts(0.1);
+        }
+    }
 
     engine::NullRenderer renderer{1280, 720};
     engine::NullAudioBackend audio;
@@ -154,8 +161,8 @@ private:
 
     void StartServer() {
         server::GameServer::Options options;
-        server_ = std::make_unique<server::GameServer>(io_, options, server::GameServer::Clock{},
-                                                       [](const std::string&) {});
+        server_ =
+            std::make_unique<server::GameServer>(io_, options, server::GameServer::Clock{}, [](const std::string&) {});
         std::string error;
         if (!server_->Start(error)) {
             throw std::runtime_error("the server did not start: " + error);
