@@ -169,9 +169,20 @@ int RunGame(const CommandLine& cl) {
     engine::UiRenderer::SetClearColor(ClearColor);
     loop.SetRender([&screen] { engine::SceneRenderer::Render(engine::Scene::Current(), screen); });
 
+    // Also when the start or the loop throws: the scene goes before the stores, the renderer and
+    // the mixer it uses, not after them in the exit handlers.
+    struct TearDown {
+        TearDown() = default;
+        TearDown(const TearDown&) = delete;
+        TearDown& operator=(const TearDown&) = delete;
+        ~TearDown() { ShutDownGame(); }
+    } tearDown;
     BuildMainScene();
     loop.Run();
+    return 0;
+}
 
+void ShutDownGame() {
     engine::Application::Quit();
     engine::TaskPool::Shutdown();
     engine::Scene::Current().Clear();
@@ -179,5 +190,4 @@ int RunGame(const CommandLine& cl) {
     engine::Renderer::SetActive(nullptr);
     engine::AudioBackend::SetActive(nullptr);
     engine::Trace::Close();
-    return 0;
 }
