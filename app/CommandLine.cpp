@@ -1,7 +1,11 @@
 #include "app/CommandLine.h"
 
+#include <unistd.h>
+
 #include <charconv>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -157,5 +161,36 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args) {
             throw UsageError("unknown option: " + flag);
         }
     }
+    // The run stops at --seconds: a later screenshot would never be taken.
+    for (const Screenshot& shot : cl.screenshots) {
+        if (cl.seconds > 0.0 && shot.seconds > cl.seconds) {
+            throw UsageError("bad value for --screenshot-at: " + Text(shot.seconds) + " s is past --seconds " +
+                             Text(cl.seconds));
+        }
+    }
     return cl;
+}
+
+void CheckScreenshotFolders(const CommandLine& commandLine) {
+    for (const Screenshot& shot : commandLine.screenshots) {
+        const std::filesystem::path file(shot.file);
+        std::filesystem::path folder = file.parent_path();
+        if (folder.empty()) {
+            folder = ".";
+        }
+        std::error_code error;
+        if (std::filesystem::is_directory(file, error)) {
+            throw UsageError("cannot write screenshot " + shot.file + ": it is a folder");
+        }
+        if (!std::filesystem::is_directory(folder, error)) {
+            throw UsageError("cannot write screenshot " + shot.file + ": no folder " + folder.string());
+        }
+        if (std::filesystem::exists(file, error) && ::access(file.c_str(), W_OK) != 0) {
+            throw UsageError("cannot write screenshot " + shot.file + ": the file is not writable");
+        }
+        if (::access(folder.c_str(), W_OK) != 0) {
+            throw UsageError("cannot write screenshot " + shot.file + ": the folder " + folder.string() +
+                             " is not writable");
+        }
+    }
 }

@@ -40,3 +40,7 @@ struct CommandLine {
     static CommandLine Parse(const std::vector<std::string>& args);
     static std::string Usage();
 };
+
+// Refuses (UsageError) a screenshot whose file cannot be written: its folder is missing or not
+// writable, the name is a folder, or the file is there and not writable.
+void CheckScreenshotFolders(const CommandLine& commandLine);

@@ -1,8 +1,11 @@
 #include "app/GameApp.h"
 
 #include "app/MainScene.h"
+#include "app/RunTeardown.h"
 #include "core/RemoteSettings.h"
 #include "core/ResourcesManager.h"
+#include "core/StorageFile.h"
+#include "core/ValueRanges.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
 #include "engine/Input.h"
@@ -16,6 +19,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RenderMeter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/services/MobileAds.h"
@@ -23,9 +27,11 @@
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiScriptCommands.h"
 #include "engine/world/SceneRenderer.h"
+#include "frontend/ui/LanguageManager.h"
 #include "game/Game.h"
 #include "network/NetworkManager.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -79,8 +85,19 @@ bool AssetsPresent() {
         engine::Log::Error("bugarena: the assets folder " + assets.string() + " does not exist");
         return false;
     }
-    if (!std::filesystem::is_regular_file(ResourcesManager::LanguagesPath(), error)) {
+    // The reader's own rules, so that a table passing here is never refused later.
+    const std::filesystem::path table = ResourcesManager::LanguagesPath();
+    if (!std::filesystem::exists(table, error)) {
         engine::Log::Error("bugarena: the assets folder " + assets.string() + " has no \"languages\" table");
+        return false;
+    }
+    std::string reason;
+    const std::optional<std::string> text = StorageFile::ReadAll(table, reason);
+    if (text) {
+        reason = LanguageManager::TableProblem(*text);
+    }
+    if (!reason.empty()) {
+        engine::Log::Error("bugarena: the \"languages\" table " + table.string() + " cannot be used: " + reason);
         return false;
     }
     return true;
@@ -89,12 +106,16 @@ bool AssetsPresent() {
 } // namespace
 
 int RunGame(const CommandLine& cl) {
+    engine::Application::HandleProcessSignals();
     if (cl.headless) {
         // No display and no sound card: SDL's dummy drivers keep every subsystem usable.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
     }
-    // A bad script is refused before anything starts.
+    // A bad script or a screenshot that cannot be written is refused before anything starts; the
+    // UI's commands are known by then, so every line of the script is checked.
+    engine::UiScriptCommands::Register();
+    CheckScreenshotFolders(cl);
     std::optional<engine::InputScript> script;
     if (cl.inputScript) {
         try {
@@ -112,7 +133,10 @@ int RunGame(const CommandLine& cl) {
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<engine::SdlWindowRenderer> window;
     if (cl.headless) {
-        renderer = std::make_unique<engine::NullRenderer>(ScreenshotWidth, ScreenshotHeight);
+        auto null = std::make_unique<engine::NullRenderer>(ScreenshotWidth, ScreenshotHeight);
+        // The trace's render statistics count text pixels as a window would.
+        null->SetDetailedStats(cl.trace.has_value());
+        renderer = std::move(null);
     } else {
         window = std::make_unique<engine::SdlWindowRenderer>("Bug Arena");
     }
@@ -132,7 +156,11 @@ int RunGame(const CommandLine& cl) {
     if (cl.headless) {
         engine::MobileAds::Settings().autoCloseSeconds = 2.0;
     }
-    engine::MobileAds::LoadSettings(engine::Application::PersistentDataPath() / engine::MobileAds::SettingsFileName);
+    engine::MobileAds::LoadSettings(
+        engine::Application::PersistentDataPath() / engine::MobileAds::SettingsFileName,
+        [](const std::string& key, double& value, double fallback) {
+            return ValueRanges::Apply(key, value, fallback, engine::MobileAds::SettingsFileName);
+        });
 
     engine::FrameLoop::Options options;
     options.fixedDeltaTime = cl.fixedDt;
@@ -141,22 +169,27 @@ int RunGame(const CommandLine& cl) {
     engine::FrameLoop loop(options);
     if (window) {
         loop.SetEventPump([] { return engine::PumpSdlEvents(); });
+        loop.SetPresentWaits(window->WaitsForVsync());
     }
     if (script) {
-        engine::UiScriptCommands::Register();
         loop.SetInputScript(std::move(*script));
     }
 
     // Screenshots render the frame offscreen at their moment of game time.
+    // A screenshot that is not written fails the run: the first failure ends it.
     auto pending = std::make_shared<std::vector<Screenshot>>(cl.screenshots);
+    auto failure = std::make_shared<std::string>();
     if (!pending->empty()) {
-        loop.AddAfterFrame([pending] {
+        loop.AddAfterFrame([pending, failure] {
             double now = engine::Time::TimeSinceStart();
             for (auto it = pending->begin(); it != pending->end();) {
                 if (now + 1e-9 >= it->seconds) {
                     if (engine::Screenshot::Save(engine::Scene::Current(), it->file, ScreenshotWidth,
                                                  ScreenshotHeight)) {
                         engine::Log::Info("Screenshot written to " + it->file);
+                    } else if (failure->empty()) {
+                        *failure = "cannot write screenshot " + it->file + " (bugarena.log has the reason)";
+                        engine::Application::RequestQuit();
                     }
                     it = pending->erase(it);
                 } else {
@@ -167,27 +200,24 @@ int RunGame(const CommandLine& cl) {
     }
     loop.AddAfterFrame([] { engine::MobileAds::Update(); });
     engine::UiRenderer::SetClearColor(ClearColor);
-    loop.SetRender([&screen] { engine::SceneRenderer::Render(engine::Scene::Current(), screen); });
+    loop.SetRender([&screen] {
+        engine::SceneRenderer::Render(engine::Scene::Current(), screen);
+        engine::RenderMeter::Shared().AfterFrame(screen);
+    });
 
-    // Also when the start or the loop throws: the scene goes before the stores, the renderer and
-    // the mixer it uses, not after them in the exit handlers.
-    struct TearDown {
-        TearDown() = default;
-        TearDown(const TearDown&) = delete;
-        TearDown& operator=(const TearDown&) = delete;
-        ~TearDown() { ShutDownGame(); }
-    } tearDown;
+    // Declared after everything the scene uses, so that it ends first, also on an exception.
+    RunTeardown teardown;
     BuildMainScene();
     loop.Run();
-    return 0;
-}
+    if (failure->empty() && !pending->empty()) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the run ended at %.2f s of game time, before the screenshot at %.2f s: ",
+                      engine::Time::TimeSinceStart(), pending->front().seconds);
+        *failure = text + pending->front().file;
+    }
 
-void ShutDownGame() {
-    engine::Application::Quit();
-    engine::TaskPool::Shutdown();
-    engine::Scene::Current().Clear();
-    Game::Shutdown();
-    engine::Renderer::SetActive(nullptr);
-    engine::AudioBackend::SetActive(nullptr);
-    engine::Trace::Close();
+    if (!failure->empty()) {
+        throw std::runtime_error(*failure);
+    }
+    return 0;
 }

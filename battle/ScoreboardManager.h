@@ -25,6 +25,7 @@ public:
         stateChanged_.AddAndCall(owner, listener);
     }
     void Unsubscribe(const void* owner) { stateChanged_.Remove(owner); }
+    bool IsSubscribed(const void* owner) const { return stateChanged_.Contains(owner); }
 
     // Rebuilds the table from the battle manager over the last one (its rows keep their memory),
     // and tells the listeners; with a trace open the table is due for the trace.

@@ -66,8 +66,14 @@ const engine::Template* ResourcesManager::GetMap(const std::string& mapId) {
 const engine::Template* ResourcesManager::GetMenuManager() { return State().menuManager; }
 const engine::Template* ResourcesManager::GetGameManager() { return State().gameManager; }
 
+std::string ResourcesManager::IconPath(const std::string& name) { return std::string(IconsFolder) + "/" + name; }
+
 const engine::Sprite* ResourcesManager::GetSprite(const std::string& name) {
-    return engine::SpriteRegistry::Shared().Find(std::string(IconsFolder) + "/" + name);
+    return engine::SpriteRegistry::Shared().Find(IconPath(name));
+}
+
+const engine::Sprite* ResourcesManager::GetIcon(const std::string& name) {
+    return engine::SpriteRegistry::Shared().FindOrMissing(IconPath(name));
 }
 
 std::filesystem::path ResourcesManager::LanguagesPath() {
@@ -75,10 +81,11 @@ std::filesystem::path ResourcesManager::LanguagesPath() {
 }
 
 std::string ResourcesManager::GetLanguagesData() {
-    std::optional<std::string> text = StorageFile::ReadAll(LanguagesPath());
+    std::string error;
+    std::optional<std::string> text = StorageFile::ReadAll(LanguagesPath(), error);
     if (!text) {
-        engine::Log::Error("The \"languages\" table is missing at " + LanguagesPath().string() +
-                           ": every text will be empty");
+        engine::Log::Error("The \"languages\" table at " + LanguagesPath().string() + " cannot be read (" + error +
+                           "): every text will be empty");
         return {};
     }
     return *text;

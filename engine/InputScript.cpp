@@ -17,8 +17,13 @@
 namespace engine {
 namespace {
 
-std::map<std::string, InputScript::Command>& Commands() {
-    static std::map<std::string, InputScript::Command> commands;
+struct Registered {
+    InputScript::Command command;
+    std::size_t minArgs = 0;
+};
+
+std::map<std::string, Registered>& Commands() {
+    static std::map<std::string, Registered> commands;
     return commands;
 }
 
@@ -163,10 +168,15 @@ InputScript InputScript::Parse(const std::string& text) {
                 e.args.push_back(word);
             }
         }
+        // Refuse a bad line now, naming it, rather than when its time comes (or never).
         if (auto it = BuiltIns().find(e.command); it != BuiltIns().end()) {
             Expect(e, it->second);
-            // Refuse a bad argument now, naming its line, rather than when its time comes.
             Check(e);
+        } else if (auto registered = Commands().find(e.command); registered == Commands().end()) {
+            Refuse(number, "unknown command: " + e.command);
+        } else if (e.args.size() < registered->second.minArgs) {
+            Refuse(number,
+                   e.command + " takes at least " + std::to_string(registered->second.minArgs) + " argument(s)");
         }
         script.events_.push_back(std::move(e));
     }
@@ -182,7 +192,9 @@ InputScript InputScript::Load(const std::filesystem::path& path) {
     return Parse(*text);
 }
 
-void InputScript::RegisterCommand(const std::string& name, Command command) { Commands()[name] = std::move(command); }
+void InputScript::RegisterCommand(const std::string& name, Command command, std::size_t minArgs) {
+    Commands()[name] = {std::move(command), minArgs};
+}
 
 void InputScript::UnregisterCommand(const std::string& name) { Commands().erase(name); }
 
@@ -226,7 +238,7 @@ void InputScript::Run(const Event& e) {
     } else if (e.command == "quit") {
         Application::RequestQuit();
     } else if (auto it = Commands().find(e.command); it != Commands().end()) {
-        it->second(a);
+        it->second.command(a);
     } else {
         Log::Warning("input script line " + std::to_string(e.line) + ": unknown command " + e.command);
     }

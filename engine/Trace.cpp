@@ -4,6 +4,7 @@
 #include "engine/RegularFile.h"
 #include "engine/Time.h"
 
+#include <chrono>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -78,6 +79,10 @@ void Trace::Open(const std::filesystem::path& path) {
         }
         s.mainThread = std::this_thread::get_id();
     }
+    // Where "time" 0 lies on the machine's steady clock, so that the traces of two processes
+    // can be laid on one clock.
+    const double steady = std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    Write("trace_opened", {{"steady_origin", steady - Time::RealtimeSinceStartup()}});
     if (s.sink == 0) {
         s.sink = Log::AddSink([](LogLevel level, std::string_view text) {
             TraceState& st = State();
@@ -115,7 +120,10 @@ void Trace::Write(std::string_view event, const nlohmann::json& fields) {
     TraceState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.file >= 0) {
-        WriteLocked(s, Line(event, fields));
+        nlohmann::json line = Line(event, fields);
+        // The game's own clock, which the rules run on (the main thread's; background lines lack it).
+        line["game_time"] = Time::TimeSinceStart();
+        WriteLocked(s, line);
     }
 }
 

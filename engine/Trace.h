@@ -7,7 +7,9 @@
 
 namespace engine {
 
-// Observable events as JSON lines: {"frame":N,"time":REAL,"event":NAME, ...fields}.
+// Observable events as JSON lines: {"frame":N,"time":REAL,"game_time":GAME,"event":NAME, ...fields}
+// (real seconds since start, and the scaled game time the rules run on; a background thread's
+// log line has no game time).
 // Main thread; log lines from other threads are queued and written by the main thread.
 class Trace {
 public:

@@ -1,6 +1,9 @@
 #include "battle/players/PlayerModifiers.h"
 
+#include "battle/IPlayerEnvironmentProvider.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/Trace.h"
 #include "network/records/StatsData.h"
 
 #include <algorithm>
@@ -33,6 +36,15 @@ std::int64_t ClampToMax(std::int64_t value, std::int64_t high) {
 }
 
 } // namespace
+
+// The trace names a modifier by its player's id.
+nlohmann::json PlayerModifiers::TraceOwner() const {
+    const auto* player = GetSceneObject().GetComponent<IPlayerEnvironmentProvider>();
+    if (player == nullptr) {
+        return nullptr;
+    }
+    return {player->Id().NetworkId(), player->Id().LocalId()};
+}
 
 void PlayerModifiers::Init(std::function<void()> onUpdate, bool local) {
     isLocal = local;
@@ -67,7 +79,14 @@ void PlayerModifiers::AddModifier(const StatsModifier& modifier) {
         return;
     }
     modifiers.Set(modifier.modifierName, modifier);
-    modifiers.Find(modifier.modifierName)->StartTimer(Now());
+    StatsModifier& added = *modifiers.Find(modifier.modifierName);
+    added.StartTimer(Now());
+    if (added.endTime > 0.0F && engine::Trace::IsOpen()) {
+        engine::Trace::Write("modifier_added", {{"owner", TraceOwner()},
+                                                {"type", static_cast<int>(added.modifierName)},
+                                                {"duration", modifier.endTime},
+                                                {"ends", added.endTime}});
+    }
     RefreshModifiers();
 }
 
@@ -85,8 +104,15 @@ void PlayerModifiers::RemoveModifiers() {
 void PlayerModifiers::RefreshModifiers() {
     const float now = Now();
     // Ended modifiers are taken out in place, so the kept ones keep their memory.
-    modifiers.EraseIf(
-        [now](const StatsModifier& modifier) { return modifier.endTime >= 0.0F && modifier.endTime <= now; });
+    modifiers.EraseIf([this, now](const StatsModifier& modifier) {
+        const bool ended = modifier.endTime >= 0.0F && modifier.endTime <= now;
+        if (ended && engine::Trace::IsOpen()) {
+            engine::Trace::Write("modifier_ended", {{"owner", TraceOwner()},
+                                                    {"type", static_cast<int>(modifier.modifierName)},
+                                                    {"ends", modifier.endTime}});
+        }
+        return ended;
+    });
     bool timed = false;
     float earliest = 0.0F;
     for (const auto& [type, modifier] : modifiers) {

@@ -1,7 +1,7 @@
 // Cost of one idle frame of the running game (menus, no battle) and its heap allocations, drawn
 // as the game draws it: the scene renderer into the null backend.
-#include "app/GameApp.h"
 #include "app/MainScene.h"
+#include "app/RunTeardown.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
@@ -68,6 +68,6 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     // The game ends as the game's own run ends it, before the exit handlers destroy the stores.
-    ShutDownGame();
+    { const RunTeardown teardown; }
     return 0;
 }

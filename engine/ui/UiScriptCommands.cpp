@@ -47,7 +47,9 @@ bool Matches(const SceneObject& object, std::string_view path) {
 } // namespace
 
 void UiScriptCommands::Register() {
-    InputScript::RegisterCommand("click", [](const std::vector<std::string>& args) { Click(Join(args)); });
+    // A click needs the name of what it presses.
+    InputScript::RegisterCommand(
+        "click", [](const std::vector<std::string>& args) { Click(Join(args)); }, 1);
     InputScript::RegisterCommand("type", [](const std::vector<std::string>& args) { Type(Join(args)); });
 }
 

@@ -17,7 +17,8 @@ class Selectable;
 //                then ends the edit.
 class UiScriptCommands {
 public:
-    // Registers both commands with InputScript (the app calls it once at start-up).
+    // Registers both commands with InputScript (the app calls it once at start-up, before it
+    // reads the script, so that the script is checked whole).
     static void Register();
     static void Unregister();
 

@@ -1,7 +1,12 @@
 #include "app/CommandLine.h"
+#include "app/GameApp.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -119,6 +124,90 @@ TEST(CommandLineTest, RefusesBadInputWithAClearMessage) {
             EXPECT_EQ(e.what(), c.message);
         }
     }
+}
+
+TEST(CommandLineTest, AScreenshotPastTheRunsEndIsRefused) {
+    // Either order of the flags: the run would end before the screenshot is due.
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--seconds", "5", "--screenshot-at", "6:a.png"},
+          std::vector<std::string>{"--screenshot-at", "6:a.png", "--seconds", "5"}}) {
+        try {
+            CommandLine::Parse(args);
+            ADD_FAILURE() << "accepted " << args[0];
+        } catch (const UsageError& e) {
+            EXPECT_STREQ(e.what(), "bad value for --screenshot-at: 6 s is past --seconds 5");
+        }
+    }
+    // The last frame of a run is at --seconds or just past it, so a screenshot there is taken.
+    EXPECT_EQ(CommandLine::Parse({"--seconds", "5", "--screenshot-at", "5:a.png"}).screenshots.size(), 1U);
+    EXPECT_EQ(CommandLine::Parse({"--frames", "3", "--screenshot-at", "60:a.png"}).screenshots.size(), 1U)
+        << "a frame count alone does not tell when the run ends";
+}
+
+class StartChecksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = std::filesystem::temp_directory_path() / ("bugarena-app-checks-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder / "shots");
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(StartChecksTest, AScreenshotThatCannotBeWrittenIsRefusedAtStart) {
+    const std::string shots = (folder / "shots").string();
+    struct Case {
+        std::string file;
+        std::string message; // empty: accepted
+    };
+    const Case cases[] = {
+        {shots + "/a.png", ""},
+        {shots + "/missing/a.png",
+         "cannot write screenshot " + shots + "/missing/a.png: no folder " + shots + "/missing"},
+        {shots, "cannot write screenshot " + shots + ": it is a folder"},
+    };
+    for (const Case& c : cases) {
+        CommandLine cl = CommandLine::Parse({"--screenshot-at", "1:" + c.file});
+        if (c.message.empty()) {
+            EXPECT_NO_THROW(CheckScreenshotFolders(cl)) << c.file;
+            continue;
+        }
+        try {
+            CheckScreenshotFolders(cl);
+            ADD_FAILURE() << "accepted " << c.file;
+        } catch (const UsageError& e) {
+            EXPECT_EQ(e.what(), c.message);
+        }
+    }
+}
+
+// The game's own start: the UI's commands are known when the script is read, so a misspelt
+// command or a click with no name is refused with its line before anything starts.
+TEST_F(StartChecksTest, TheGameRefusesAScriptWithAnUnknownCommandOrANamelessClick) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"5.0 click NicknameField\n5.2 type Beetle\n5.4 mouse_dwn 0\n",
+         "input script line 3: unknown command: mouse_dwn"},
+        {"# login\n5.0 click\n", "input script line 2: click takes at least 1 argument(s)"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = (folder / "input.txt").string();
+        std::ofstream(path) << c.script;
+        CommandLine cl = CommandLine::Parse(
+            {"--headless", "--frames", "1", "--data-dir", (folder / "data").string(), "--input-script", path});
+        try {
+            RunGame(cl);
+            ADD_FAILURE() << "ran " << c.script;
+        } catch (const UsageError& e) {
+            EXPECT_STREQ(e.what(), c.message);
+        }
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "data")) << "refused before the data folder is used";
 }
 
 } // namespace

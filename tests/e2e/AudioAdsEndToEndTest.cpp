@@ -17,13 +17,7 @@ namespace {
 constexpr const char* MusicToggleAt = "1180 153";
 constexpr const char* SoundToggleAt = "1180 240";
 
-std::string Folder(const std::string& name) {
-    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "data");
-    e2e::SeedCompletedTutorials(folder / "data");
-    return folder.string();
-}
+std::string Folder(const std::string& name) { return e2e::RunFolder(name); }
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -18,9 +19,11 @@
 #include <vector>
 
 #include "engine/Application.h"
+#include "engine/Time.h"
 #include "protocol/WireRules.h"
 #include "protocol/client_protocol.pb.h"
 #include "protocol/messages.pb.h"
+#include "tests/e2e/PeerSupport.h"
 #include "tests/e2e/ProcessSupport.h"
 #include "tests/network/NetTestSupport.h"
 
@@ -29,16 +32,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string Folder(const std::string& name, int roundSeconds = 25) {
-    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "data");
-    // The login's tutorials are done, so the presses on Play reach the login.
-    e2e::SeedCompletedTutorials(folder / "data");
     // A short round with the state broadcasts on.
-    std::ofstream(folder / "data" / "GameData.json")
-        << R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":)" << roundSeconds
-        << "}";
-    return folder.string();
+    return e2e::RunFolder(name, R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":)" +
+                                    std::to_string(roundSeconds) + "}");
 }
 
 // The command at every step from `from` to `to` seconds: a button pressed again until its form is
@@ -90,13 +86,14 @@ std::string LastForm(const std::vector<nlohmann::json>& trace) {
     return shown.empty() ? std::string() : shown.back();
 }
 
-// The trace's battle states with the seconds since `origin` at which each was entered, given
-// that the client was started `started` after it.
-std::vector<std::pair<std::string, double>> TimedStates(const std::vector<nlohmann::json>& trace, double started) {
+// The trace's battle states with the moment each was entered on the machine's steady clock, which
+// the traces of two clients share.
+std::vector<std::pair<std::string, double>> TimedStates(const std::vector<nlohmann::json>& trace) {
+    const double origin = e2e::SteadyOrigin(trace);
     std::vector<std::pair<std::string, double>> states;
     for (const auto& e : trace) {
         if (e.value("event", "") == "battle_state") {
-            states.emplace_back(e.value("state", ""), started + e.value("time", 0.0));
+            states.emplace_back(e.value("state", ""), origin + e.value("time", 0.0));
         }
     }
     return states;
@@ -128,10 +125,16 @@ std::vector<std::string> GameStatesAfter(const std::vector<nlohmann::json>& trac
 // A client run on its own thread: started at once, waited for by Join.
 class ClientRun {
 public:
-    ClientRun(std::string runFolder, int lobbyPort, double seconds, Clock::time_point origin)
+    ClientRun(std::string runFolder, int lobbyPort, double seconds)
         : folder(std::move(runFolder)),
-          started(std::chrono::duration<double>(Clock::now() - origin).count()),
           thread_([this, lobbyPort, seconds] { exitCode_ = RunClient(folder, lobbyPort, seconds); }) {}
+    ~ClientRun() {
+        if (thread_.joinable()) {
+            thread_.join();
+        }
+    }
+    ClientRun(const ClientRun&) = delete;
+    ClientRun& operator=(const ClientRun&) = delete;
     int Join() {
         thread_.join();
         return exitCode_;
@@ -139,65 +142,16 @@ public:
     std::vector<nlohmann::json> Trace() const { return e2e::ReadTrace(folder + "/trace.jsonl"); }
 
     std::string folder;
-    double started;
 
 private:
     int exitCode_ = -1;
     std::thread thread_;
 };
 
-// What the clients sent to the room, decoded from the server's frame log.
-struct RoomFrame {
-    std::string connection;
-    messages::GameRoomMessage message;
-};
-
-std::vector<RoomFrame> InboundRoomFrames(const e2e::ServerProcess& server) {
-    std::vector<RoomFrame> frames;
-    for (const std::string& line : server.FrameLogLines()) {
-        std::istringstream words(line);
-        std::string time;
-        std::string connection;
-        std::string direction;
-        words >> time >> connection >> direction;
-        if (connection.rfind("room:", 0) != 0 || direction != "in") {
-            continue;
-        }
-        std::string bytes;
-        for (std::string hex; words >> hex;) {
-            bytes.push_back(static_cast<char>(std::stoi(hex, nullptr, 16)));
-        }
-        RoomFrame frame{connection, {}};
-        if (bytes.size() >= 2 && WireRules::Decode(bytes.substr(2), frame.message)) {
-            frames.push_back(std::move(frame));
-        }
-    }
-    return frames;
-}
-
 // A raw room client of the stand-in server that joins the room the game will be offered first.
 class ScriptedPeer {
 public:
-    explicit ScriptedPeer(int lobbyPort) {
-        nettest::RawSocket lobby = nettest::RawSocket::ConnectTo(lobbyPort);
-        messages::Packet packet;
-        auto* request = packet.mutable_request_game_room();
-        request->mutable_props()->set_bundle_id(engine::Application::Identifier());
-        request->mutable_props()->set_version(engine::Application::Version());
-        request->mutable_conditions()->set_stage_max(0);
-        std::string body;
-        messages::Packet reply;
-        if (!lobby.WriteFrame(WireRules::Encode(packet)) || !lobby.ReadFrame(body) || !WireRules::Decode(body, reply) ||
-            reply.game_room_list().rooms_size() == 0) {
-            return;
-        }
-        room = nettest::RawSocket::ConnectTo(reply.game_room_list().rooms(0).port());
-        messages::GameRoomMessage entered;
-        if (!room.ReadFrame(body) || !WireRules::Decode(body, entered)) {
-            return;
-        }
-        id = entered.user_entered().id();
-    }
+    explicit ScriptedPeer(int lobbyPort) { id = e2e::JoinFirstRoom(lobbyPort, room); }
     ~ScriptedPeer() {
         stop = true;
         if (reader.joinable()) {
@@ -334,25 +288,33 @@ TEST(BattleEndToEndTest, WithoutAMapTheClientGivesUpAndReturnsToTheLogin) {
 TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager) {
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // Two real-time clients in a sanitizer build stall for seconds at a time (the map's art is
-    // painted when it loads), past the room's 4 s manager lock, so who manages the room depends
-    // on the machine's load; the release build checks the round of two players.
+    // painted when it loads), and their round outlasts the run; the release build checks the
+    // round of two players.
     GTEST_SKIP() << "timing of two real-time clients is not meaningful in a sanitizer build";
 #endif
     std::string first = Folder("pair-first");
     std::string second = Folder("pair-second");
+    // The role stays with the first claim however long a client stalls.
+    e2e::HoldManagerRoleLong(first);
+    e2e::HoldManagerRoleLong(second);
     e2e::ServerProcess server(first);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
     WriteScript(first, Every(8, 16, 1, "click BodySlot_Armored") + Every(42, 46, 1, "click OverExitButton"));
     WriteScript(second, Every(8, 16, 1, "click BodySlot_Turbo") + Every(41, 45, 1, "click OverExitButton"), "Hornet");
-    const Clock::time_point origin = Clock::now();
-    ClientRun manager(first, server.Port(), 47.0, origin);
-    // A little later, so that the first is in the room (and claims it) first.
+    ClientRun one(first, server.Port(), 47.0);
+    // A little later, so that the first is in the room (and claims it) first as a rule; on a
+    // loaded machine the second may claim first, so the map's origin tells which one manages.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    ClientRun other(second, server.Port(), 46.0, origin);
-    EXPECT_EQ(manager.Join(), 0);
-    EXPECT_EQ(other.Join(), 0);
-    const auto managerTrace = manager.Trace();
-    const auto otherTrace = other.Trace();
+    ClientRun two(second, server.Port(), 46.0);
+    EXPECT_EQ(one.Join(), 0);
+    EXPECT_EQ(two.Join(), 0);
+    auto managerTrace = one.Trace();
+    auto otherTrace = two.Trace();
+    std::string managerBody = "Armored";
+    if (const nlohmann::json* map = FirstEvent(otherTrace, "map_loaded"); map && map->value("from", "") == "room") {
+        std::swap(managerTrace, otherTrace);
+        managerBody = "Turbo";
+    }
 
     const nlohmann::json* managerMap = FirstEvent(managerTrace, "map_loaded");
     const nlohmann::json* otherMap = FirstEvent(otherTrace, "map_loaded");
@@ -363,15 +325,18 @@ TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager) {
     EXPECT_EQ(otherMap->value("map", ""), "Map_0");
     EXPECT_EQ(otherMap->value("from", ""), "record");
 
-    const auto managerStates = TimedStates(managerTrace, manager.started);
-    const auto otherStates = TimedStates(otherTrace, other.started);
+    const auto managerStates = TimedStates(managerTrace);
+    const auto otherStates = TimedStates(otherTrace);
     const std::vector<std::string> round{"Prewarming", "Started", "Finishing", "Finished"};
     ASSERT_EQ(managerStates.size(), round.size());
     ASSERT_EQ(otherStates.size(), round.size());
     for (std::size_t i = 0; i < round.size(); ++i) {
         EXPECT_EQ(managerStates[i].first, round[i]);
         EXPECT_EQ(otherStates[i].first, round[i]);
-        if (round[i] != "Finished") { // Finished follows each player's own exit click
+        // The start and the end of the round follow the manager's clock on both, each on its
+        // first frame past the moment (a long frame on a loaded machine); each player's warm-up
+        // begins when its own loading ends, and Finished follows its own exit click.
+        if (round[i] == "Started" || round[i] == "Finishing") {
             EXPECT_LT(std::abs(managerStates[i].second - otherStates[i].second), 1.0) << round[i];
         }
     }
@@ -386,7 +351,7 @@ TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager) {
     std::string managerConnection;
     int closeRequests = 0;
     int clocks = 0;
-    for (const RoomFrame& frame : InboundRoomFrames(server)) {
+    for (const e2e::RoomFrame& frame : e2e::InboundRoomFrames(server)) {
         if (frame.message.has_update_variables_request() && managerConnection.empty()) {
             managerConnection = frame.connection; // the first claim wins the lock
         }
@@ -406,7 +371,7 @@ TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager) {
     EXPECT_GE(clocks, 1);
 
     // The second player's last table: both humans and one bot for each selectable body no
-    // player held when the round started (the manager's Armored at least).
+    // player held when the round started (the manager's body at least).
     nlohmann::json rows;
     for (const auto& e : otherTrace) {
         if (e.value("event", "") == "scoreboard") {
@@ -429,7 +394,7 @@ TEST(BattleEndToEndTest, TwoPlayersShareARoundMadeByTheRoomManager) {
     EXPECT_EQ(humanBodies, (std::set<std::string>{"Armored", "Turbo"})) << rows.dump();
     std::set<std::string> all(botBodies.begin(), botBodies.end());
     EXPECT_EQ(all.size(), botBodies.size()) << "one bot per body: " << rows.dump();
-    EXPECT_EQ(all.count("Armored"), 0U) << rows.dump();
+    EXPECT_EQ(all.count(managerBody), 0U) << rows.dump();
     all.insert(humanBodies.begin(), humanBodies.end());
     EXPECT_EQ(all, (std::set<std::string>{"Armored", "Infected", "Reaper", "Stalker", "Turbo"})) << rows.dump();
 }
@@ -469,15 +434,23 @@ TEST(BattleEndToEndTest, APlayerWhoNeverPicksABodyIsSentOutAndSearchesAgain) {
     EXPECT_EQ(RunClient(folder, server.Port(), 47.0), 0);
 
     auto trace = e2e::ReadTrace(folder + "/trace.jsonl");
-    const auto states = TimedStates(trace, 0.0);
-    auto find = [&states](const std::string& name) {
-        return std::find_if(states.begin(), states.end(), [&name](const auto& s) { return s.first == name; });
+    // On the game's clock, which the rule sums frame by frame: its first frame counts the time
+    // before the round started, and it fires on the first frame past 20 s, so the wait is 20 s
+    // give or take a frame (a frame's step is at most MaxDeltaTime).
+    auto gameTime = [&trace](const std::string& state) -> std::optional<double> {
+        for (const auto& e : trace) {
+            if (e.value("event", "") == "battle_state" && e.value("state", "") == state) {
+                return e.value("game_time", -1.0);
+            }
+        }
+        return std::nullopt;
     };
-    ASSERT_NE(find("Started"), states.end());
-    ASSERT_NE(find("PlayerNotResponse"), states.end());
-    const double idle = find("PlayerNotResponse")->second - find("Started")->second;
-    EXPECT_GT(idle, 20.0);
-    EXPECT_LT(idle, 21.5);
+    ASSERT_TRUE(gameTime("Started").has_value());
+    ASSERT_TRUE(gameTime("PlayerNotResponse").has_value());
+    const double idle = *gameTime("PlayerNotResponse") - *gameTime("Started");
+    constexpr double Frame = engine::Time::MaxDeltaTime;
+    EXPECT_GT(idle, 20.0 - Frame);
+    EXPECT_LT(idle, 20.0 + 2 * Frame);
     EXPECT_EQ(Values(trace, "dialog_shown", "key"), (std::vector<std::string>{"you_are_miss_battle"}));
     std::vector<std::string> ended = Values(trace, "battle_state", "state");
     ASSERT_GE(ended.size(), 5U);
@@ -501,10 +474,9 @@ TEST(BattleEndToEndTest, TheServerStoppedMidRoundSendsBothPlayersToTheLogin) {
     }
     WriteScript(first, after);
     WriteScript(second, after, "Hornet");
-    const Clock::time_point origin = Clock::now();
-    ClientRun one(first, server.Port(), 42.0, origin);
+    ClientRun one(first, server.Port(), 42.0);
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    ClientRun two(second, server.Port(), 41.0, origin);
+    ClientRun two(second, server.Port(), 41.0);
     // Stopped once both rounds run.
     auto started = [](const ClientRun& run) {
         std::vector<std::string> states = Values(run.Trace(), "battle_state", "state");

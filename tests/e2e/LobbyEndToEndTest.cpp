@@ -22,12 +22,7 @@ using nettest::ToHex;
 
 namespace {
 
-std::string TempFolder(const std::string& name) {
-    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "data");
-    return folder.string();
-}
+std::string TempFolder(const std::string& name) { return e2e::EmptyRunFolder(name); }
 
 // Runs the headless client for a few seconds of real time against `lobby` and returns its trace.
 std::vector<nlohmann::json> RunClient(const std::string& folder, const std::string& lobby) {

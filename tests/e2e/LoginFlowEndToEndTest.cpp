@@ -13,12 +13,8 @@
 namespace {
 
 std::string Folder(const std::string& name) {
-    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "data");
     // The login's tutorials are done, so the presses on Play reach the login.
-    e2e::SeedCompletedTutorials(folder / "data");
-    return folder.string();
+    return e2e::RunFolder(name);
 }
 
 std::vector<std::string> Sequence(const std::vector<nlohmann::json>& trace) {

@@ -21,6 +21,7 @@
 #include "protocol/WireRules.h"
 #include "protocol/client_protocol.pb.h"
 #include "protocol/messages.pb.h"
+#include "tests/e2e/PeerSupport.h"
 #include "tests/e2e/ProcessSupport.h"
 #include "tests/network/NetTestSupport.h"
 
@@ -130,12 +131,32 @@ std::vector<nlohmann::json> Entries(const Trace& trace, const std::vector<int>& 
                 if (IdOf(p["id"]) == id) {
                     nlohmann::json entry = p;
                     entry["time"] = e.value("time", 0.0);
+                    entry["game_time"] = e.value("game_time", 0.0);
                     entries.push_back(entry);
                 }
             }
         }
     }
     return entries;
+}
+
+// Whether this client managed the room: it made the map from the room's id.
+bool Managed(const Trace& trace) {
+    return std::any_of(trace.begin(), trace.end(), [](const nlohmann::json& e) {
+        return e.value("event", "") == "map_loaded" && e.value("from", "") == "room";
+    });
+}
+
+// The trace's events before the first battle state `state`.
+Trace Before(const Trace& trace, const std::string& state) {
+    Trace before;
+    for (const auto& e : trace) {
+        if (e.value("event", "") == "battle_state" && e.value("state", "") == state) {
+            break;
+        }
+        before.push_back(e);
+    }
+    return before;
 }
 
 nlohmann::json LastScoreboard(const Trace& trace) {
@@ -180,24 +201,10 @@ bool WaitFor(const ClientRun& one, const ClientRun& two, double seconds, Conditi
 class ScriptedPeer {
 public:
     explicit ScriptedPeer(int lobbyPort) {
-        nettest::RawSocket lobby = nettest::RawSocket::ConnectTo(lobbyPort);
-        messages::Packet packet;
-        auto* request = packet.mutable_request_game_room();
-        request->mutable_props()->set_bundle_id(engine::Application::Identifier());
-        request->mutable_props()->set_version(engine::Application::Version());
-        request->mutable_conditions()->set_stage_max(0);
-        std::string body;
-        messages::Packet reply;
-        if (!lobby.WriteFrame(WireRules::Encode(packet)) || !lobby.ReadFrame(body) || !WireRules::Decode(body, reply) ||
-            reply.game_room_list().rooms_size() == 0) {
+        id = e2e::JoinFirstRoom(lobbyPort, room_);
+        if (id == 0) {
             return;
         }
-        room_ = nettest::RawSocket::ConnectTo(reply.game_room_list().rooms(0).port());
-        messages::GameRoomMessage entered;
-        if (!room_.ReadFrame(body) || !WireRules::Decode(body, entered)) {
-            return;
-        }
-        id = entered.user_entered().id();
         reader_ = std::thread([this] { ReadAll(); });
         sender_ = std::thread([this] { SendStates(); });
     }
@@ -365,6 +372,9 @@ TEST(PlayersEndToEndTest, TwoPlayersSeeEachOtherAndAPeersDeathAndRespawn) {
     SKIP_UNDER_SANITIZERS();
     std::string first = Folder("players-first");
     std::string second = Folder("players-second");
+    for (const std::string& folder : {first, second}) {
+        e2e::HoldManagerRoleLong(folder);
+    }
     e2e::ServerProcess server(first);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
     ScriptedPeer peer(server.Port()); // in the room before the players, so it is never its manager
@@ -413,10 +423,14 @@ TEST(PlayersEndToEndTest, TwoPlayersSeeEachOtherAndAPeersDeathAndRespawn) {
     EXPECT_EQ(seenByOther.back().value("type", ""), "Armored");
     EXPECT_EQ(seenByOther.back().value("control", -1), RemoteControl);
 
-    // The manager's bots for the three bodies nobody held, at distinct points, and the same
-    // bots on the second client.
+    // The room manager's bots for the three bodies nobody held, at distinct points, and the same
+    // bots on the other client. The first client manages the room as a rule; on a loaded
+    // machine the second may claim it first.
+    ASSERT_NE(Managed(managerTrace), Managed(otherTrace)) << "one client manages the room";
+    const Trace& botsHome = Managed(managerTrace) ? managerTrace : otherTrace;
+    const Trace& botsCopy = Managed(managerTrace) ? otherTrace : managerTrace;
     std::map<std::vector<int>, nlohmann::json> bots;
-    for (const auto& e : managerTrace) {
+    for (const auto& e : botsHome) {
         if (e.value("event", "") == "players") {
             for (const auto& p : e["players"]) {
                 if (p.value("control", -1) == AiControl) {
@@ -431,8 +445,8 @@ TEST(PlayersEndToEndTest, TwoPlayersSeeEachOtherAndAPeersDeathAndRespawn) {
     for (const auto& [id, bot] : bots) {
         botBodies.insert(bot.value("type", ""));
         botPoints.insert({bot["position"][0].get<float>(), bot["position"][1].get<float>()});
-        const std::vector<nlohmann::json> copy = Entries(otherTrace, id);
-        ASSERT_FALSE(copy.empty()) << "the second client never saw bot " << id[1];
+        const std::vector<nlohmann::json> copy = Entries(botsCopy, id);
+        ASSERT_FALSE(copy.empty()) << "the other client never saw bot " << id[1];
         EXPECT_EQ(copy.back().value("type", ""), bot.value("type", ""));
         EXPECT_EQ(copy.back().value("control", -1), RemoteControl);
     }
@@ -460,8 +474,26 @@ TEST(PlayersEndToEndTest, TwoPlayersSeeEachOtherAndAPeersDeathAndRespawn) {
         // The corpse where it died, its bug hidden while dead, the respawn ring at the new point.
         EXPECT_EQ(EffectsAt(*trace, "PlayerCorpse", 2.0F, -4.0F), 1) << who;
         EXPECT_EQ(EffectsAt(*trace, "PlayerRespawn", 6.0F, 3.0F), 1) << who;
+        // The respawn record shows the bug at once, while the state record that ends the death
+        // comes up to a state interval later: a sample between the two may show a dead bug.
+        double respawnedAt = -1.0;
+        for (const auto& e : *trace) {
+            if (respawnedAt < 0.0 && e.value("event", "") == "player_effect" &&
+                e.value("effect", "") == "PlayerRespawn" && Distance(e["position"], 6.0F, 3.0F) < 0.01F) {
+                respawnedAt = e.value("time", 0.0);
+            }
+        }
+        EXPECT_GE(respawnedAt, 0.0) << who;
+        bool aliveAgain = false;
         for (const auto& entry : Entries(*trace, peerId)) {
-            EXPECT_EQ(entry.value("body", true), entry.value("state", -1) != DeadState) << who << entry.dump();
+            const bool dead = entry.value("state", -1) == DeadState;
+            const bool respawned = respawnedAt >= 0.0 && entry.value("time", 0.0) >= respawnedAt;
+            aliveAgain = aliveAgain || (respawned && !dead);
+            if (!dead) {
+                EXPECT_TRUE(entry.value("body", false)) << who << " a living bug is shown: " << entry.dump();
+            } else if (!respawned || aliveAgain) {
+                EXPECT_FALSE(entry.value("body", true)) << who << " a dead bug is hidden: " << entry.dump();
+            }
         }
         EXPECT_TRUE(SeesPeerIn(*trace, peerId, IdleState, true, 6.0F, 3.0F)) << who;
 
@@ -479,6 +511,9 @@ TEST(PlayersEndToEndTest, ARemotePlayerFollowsTheKeyboardMoveSmoothly) {
     // A long warm-up: the bots come with the round's start, and one of them could stop the walk.
     std::string first = Folder("move-first", 12);
     std::string second = Folder("move-second", 12);
+    for (const std::string& folder : {first, second}) {
+        e2e::HoldManagerRoleLong(folder);
+    }
     e2e::ServerProcess server(first);
     ASSERT_GT(server.Port(), 0) << server.FirstLine();
     WriteScript(first, "Beetle", "Armored", "12.0 key_down w\n14.0 key_up w\n", 11);
@@ -495,35 +530,33 @@ TEST(PlayersEndToEndTest, ARemotePlayerFollowsTheKeyboardMoveSmoothly) {
     const std::optional<std::vector<int>> managerId = LocalId(managerTrace);
     ASSERT_TRUE(managerId.has_value());
 
-    // Its own travel, from its last traced point before the key to its last one.
-    const std::vector<nlohmann::json> own = Entries(managerTrace, *managerId);
-    auto before =
-        std::find_if(own.rbegin(), own.rend(), [](const nlohmann::json& e) { return e.value("time", 0.0) < 12.0; });
+    // Its own travel, from its last traced point before the key (12 s of its game time, the
+    // script's clock) to its last one after the key is up (14 s) before the round's start
+    // brings the bots.
+    const std::vector<nlohmann::json> own = Entries(Before(managerTrace, "Started"), *managerId);
+    auto before = std::find_if(own.rbegin(), own.rend(),
+                               [](const nlohmann::json& e) { return e.value("game_time", 0.0) < 12.0; });
     ASSERT_NE(before, own.rend());
     const auto& start = (*before)["position"];
-    // Its last point before the round's start brings the bots.
-    auto after =
-        std::find_if(own.rbegin(), own.rend(), [](const nlohmann::json& e) { return e.value("time", 0.0) < 17.0; });
-    ASSERT_NE(after, own.rend());
-    const auto& end = (*after)["position"];
+    ASSERT_GE(own.back().value("game_time", 0.0), 14.0) << "the round started before the walk ended";
+    const auto& end = own.back()["position"];
     const float travelled = Distance(end, start[0].get<float>(), start[1].get<float>());
     // A rock or a wall may cut the walk short; what matters is that the copy follows it.
     EXPECT_GT(travelled, ArmoredSpeed * 2.0F * 0.3F);
     EXPECT_LT(travelled, ArmoredSpeed * 2.0F * 1.2F);
 
-    // The copy's replayed steps: it ends where the player ended, by small steps.
+    // The copy's replayed steps before the round's start: it comes to where the player ended
+    // (an arena zone may keep pulling the bug, so not at a given moment), by small steps.
     std::vector<std::pair<double, nlohmann::json>> steps;
-    for (const auto& e : otherTrace) {
-        if (e.value("event", "") == "remote_step" && IdOf(e["id"]) == *managerId && e.value("time", 0.0) < 17.0) {
+    for (const auto& e : Before(otherTrace, "Started")) {
+        if (e.value("event", "") == "remote_step" && IdOf(e["id"]) == *managerId) {
             steps.emplace_back(e.value("time", 0.0), e["position"]);
         }
     }
     ASSERT_GE(steps.size(), 30U) << "the copy hardly moved";
-    // The copy at about the moment of the player's last point: the second client started 0.3 s
-    // after the first, and an arena zone may keep pulling the bug after the key is up.
-    const double endAt = (*after).value("time", 0.0) - 0.3;
-    auto nearest = std::min_element(steps.begin(), steps.end(), [endAt](const auto& a, const auto& b) {
-        return std::abs(a.first - endAt) < std::abs(b.first - endAt);
+    auto nearest = std::min_element(steps.begin(), steps.end(), [&end](const auto& a, const auto& b) {
+        return Distance(a.second, end[0].get<float>(), end[1].get<float>()) <
+               Distance(b.second, end[0].get<float>(), end[1].get<float>());
     });
     EXPECT_LT(Distance(nearest->second, end[0].get<float>(), end[1].get<float>()), 0.6F) << "at " << nearest->first;
     // Speed x one long (0.1 s) frame, with the smoothing's overshoot.

@@ -22,11 +22,7 @@ using LinkState = NetworkManager::RoomLink::LinkState;
 
 namespace {
 
-std::string TempFolder() {
-    auto folder = std::filesystem::temp_directory_path() / ("bugarena-room-server-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
+std::string TempFolder() { return e2e::EmptyRunFolder("room-server"); }
 
 UObjectId UId(std::int32_t networkId, std::int32_t localId) {
     UObjectId id;

@@ -19,13 +19,7 @@ using nettest::RawSocket;
 
 namespace {
 
-std::string TempFolder(const std::string& name) {
-    auto folder =
-        std::filesystem::temp_directory_path() / ("bugarena-server-e2e-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder);
-    return folder.string();
-}
+std::string TempFolder(const std::string& name) { return e2e::EmptyRunFolder("server-" + name); }
 
 std::size_t OpenFds(pid_t pid) {
     std::size_t count = 0;

@@ -13,7 +13,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -25,6 +27,7 @@
 #include "protocol/WireRules.h"
 #include "protocol/client_protocol.pb.h"
 #include "protocol/messages.pb.h"
+#include "tests/e2e/PeerSupport.h"
 #include "tests/e2e/ProcessSupport.h"
 #include "tests/network/NetTestSupport.h"
 
@@ -38,9 +41,10 @@ constexpr int FlyTimeStat = 7;
 constexpr int PowerStat = 8;
 constexpr int InteractionEnd = 2;
 
+// A warm-up long enough for the human to have its body when the round starts.
 std::string Folder(const std::string& name) {
     return e2e::RunFolder(name,
-                          R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":20})");
+                          R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":6,"DefaultRoundTimeSeconds":20})");
 }
 
 std::string Every(int from, int to, int step, const std::string& command) {
@@ -65,29 +69,31 @@ void WriteFiringScript(const std::string& folder) {
 
 bool Finite(const UVector2& v) { return std::isfinite(v.x()) && std::isfinite(v.y()); }
 
-// A raw room client that joins the first room offered, records every broadcast it receives and
-// sends its own shot records.
+// The peer's players: its human and three bots, which hold with the client's Armored every
+// selectable body, so that the room's manager spawns no bot that could push the client's human.
+struct PeerPlayer {
+    int localId;
+    const char* name;
+    int body;
+    float x;
+    float y;
+};
+
+// A raw room client that joins the first room offered, records every broadcast it receives,
+// broadcasts its players ten times a second and sends its own shot records.
 class ShootingPeer {
 public:
     explicit ShootingPeer(int lobbyPort) {
-        nettest::RawSocket lobby = nettest::RawSocket::ConnectTo(lobbyPort);
-        messages::Packet packet;
-        auto* request = packet.mutable_request_game_room();
-        request->mutable_props()->set_bundle_id(engine::Application::Identifier());
-        request->mutable_props()->set_version(engine::Application::Version());
-        request->mutable_conditions()->set_stage_max(0);
-        std::string body;
-        messages::Packet reply;
-        if (!lobby.WriteFrame(WireRules::Encode(packet)) || !lobby.ReadFrame(body) || !WireRules::Decode(body, reply) ||
-            reply.game_room_list().rooms_size() == 0) {
+        id = e2e::JoinFirstRoom(lobbyPort, room);
+        if (id == 0) {
             return;
         }
-        room = nettest::RawSocket::ConnectTo(reply.game_room_list().rooms(0).port());
-        messages::GameRoomMessage entered;
-        if (!room.ReadFrame(body) || !WireRules::Decode(body, entered)) {
-            return;
-        }
-        id = entered.user_entered().id();
+        broadcaster = std::thread([this] {
+            while (!stop) {
+                SendPlayers();
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        });
         reader = std::thread([this] {
             std::string frame;
             while (!stop) {
@@ -99,6 +105,10 @@ public:
                 if (WireRules::Decode(frame, message) && message.has_broadcast_message() &&
                     WireRules::Decode(message.broadcast_message().content(), content)) {
                     std::lock_guard lock(mutex);
+                    for (const UPlayerState& state : content.u_p_state_pack().dataarray()) {
+                        positions[{state.id().networkid(), state.id().localid()}] = {
+                            state.transformdata().position().x(), state.transformdata().position().y()};
+                    }
                     received.emplace_back(message.userid(), content);
                 }
             }
@@ -106,8 +116,10 @@ public:
     }
     ~ShootingPeer() {
         stop = true;
-        if (reader.joinable()) {
-            reader.join();
+        for (std::thread* thread : {&reader, &broadcaster}) {
+            if (thread->joinable()) {
+                thread->join();
+            }
         }
     }
 
@@ -148,32 +160,49 @@ public:
         messages::GameRoomMessage message;
         message.set_userid(id);
         message.mutable_broadcast_message()->set_content(WireRules::Encode(content));
+        std::lock_guard lock(writeMutex);
         return room.WriteFrame(WireRules::Encode(message));
     }
 
-    // Its user and its player, idle at a point, as a client sends them with its state broadcasts.
-    bool SendPlayer(float x, float y) {
+    // Moves its human, so that it stands apart from the client's.
+    void MoveHuman(float x, float y) {
+        std::lock_guard lock(mutex);
+        players[0].x = x;
+        players[0].y = y;
+    }
+
+    // Where the last state record of a player placed it, if one came.
+    std::optional<std::pair<float, float>> Position(int networkId, int localId) {
+        std::lock_guard lock(mutex);
+        auto it = positions.find({networkId, localId});
+        return it == positions.end() ? std::nullopt : std::optional(it->second);
+    }
+
+    // Its users and its players, idle at their points, as a client sends them.
+    void SendPlayers() {
         ClientProtocolMessage users;
-        UNetworkUser* user = users.mutable_u_network_users_pack()->add_dataarray();
-        *user->mutable_id() = Own(1);
-        user->set_name("Hornet");
-        messages::GameRoomMessage usersMessage;
-        usersMessage.set_userid(id);
-        usersMessage.mutable_broadcast_message()->set_content(WireRules::Encode(users));
-        if (!room.WriteFrame(WireRules::Encode(usersMessage))) {
-            return false;
+        ClientProtocolMessage states;
+        {
+            std::lock_guard lock(mutex);
+            for (const PeerPlayer& player : players) {
+                UNetworkUser* user = users.mutable_u_network_users_pack()->add_dataarray();
+                *user->mutable_id() = Own(player.localId);
+                user->set_name(player.name);
+                UPlayerState* state = states.mutable_u_p_state_pack()->add_dataarray();
+                *state->mutable_id() = Own(player.localId);
+                state->set_state(2); // idle
+                state->set_bodytype(player.body);
+                state->mutable_transformdata()->mutable_position()->set_x(player.x);
+                state->mutable_transformdata()->mutable_position()->set_y(player.y);
+            }
         }
-        ClientProtocolMessage content;
-        UPlayerState* state = content.mutable_u_p_state_pack()->add_dataarray();
-        *state->mutable_id() = Own(1);
-        state->set_state(2);    // idle
-        state->set_bodytype(3); // Turbo
-        state->mutable_transformdata()->mutable_position()->set_x(x);
-        state->mutable_transformdata()->mutable_position()->set_y(y);
-        messages::GameRoomMessage message;
-        message.set_userid(id);
-        message.mutable_broadcast_message()->set_content(WireRules::Encode(content));
-        return room.WriteFrame(WireRules::Encode(message));
+        for (const ClientProtocolMessage* content : {&users, &states}) {
+            messages::GameRoomMessage message;
+            message.set_userid(id);
+            message.mutable_broadcast_message()->set_content(WireRules::Encode(*content));
+            std::lock_guard lock(writeMutex);
+            room.WriteFrame(WireRules::Encode(message));
+        }
     }
 
     // Shots of the given owner seen so far.
@@ -200,9 +229,17 @@ public:
     nettest::RawSocket room;
     int id = 0;
     std::atomic<bool> stop{false};
-    std::thread reader;
     std::mutex mutex;
+    std::mutex writeMutex;
+    // In the arena's corners until the human is placed apart from the client's.
+    std::vector<PeerPlayer> players{{1, "Hornet", 3, -22.0F, 13.0F},
+                                    {2, "Cricket", 2, 22.0F, 13.0F},
+                                    {3, "Cicada", 4, 22.0F, -13.0F},
+                                    {4, "Weevil", 5, -22.0F, -13.0F}};
+    std::map<std::pair<int, int>, std::pair<float, float>> positions;
     std::vector<std::pair<int, ClientProtocolMessage>> received;
+    std::thread reader;
+    std::thread broadcaster;
 };
 
 struct Human {
@@ -269,8 +306,18 @@ TEST(ShotsEndToEndTest, ShotsCrossBetweenAClientAndAPeerAndForgedShotsChangeNoth
                              folder + "/client.err");
         exitCode = process.Started() ? process.Wait(120000) : -1;
     });
+    // Joined on every way out, a failed assertion's too.
+    struct Joiner {
+        std::thread& thread;
+        ~Joiner() {
+            if (thread.joinable()) {
+                thread.join();
+            }
+        }
+    } joiner{client};
     Human human;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(25);
+    // The round starts after the login, the loading and the warm-up, which a loaded machine slows.
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
     while (!FindHuman(e2e::ReadTrace(folder + "/trace.jsonl"), human) && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
@@ -278,23 +325,27 @@ TEST(ShotsEndToEndTest, ShotsCrossBetweenAClientAndAPeerAndForgedShotsChangeNoth
     UObjectId humanId;
     humanId.set_networkid(human.networkId);
     humanId.set_localid(human.localId);
-    const float from = human.x - 2.0F;
-    // The peer's own player stands apart, so that the client knows whom its damage records name.
-    const float peerX = human.x;
-    const float peerY = human.y + 8.0F;
+    // The peer's own human stands apart, so that the client knows whom its damage records name.
+    peer.MoveHuman(human.x, human.y + 8.0F);
     // The human fires first, while it lives.
     const Clock::time_point firing = Clock::now() + std::chrono::seconds(8);
     while (peer.ShotsOf(human.networkId, human.localId) == 0 && Clock::now() < firing) {
-        ASSERT_TRUE(peer.SendPlayer(peerX, peerY));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
-    ASSERT_TRUE(peer.SendPlayer(peerX, peerY));
+    // Each shot flies at the human from 2 units to its left, from where its last state record
+    // placed it when the shot is made (an arena zone may move it).
+    auto aimed = [&](UObjectId shotId, UObjectId owner, int armoryObjectId, float power) {
+        const std::pair<float, float> at =
+            peer.Position(human.networkId, human.localId).value_or(std::pair{human.x, human.y});
+        return ShootingPeer::Bullet(std::move(shotId), std::move(owner), armoryObjectId, at.first - 2.0F, at.second,
+                                    4.0F, power);
+    };
     // Forged: the owner is the client's own human, a start point that is not finite, a salvo
     // path the template lacks.
-    const UArmoryObjectData asTheHuman = ShootingPeer::Bullet(peer.Own(101), humanId, 0, from, human.y, 4.0F, 50.0F);
-    UArmoryObjectData notFinite = ShootingPeer::Bullet(peer.Own(102), peer.Own(1), 0, from, human.y, 4.0F, 50.0F);
+    const UArmoryObjectData asTheHuman = aimed(peer.Own(101), humanId, 0, 50.0F);
+    UArmoryObjectData notFinite = aimed(peer.Own(102), peer.Own(1), 0, 50.0F);
     notFinite.mutable_startposition()->set_x(std::numeric_limits<float>::quiet_NaN());
-    UArmoryObjectData badSalvo = ShootingPeer::Bullet(peer.Own(103), peer.Own(1), 4, from, human.y, 4.0F, 50.0F);
+    UArmoryObjectData badSalvo = aimed(peer.Own(103), peer.Own(1), 4, 50.0F);
     badSalvo.set_armoryid(5);
     badSalvo.set_advancedobjectsettings(40);
     for (const UArmoryObjectData* forged : {&asTheHuman, static_cast<const UArmoryObjectData*>(&notFinite),
@@ -302,13 +353,10 @@ TEST(ShotsEndToEndTest, ShotsCrossBetweenAClientAndAPeerAndForgedShotsChangeNoth
         ASSERT_TRUE(peer.Send(*forged));
     }
     // Honest: a light bullet, then one that kills.
-    const UArmoryObjectData light = ShootingPeer::Bullet(peer.Own(104), peer.Own(1), 0, from, human.y, 4.0F, 10.0F);
-    const UArmoryObjectData lethal = ShootingPeer::Bullet(peer.Own(105), peer.Own(1), 0, from, human.y, 4.0F, 1.0e6F);
+    const UArmoryObjectData light = aimed(peer.Own(104), peer.Own(1), 0, 10.0F);
     ASSERT_TRUE(peer.Send(light));
-    for (int i = 0; i < 4; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        ASSERT_TRUE(peer.SendPlayer(peerX, peerY));
-    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const UArmoryObjectData lethal = aimed(peer.Own(105), peer.Own(1), 0, 1.0e6F);
     ASSERT_TRUE(peer.Send(lethal));
 
     bool damaged = false;
@@ -316,7 +364,6 @@ TEST(ShotsEndToEndTest, ShotsCrossBetweenAClientAndAPeerAndForgedShotsChangeNoth
     const Clock::time_point answers = Clock::now() + std::chrono::seconds(6);
     while (!(damaged && killed) && Clock::now() < answers) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        peer.SendPlayer(peerX, peerY);
         for (const auto& [sender, content] : peer.Received()) {
             if (content.has_u_damage_received_data()) {
                 const auto& damage = content.u_damage_received_data();
@@ -364,6 +411,14 @@ TEST(ShotsEndToEndTest, ShotsCrossBetweenAClientAndAPeerAndForgedShotsChangeNoth
     EXPECT_TRUE(lightEnded) << "no Interaction end of the peer's hit";
 
     const auto trace = e2e::ReadTrace(folder + "/trace.jsonl");
+    // Every body was held, so no bot came to push the human off the spot the peer aimed at.
+    for (const auto& e : trace) {
+        if (e.value("event", "") == "players") {
+            for (const auto& player : e["players"]) {
+                EXPECT_NE(player.value("control", -1), 1) << "a bot in the room: " << player.dump();
+            }
+        }
+    }
     for (const UArmoryObjectData* forged : {&asTheHuman, static_cast<const UArmoryObjectData*>(&notFinite),
                                             static_cast<const UArmoryObjectData*>(&badSalvo)}) {
         EXPECT_FALSE(TracedShot(trace, forged->id())) << "forged shot taken: " << forged->DebugString();

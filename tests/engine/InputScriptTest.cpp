@@ -44,6 +44,8 @@ TEST(InputScriptTest, MalformedLinesAreRefusedNamingTheLine) {
         {"1 touch_move 1 1e39 2", "input script line 1: number out of range: 1e39"},
         {"1 accel 0 0 -inf", "input script line 1: not a number: -inf"},
         {"1 mouse_move 0x10 5", "input script line 1: not a number: 0x10"},
+        {"1 quit\n2 mouse_dwn 0", "input script line 2: unknown command: mouse_dwn"},
+        {"1 frobnicate", "input script line 1: unknown command: frobnicate"},
     };
     for (const Case& c : cases) {
         try {
@@ -53,6 +55,20 @@ TEST(InputScriptTest, MalformedLinesAreRefusedNamingTheLine) {
             EXPECT_STREQ(e.what(), c.message);
         }
     }
+}
+
+TEST(InputScriptTest, ARegisteredCommandIsCheckedForItsArgumentsWhenParsed) {
+    InputScript::RegisterCommand(
+        "click", [](const std::vector<std::string>&) {}, 1);
+    EXPECT_EQ(InputScript::Parse("0.5 click Play\n1 click Login/Play\n").Events().size(), 2U);
+    try {
+        InputScript::Parse("0.5 click Play\n# a comment\n1 click   # no name\n");
+        ADD_FAILURE() << "a click with no name was accepted";
+    } catch (const std::invalid_argument& e) {
+        EXPECT_STREQ(e.what(), "input script line 3: click takes at least 1 argument(s)");
+    }
+    InputScript::UnregisterCommand("click");
+    EXPECT_THROW(InputScript::Parse("0.5 click Play\n"), std::invalid_argument) << "no longer known";
 }
 
 TEST(InputScriptTest, SpecialFilesAreRefusedWithoutWaiting) {

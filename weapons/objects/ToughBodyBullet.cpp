@@ -25,7 +25,7 @@ void ToughBodyBullet::Activate(PoolObject<ArmoryObjectData>* data) {
 
 void ToughBodyBullet::AddPlayerModifier() {
     IPlayerEnvironmentProvider* owner = Owner();
-    if (owner == nullptr || !owner->IsMe()) {
+    if (owner == nullptr) {
         return;
     }
     // Kept from call to call (main thread), so its table keeps its memory.
