@@ -184,6 +184,12 @@ void GameManager::Update() {
     }
 }
 
+void GameManager::LateUpdate() {
+    if (ScoreboardManager* scoreboard = ScoreboardManager::Instance()) {
+        scoreboard->WriteTrace();
+    }
+}
+
 void GameManager::OnDestroy() {
     work.clear();
     roomLink_.reset();
@@ -558,23 +564,37 @@ const NetworkUser* GameManager::GetNetworkPlayer(const ObjectId& id) const {
 
 std::vector<ScoreBoardData> GameManager::GetScoreData() const {
     std::vector<ScoreBoardData> rows;
+    GetScoreData(rows);
+    return rows;
+}
+
+void GameManager::GetScoreData(std::vector<ScoreBoardData>& rows) const {
     const PlayersManager* players = PlayersManager::Instance();
-    for (const NetworkUser* user : roomLink_->Data().GetPlayers()) {
-        ScoreBoardData row;
-        row.Id = user->PlayerId();
-        row.Name = user->Nickname();
-        row.Kills = user->Kills();
-        row.Deaths = user->Deaths();
-        row.BugControlType = user->ControlType();
+    std::size_t count = 0;
+    roomLink_->Data().ForEachPlayer([&](const NetworkUser& user) {
+        if (count == rows.size()) {
+            rows.emplace_back();
+        }
+        ScoreBoardData& row = rows[count++];
+        row.Id = user.PlayerId();
+        row.Name.assign(user.Nickname());
+        row.Kills = user.Kills();
+        row.Deaths = user.Deaths();
+        row.BugControlType = user.ControlType();
+        row.bodyType = ScoreBoardData{}.bodyType;
         BattlePlayer* player = nullptr;
-        if (players != nullptr && players->TryGetBattlePlayer(user->PlayerId(), player)) {
+        if (players != nullptr && players->TryGetBattlePlayer(user.PlayerId(), player)) {
             row.bodyType = player->BodyType();
         }
-        rows.push_back(std::move(row));
+    });
+    rows.resize(count);
+    // By kills, descending, keeping the room's order on ties: an insertion sort, stable and
+    // without the buffer a library stable sort takes, for a table of a room's users.
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        for (std::size_t j = i; j > 0 && rows[j - 1].Kills < rows[j].Kills; --j) {
+            std::swap(rows[j - 1], rows[j]);
+        }
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const ScoreBoardData& a, const ScoreBoardData& b) { return a.Kills > b.Kills; });
-    return rows;
 }
 
 // ---- test operations ----

@@ -99,6 +99,8 @@ public:
     engine::Vector2 GetRandomSpawnPoint();
     // Every room user in room order, sorted by kills (stable).
     std::vector<ScoreBoardData> GetScoreData() const;
+    // The same rows written over `rows`, whose elements and texts keep their memory.
+    void GetScoreData(std::vector<ScoreBoardData>& rows) const;
 
     // Test operations of the test panel. Those of the local player do nothing without one (after
     // the round-end clear the panel can still be open).
@@ -146,6 +148,8 @@ public:
 
 protected:
     void Update() override;
+    // The score table goes to the trace once a frame, after every record of the frame.
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

@@ -18,7 +18,7 @@ public:
     // Does nothing: the last table stays until the first rebuild of the next battle.
     static void Clear() {}
 
-    const std::vector<::ScoreBoardData>& ScoreBoardData() const { return *rows_; }
+    const std::vector<::ScoreBoardData>& ScoreBoardData() const { return rows_; }
 
     // Adds the listener (keyed by its owner) and calls it at once.
     void Subscribe(const void* owner, const std::function<void()>& listener) {
@@ -27,14 +27,17 @@ public:
     void Unsubscribe(const void* owner) { stateChanged_.Remove(owner); }
     bool IsSubscribed(const void* owner) const { return stateChanged_.Contains(owner); }
 
-    // Rebuilds the table from the battle manager, stores it and tells the listeners; the rows go
-    // to the trace.
+    // Rebuilds the table from the battle manager over the last one (its rows keep their memory),
+    // and tells the listeners; with a trace open the table is due for the trace.
     void RefreshScoreboardData();
+    // Writes the table to the trace if a rebuild made it due: once a frame, however many records
+    // rebuilt it, and never with no trace open.
+    void WriteTrace();
     // The first row of the id with its place from 1; false, place 0 and an empty row otherwise.
     bool TryGetPlayerScoresData(const ObjectId& id, int& place, ::ScoreBoardData& row) const;
 
 private:
-    std::shared_ptr<const std::vector<::ScoreBoardData>> rows_ =
-        std::make_shared<const std::vector<::ScoreBoardData>>();
+    std::vector<::ScoreBoardData> rows_;
+    bool traceDue_ = false;
     ListenerList stateChanged_;
 };

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -34,21 +33,35 @@ public:
     void Push(Job job) {
         {
             std::lock_guard lock(mutex_);
+            // A list never emptied by the workers drops its taken front now and then.
+            if (head_ >= 64 && head_ * 2 >= jobs_.size()) {
+                jobs_.erase(jobs_.begin(), jobs_.begin() + static_cast<std::ptrdiff_t>(head_));
+                head_ = 0;
+            }
             jobs_.push_back(std::move(job));
         }
         Start();
         wake_.notify_one();
     }
 
+    // Main thread only. The two lists swap, so both keep their memory from drain to drain.
     void Drain() {
-        std::vector<std::function<void()>> ready;
+        if (draining_) {
+            return; // a continuation that drains: the outer drain runs what is left
+        }
         {
             std::lock_guard lock(mutex_);
-            ready.swap(done_);
+            if (done_.empty()) {
+                return;
+            }
+            ready_.swap(done_);
         }
-        for (auto& continuation : ready) {
+        draining_ = true;
+        for (auto& continuation : ready_) {
             Guard("Task continuation", continuation);
         }
+        draining_ = false;
+        ready_.clear();
     }
 
     void Stop() {
@@ -73,12 +86,16 @@ private:
             Job job;
             {
                 std::unique_lock lock(mutex_);
-                wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-                if (jobs_.empty()) {
+                wake_.wait(lock, [this] { return stopping_ || head_ != jobs_.size(); });
+                if (head_ == jobs_.size()) {
                     return;
                 }
-                job = std::move(jobs_.front());
-                jobs_.pop_front();
+                job = std::move(jobs_[head_]);
+                // Taken from the front of a list that empties now and then, and keeps its memory.
+                if (++head_ == jobs_.size()) {
+                    jobs_.clear();
+                    head_ = 0;
+                }
             }
             // Whatever the work throws stays on this thread: an escaping exception ends the process.
             if (job.work) {
@@ -93,8 +110,11 @@ private:
 
     std::mutex mutex_;
     std::condition_variable wake_;
-    std::deque<Job> jobs_;
+    std::vector<Job> jobs_;
+    std::size_t head_ = 0;
     std::vector<std::function<void()>> done_;
+    std::vector<std::function<void()>> ready_;
+    bool draining_ = false;
     std::vector<std::thread> workers_;
     bool stopping_ = false;
 };

@@ -13,12 +13,12 @@
 #include "network/NetworkUser.h"
 #include "network/ObjectId.h"
 #include "network/RecordQueue.h"
-#include "protocol/client_protocol.pb.h"
 #include "network/records/BattleMessageData.h"
 #include "network/records/DamageReceivedData.h"
 #include "network/records/KillData.h"
 #include "network/records/PlayerRespawnData.h"
 #include "network/records/PlayerStateData.h"
+#include "protocol/client_protocol.pb.h"
 
 // Shot records come with the weapons; the queues only hold their holders.
 class ArmoryObjectData;
@@ -58,6 +58,21 @@ public:
     // No value: every user; true: the own users; false: the remote users; in table order.
     std::vector<NetworkUser*> GetPlayers(std::optional<bool> onlyLocal = std::nullopt) const;
     std::vector<ObjectId> GetLocalPlayersIds() const;
+    // Call `visit` with each user (each own user), in table order, without building a list.
+    template <class Visit>
+    void ForEachPlayer(Visit&& visit) const {
+        for (const auto& user : order) {
+            visit(static_cast<const NetworkUser&>(*user));
+        }
+    }
+    template <class Visit>
+    void ForEachLocalPlayer(Visit&& visit) const {
+        for (const auto& user : order) {
+            if (user->IsLocal()) {
+                visit(static_cast<const NetworkUser&>(*user));
+            }
+        }
+    }
     // Appends every remote user silent for longer than the absent time-out; the caller empties it.
     std::vector<ObjectId>& GetAbsentPlayers();
 

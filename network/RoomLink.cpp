@@ -93,7 +93,7 @@ void RoomLink::Connect(const ServerLink::GameRoomProperties& roomProperties) {
     thrown = false;
     {
         std::lock_guard lock(outgoingData.mutex);
-        outgoingData.items.clear();
+        outgoingData.Clear();
     }
     state = LinkState::Connecting;
 
@@ -209,17 +209,16 @@ void RoomLink::SendData() {
     std::string frame;
     std::unique_lock lock(outgoingData.mutex);
     while (true) {
-        outgoingData.changed.wait(lock, [this] { return stopSendThread.load() || !outgoingData.items.empty(); });
+        outgoingData.changed.wait(lock, [this] { return stopSendThread.load() || !outgoingData.Empty(); });
         if (stopSendThread.load()) {
             return;
         }
-        std::string content = std::move(outgoingData.items.front());
-        outgoingData.items.pop_front();
+        std::string& content = *envelope.mutable_broadcast_message()->mutable_content();
+        outgoingData.Pop(content);
         outgoingData.busy = true;
         lock.unlock();
         if (!content.empty()) {
             envelope.set_userid(broadcastUserId.load());
-            envelope.mutable_broadcast_message()->set_content(std::move(content));
             frame.clear();
             WireRules::EncodeTo(envelope, frame);
             if (std::shared_ptr<Connection> socket = CurrentSocket()) {
@@ -235,93 +234,94 @@ void RoomLink::SendData() {
 bool RoomLink::WaitForBroadcasts(double seconds) {
     std::unique_lock lock(outgoingData.mutex);
     if (!clientSendThread.joinable()) {
-        return outgoingData.items.empty();
+        return outgoingData.Empty();
     }
     return outgoingData.changed.wait_for(lock, std::chrono::duration<double>(seconds),
-                                         [this] { return outgoingData.items.empty() && !outgoingData.busy; });
+                                         [this] { return outgoingData.Empty() && !outgoingData.busy; });
 }
 
-void RoomLink::BroadcastContent(std::string content) {
+void RoomLink::Outgoing::Push(std::string& content) {
+    if (count == slots.size()) {
+        // Unrolled into a ring twice as large, oldest first.
+        std::vector<std::string> larger(slots.size() * 2);
+        for (std::size_t i = 0; i < count; ++i) {
+            larger[i].swap(slots[(head + i) % slots.size()]);
+        }
+        slots.swap(larger);
+        head = 0;
+    }
+    slots[(head + count) % slots.size()].swap(content);
+    ++count;
+}
+
+void RoomLink::Outgoing::Pop(std::string& into) {
+    into.swap(slots[head]);
+    head = (head + 1) % slots.size();
+    --count;
+}
+
+void RoomLink::BroadcastPending() {
     {
         std::lock_guard lock(outgoingData.mutex);
-        outgoingData.items.push_back(std::move(content));
+        outgoingData.Push(pendingContent);
     }
     outgoingData.changed.notify_all();
 }
 
 // ---- sends ----
 
-PoolObject<ClientProtocolMessage>* RoomLink::TakeContent() {
-    PoolObject<ClientProtocolMessage>* holder = pool.Get<ClientProtocolMessage>();
-    holder->Original.clear_Content();
-    return holder;
-}
-
-void RoomLink::BroadcastTCPMessage(PoolObject<ClientProtocolMessage>* holder) {
-    BroadcastContent(WireRules::Encode(holder->Original));
-    holder->Return();
+void RoomLink::BroadcastMember(int fieldNumber, const google::protobuf::MessageLite& message) {
+    ContentWriter::Member(fieldNumber, message, pendingContent);
+    BroadcastPending();
 }
 
 void RoomLink::SendCreateArmoryObject(const UArmoryObjectData& shot) {
-    PoolObject<ClientProtocolMessage>* holder = TakeContent();
-    *holder->Original.mutable_u_armory_object_data() = shot;
-    BroadcastTCPMessage(holder);
+    BroadcastMember(ClientProtocolMessage::kUArmoryObjectDataFieldNumber, shot);
 }
 
 void RoomLink::SendDestroyArmoryObject(const UArmoryObjectState& end) {
-    PoolObject<ClientProtocolMessage>* holder = TakeContent();
-    *holder->Original.mutable_u_armory_object_state() = end;
-    BroadcastTCPMessage(holder);
+    BroadcastMember(ClientProtocolMessage::kUArmoryObjectStateFieldNumber, end);
 }
 
 void RoomLink::SendKillData(const KillData& kill) {
-    PoolObject<ClientProtocolMessage>* holder = TakeContent();
-    *holder->Original.mutable_u_kill_data() = kill.UData();
-    BroadcastTCPMessage(holder);
+    BroadcastMember(ClientProtocolMessage::kUKillDataFieldNumber, kill.UData());
 }
 
 void RoomLink::SendDamageReceivedData(const DamageReceivedData& damage) {
-    PoolObject<ClientProtocolMessage>* holder = TakeContent();
-    *holder->Original.mutable_u_damage_received_data() = damage.UData();
-    BroadcastTCPMessage(holder);
+    BroadcastMember(ClientProtocolMessage::kUDamageReceivedDataFieldNumber, damage.UData());
 }
 
 void RoomLink::SendPlayerRespawnMessage(PoolObject<PlayerRespawnData>* respawn) {
-    PoolObject<ClientProtocolMessage>* holder = TakeContent();
-    *holder->Original.mutable_u_player_respawn_data() = respawn->Original.UData();
-    BroadcastTCPMessage(holder);
+    BroadcastMember(ClientProtocolMessage::kUPlayerRespawnDataFieldNumber, respawn->Original.UData());
     respawn->Return();
 }
 
 void RoomLink::SendBattleMessageData(PoolObject<BattleMessageData>* message) {
-    PoolObject<ClientProtocolMessage>* holder = TakeContent();
-    *holder->Original.mutable_u_battle_message() = message->Original.UData();
-    BroadcastTCPMessage(holder);
+    BroadcastMember(ClientProtocolMessage::kUBattleMessageFieldNumber, message->Original.UData());
     message->Return();
 }
 
 void RoomLink::SendDisconnectEvent(PoolObject<UserDisconnectData>* departure) {
-    PoolObject<ClientProtocolMessage>* holder = TakeContent();
-    *holder->Original.mutable_u_p_disconnect() = departure->Original.UData();
-    BroadcastTCPMessage(holder);
+    BroadcastMember(ClientProtocolMessage::kUPDisconnectFieldNumber, departure->Original.UData());
     departure->Return();
 }
 
 void RoomLink::SendRoomBattleTime() {
     data->Time().UpdateTime();
-    PoolObject<ClientProtocolMessage>* holder = TakeContent();
-    *holder->Original.mutable_u_room_battle_time() = data->Time().UData();
-    BroadcastTCPMessage(holder);
+    BroadcastMember(ClientProtocolMessage::kURoomBattleTimeFieldNumber, data->Time().UData());
 }
 
-void RoomLink::SendLocalPlayersState() { BroadcastContent(ContentWriter::PlayersStatePack(uPlayersStatePack)); }
+void RoomLink::SendLocalPlayersState() {
+    ContentWriter::PlayersStatePack(uPlayersStatePack, pendingContent);
+    BroadcastPending();
+}
 
 void RoomLink::SendLocalUsersState() {
-    std::vector<NetworkUser*> own = data->GetPlayers(true);
-    if (own.empty()) {
+    if (!data->HasLocalUsers()) {
         return;
     }
-    BroadcastContent(ContentWriter::NetworkUsersPack(std::vector<const NetworkUser*>(own.begin(), own.end())));
+    ContentWriter::NetworkUsersPack(*data, pendingContent);
+    BroadcastPending();
 }
 
 void RoomLink::UpdatePlayersStatePack(const std::vector<PoolObject<PlayerStateData>*>& states) {
@@ -350,8 +350,8 @@ void RoomLink::SendRoomClaim() {
         return;
     }
     uManagerClaimData.set_userid(OwnNetworkId());
-    uManagerClaimData.mutable_update_variables_request()->mutable_requests(0)->set_value(
-        WireRules::Encode(player->UData()));
+    WireRules::EncodeTo(player->UData(), claimValue);
+    uManagerClaimData.mutable_update_variables_request()->mutable_requests(0)->set_value(claimValue);
     SendDirect(uManagerClaimData);
 }
 
@@ -479,9 +479,7 @@ void RoomLink::OnCommand(messages::RoomCommand command, std::int32_t) {
     }
     SendLocalUsersState();
     if (data->Manager().IsMe()) {
-        PoolObject<ClientProtocolMessage>* holder = TakeContent();
-        *holder->Original.mutable_u_room_map() = data->Map().UData();
-        BroadcastTCPMessage(holder);
+        BroadcastMember(ClientProtocolMessage::kURoomMapFieldNumber, data->Map().UData());
         SendRoomBattleTime();
     }
 }

@@ -19,14 +19,14 @@
 #include "network/RoomData.h"
 #include "network/RoomLinkState.h"
 #include "network/ServerLink.h"
-#include "protocol/client_protocol.pb.h"
-#include "protocol/messages.pb.h"
 #include "network/records/BattleMessageData.h"
 #include "network/records/DamageReceivedData.h"
 #include "network/records/KillData.h"
 #include "network/records/PlayerRespawnData.h"
 #include "network/records/PlayerStateData.h"
 #include "network/records/UserDisconnectData.h"
+#include "protocol/client_protocol.pb.h"
+#include "protocol/messages.pb.h"
 
 namespace network {
 
@@ -135,24 +135,40 @@ public:
     // Listeners of the connection (public for tests that feed frames directly).
     void OnData(const std::string& bytes);
     void OnOverLimit();
+    // Waits up to `seconds` until the broadcast thread has sent everything queued so far.
+    bool WaitForBroadcasts(double seconds);
 
 private:
+    // The contents waiting for the broadcast thread: a ring of buffers that keep their memory.
+    // The main thread swaps its encoded content into the next free slot and the broadcast thread
+    // swaps the oldest into its envelope, so the buffers go round and a steady stream of sends
+    // does not touch the heap. The ring grows only when more contents wait than ever before.
     struct Outgoing {
+        static constexpr std::size_t FirstSlots = 64;
+
         std::mutex mutex;
         std::condition_variable changed;
-        std::deque<std::string> items;
+        std::vector<std::string> slots = std::vector<std::string>(FirstSlots);
+        std::size_t head = 0;
+        std::size_t count = 0;
         // The broadcast thread holds an item it has not yet handed to the connection.
         bool busy = false;
+
+        bool Empty() const { return count == 0; }
+        void Clear() { head = count = 0; }
+        // Takes `content`'s bytes; `content` gets the slot's old buffer.
+        void Push(std::string& content);
+        // Swaps the oldest content into `into`.
+        void Pop(std::string& into);
     };
 
     void SendData();
-    void BroadcastContent(std::string content);
-    // Serialises the holder's message, queues it and returns the holder to the link's pool.
-    void BroadcastTCPMessage(PoolObject<ClientProtocolMessage>* holder);
-    PoolObject<ClientProtocolMessage>* TakeContent();
+    // Queues the content encoded in `pendingContent` for the broadcast thread.
+    void BroadcastPending();
+    // Encodes the content whose one member is the message and queues it.
+    void BroadcastMember(int fieldNumber, const google::protobuf::MessageLite& message);
     void SendDirect(const messages::GameRoomMessage& message);
     void SendSyncRequest();
-    bool WaitForBroadcasts(double seconds);
 
     void OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned expected);
     void DetachCurrent(bool throwAway);
@@ -185,7 +201,8 @@ private:
     messages::GameRoomMessage uCommandData;
     std::vector<const PlayerStateData*> uPlayersStatePack;
     Outgoing outgoingData;
-    PoolManager pool;
+    // The content being encoded (main thread); its buffer is swapped with a slot of the ring.
+    std::string pendingContent;
 
     // This client's room user id for the broadcast thread's envelopes; 0 until user-entered.
     std::atomic<std::int32_t> broadcastUserId{0};
@@ -206,8 +223,9 @@ private:
         double last;
     };
     std::vector<Budget> budgets;
-    // Encoding buffer of the direct sends (main thread).
+    // Encoding buffers of the direct sends and of the claim's value (main thread).
     std::string directBytes;
+    std::string claimValue;
     // Where the messages of a received frame are parsed; emptied after each frame.
     struct Inbound;
     std::unique_ptr<Inbound> inbound;

@@ -21,8 +21,8 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "network/ConcurrentQueue.h"
-#include "protocol/Framing.h"
 #include "network/SocketException.h"
+#include "protocol/Framing.h"
 
 namespace network {
 
@@ -161,12 +161,14 @@ void TCPConnection::Send(std::string_view bytes) {
     if (IsStopped() || tcp->ended.load()) {
         return;
     }
-    std::string frame;
+    // Each sending thread frames into a buffer of its own, which goes round the queue's slots.
+    thread_local std::string frame;
+    frame.clear();
     if (!framing::AppendFrame(frame, bytes)) {
         engine::Log::Error(framing::OversizeText(bytes.size()) + "; not sent");
         return;
     }
-    tcp->outMessages.Push(std::move(frame));
+    tcp->outMessages.PushSwap(frame);
 }
 
 bool TCPConnection::ReceiveDataStep() { return tcp->ReceiveStep(); }

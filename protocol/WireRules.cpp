@@ -115,6 +115,8 @@ struct FieldSchema {
     std::uint8_t wireType = 0;
     // A repeated number field: protobuf also reads it packed (wire type 2).
     bool packable = false;
+    // A singular field without presence: protobuf leaves it out when it holds zero.
+    bool implicitPresence = false;
     const TypeSchema* message = nullptr;
 };
 
@@ -214,6 +216,7 @@ private:
             FieldSchema entry;
             entry.wireType = WireTypeOf(field);
             entry.packable = field.is_repeated() && entry.wireType != 2 && entry.wireType != 3;
+            entry.implicitPresence = !field.is_repeated() && !field.has_presence();
             if (field.type() == FieldDescriptor::TYPE_FLOAT) {
                 entry.kind = FieldKind::Float;
             } else if (field.type() == FieldDescriptor::TYPE_DOUBLE) {
@@ -447,6 +450,128 @@ bool WireIsClean(WireCursor in, const TypeSchema& type) {
     return true;
 }
 
+// Where a rewrite goes: the bytes themselves, or only their count (the length of an embedded
+// message must be written before it).
+struct ByteSink {
+    std::string* out = nullptr;
+    std::size_t size = 0;
+
+    void Append(const unsigned char* from, const unsigned char* to) {
+        if (out != nullptr) {
+            out->append(reinterpret_cast<const char*>(from), static_cast<std::size_t>(to - from));
+        }
+        size += static_cast<std::size_t>(to - from);
+    }
+    void Varint(std::uint64_t value) {
+        unsigned char bytes[10];
+        std::size_t count = 0;
+        while (value >= 0x80) {
+            bytes[count++] = static_cast<unsigned char>((value & 0x7F) | 0x80);
+            value >>= 7;
+        }
+        bytes[count++] = static_cast<unsigned char>(value);
+        Append(bytes, bytes + count);
+    }
+    void Zeros(std::size_t count) {
+        if (out != nullptr) {
+            out->append(count, '\0');
+        }
+        size += count;
+    }
+};
+
+// The encoded message as protobuf writes it once every float and double -0.0 is +0.0: a field
+// without presence is left out, any other value keeps its place as +0.0. Everything else is
+// copied as it stands. False for bytes the walk does not read (a group, a cut field).
+bool RewriteWithoutNegativeZero(WireCursor in, const TypeSchema& type, ByteSink& sink) {
+    while (in.at < in.end) {
+        const unsigned char* fieldStart = in.at;
+        std::uint64_t tag = 0;
+        if (!in.Varint(tag)) {
+            return false;
+        }
+        const unsigned char* tagEnd = in.at;
+        const FieldSchema* field = type.Find(tag >> 3);
+        const auto wire = static_cast<std::uint8_t>(tag & 7);
+        const bool isFloat = field != nullptr && (field->kind == FieldKind::Float || field->kind == FieldKind::Double);
+        switch (wire) {
+        case 0:
+            if (!in.SkipVarint()) {
+                return false;
+            }
+            sink.Append(fieldStart, in.at);
+            break;
+        case 1:
+        case 5: {
+            const std::uint64_t size = wire == 1 ? 8 : 4;
+            if (static_cast<std::uint64_t>(in.end - in.at) < size) {
+                return false;
+            }
+            if (isFloat && field->wireType == wire && IsNegativeZeroAt(in.at, field->kind)) {
+                if (!field->implicitPresence) {
+                    sink.Append(fieldStart, tagEnd);
+                    sink.Zeros(size);
+                }
+            } else {
+                sink.Append(fieldStart, in.at + size);
+            }
+            in.at += size;
+            break;
+        }
+        case 2: {
+            std::uint64_t length = 0;
+            WireCursor part{};
+            if (!in.Varint(length) || !in.Take(length, part)) {
+                return false;
+            }
+            if (field != nullptr && field->kind == FieldKind::Message && field->message->floats) {
+                ByteSink counter;
+                if (!RewriteWithoutNegativeZero(part, *field->message, counter)) {
+                    return false;
+                }
+                sink.Append(fieldStart, tagEnd);
+                sink.Varint(counter.size);
+                if (!RewriteWithoutNegativeZero(part, *field->message, sink)) {
+                    return false;
+                }
+            } else if (isFloat && field->packable) {
+                const std::size_t size = field->kind == FieldKind::Float ? 4 : 8;
+                sink.Append(fieldStart, part.at);
+                for (; part.end - part.at >= static_cast<std::ptrdiff_t>(size); part.at += size) {
+                    if (IsNegativeZeroAt(part.at, field->kind)) {
+                        sink.Zeros(size);
+                    } else {
+                        sink.Append(part.at, part.at + size);
+                    }
+                }
+                sink.Append(part.at, part.end);
+            } else {
+                sink.Append(fieldStart, part.end);
+            }
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+// Rewrites `bytes` of the type without -0.0 (see RewriteWithoutNegativeZero); false when they
+// could not be read, and then they are left as they were. The scratch buffer of each thread is
+// kept, so a steady stream of rewrites does not touch the heap.
+bool RewriteBytes(const TypeSchema& type, std::string& bytes) {
+    thread_local std::string scratch;
+    scratch.clear();
+    ByteSink sink{&scratch, 0};
+    const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (!RewriteWithoutNegativeZero({begin, begin + bytes.size()}, type, sink)) {
+        return false;
+    }
+    bytes.swap(scratch);
+    return true;
+}
+
 WireCursor CursorOver(std::string_view bytes) {
     const auto* begin = reinterpret_cast<const unsigned char*>(bytes.data());
     return {begin, begin + bytes.size()};
@@ -555,12 +680,25 @@ void WireRules::SanitizeText(Message& message) {
     }
 }
 
+bool WireRules::NormalizeEncoded(const Descriptor& type, std::string& bytes) {
+    const TypeSchema* schema = SchemaOf(&type);
+    if (schema == nullptr) {
+        return false;
+    }
+    if (!schema->floats || !BytesMayHoldNegativeZero(bytes) || !WireMayHoldNegativeZero(CursorOver(bytes), *schema)) {
+        return true;
+    }
+    return RewriteBytes(*schema, bytes);
+}
+
 void WireRules::EncodeTo(const Message& message, std::string& out) {
-    // The common case costs the plain encoding and one walk over its bytes; only a message that
-    // carries a -0.0 is copied and normalised.
+    // The common case costs the plain encoding and one walk over its bytes; a message that
+    // carries a -0.0 is rewritten from its bytes, and only bytes that walk cannot read (a group)
+    // take a normalised copy of the message.
     if (const TypeSchema* schema = SchemaOf(message.GetDescriptor())) {
         message.SerializeToString(&out);
-        if (!schema->floats || !BytesMayHoldNegativeZero(out) || !WireMayHoldNegativeZero(CursorOver(out), *schema)) {
+        if (!schema->floats || !BytesMayHoldNegativeZero(out) || !WireMayHoldNegativeZero(CursorOver(out), *schema) ||
+            RewriteBytes(*schema, out)) {
             return;
         }
     } else if (!HasNegativeZero(message)) {

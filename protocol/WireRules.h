@@ -5,6 +5,7 @@
 #include <string_view>
 
 namespace google::protobuf {
+class Descriptor;
 class FieldDescriptor;
 class Message;
 } // namespace google::protobuf
@@ -26,7 +27,13 @@ class WireRules {
 public:
     // The message's bytes with -0.0 written as +0.0. The message itself is left as it is.
     static std::string Encode(const google::protobuf::Message& message);
+    // Into the caller's buffer, whose memory is kept: a steady stream of encodings into the same
+    // buffer does not touch the heap.
     static void EncodeTo(const google::protobuf::Message& message, std::string& out);
+    // Bytes of a message of `type` written by other means (a writer that frames parts itself)
+    // made to follow rule 1, as EncodeTo would have written them. False when the type is not
+    // one of the schemas' or the bytes could not be read; they are then left as they were.
+    static bool NormalizeEncoded(const google::protobuf::Descriptor& type, std::string& bytes);
 
     // Parses a whole frame into `message` (cleared first). On malformed bytes the message is left
     // cleared and false is returned. Unknown fields are dropped and text fields sanitised.

@@ -48,6 +48,17 @@ nlohmann::json PlayerModifiers::TraceOwner() const {
 
 void PlayerModifiers::Init(std::function<void()> onUpdate, bool local) {
     isLocal = local;
+    if (local && modifiers.empty()) {
+        // Room for every kind of modifier at once, each with a long icon name and a few stats: a
+        // modifier added in the battle is copied into this memory, and an ended one leaves it.
+        for (const auto& name : JsonEnum<StatsModifierType>::Names) {
+            modifiers.Set(name.value, StatsModifier{});
+            StatsModifier* slot = modifiers.Find(name.value);
+            slot->iconName.reserve(47);
+            slot->modifiers.Reserve(8);
+        }
+        modifiers.Clear();
+    }
     if (onUpdate) {
         ModifiersUpdated.AddListener(std::move(onUpdate));
     }
@@ -92,23 +103,24 @@ void PlayerModifiers::RemoveModifiers() {
 
 void PlayerModifiers::RefreshModifiers() {
     const float now = Now();
-    OrderedMap<StatsModifierType, StatsModifier> kept;
+    // Ended modifiers are taken out in place, so the kept ones keep their memory.
+    modifiers.EraseIf([this, now](const StatsModifier& modifier) {
+        const bool ended = modifier.endTime >= 0.0F && modifier.endTime <= now;
+        if (ended && engine::Trace::IsOpen()) {
+            engine::Trace::Write("modifier_ended", {{"owner", TraceOwner()},
+                                                    {"type", static_cast<int>(modifier.modifierName)},
+                                                    {"ends", modifier.endTime}});
+        }
+        return ended;
+    });
     bool timed = false;
     float earliest = 0.0F;
     for (const auto& [type, modifier] : modifiers) {
-        if (modifier.endTime < 0.0F || modifier.endTime > now) {
-            kept.Set(type, modifier);
-            if (modifier.endTime > 0.0F && (!timed || modifier.endTime < earliest)) {
-                earliest = modifier.endTime;
-                timed = true;
-            }
-        } else if (engine::Trace::IsOpen()) {
-            engine::Trace::Write(
-                "modifier_ended",
-                {{"owner", TraceOwner()}, {"type", static_cast<int>(type)}, {"ends", modifier.endTime}});
+        if (modifier.endTime > 0.0F && (!timed || modifier.endTime < earliest)) {
+            earliest = modifier.endTime;
+            timed = true;
         }
     }
-    modifiers = std::move(kept);
     if (timed) {
         StopRoutine(checkStatus);
         checkStatus = StartRoutine(CheckStatus(earliest));

@@ -1,7 +1,8 @@
 // One frame of a running round while four remote players send their states as their clients do
 // (a state pack each time more than 0.05 s of their frame time has summed up): the frame's cost,
 // its heap allocations (operator new) and the depth of the state queue after 60 simulated
-// seconds, at 60 and at 30 frames a second.
+// seconds, at 60 and at 30 frames a second. No remote bug is in the scene, so the records are
+// drained and dropped: this measures the inbound queue, not a battle frame (real_battle_bench).
 //
 // The soak: a peer's state packs at 20 Hz of simulated time, received through the room link as
 // frames, with nothing pumping the queues (the menus) and in a round at 60 fps; resident memory
@@ -17,10 +18,10 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "network/NetworkManager.h"
+#include "network/records/PlayerStateData.h"
 #include "protocol/WireRules.h"
 #include "protocol/client_protocol.pb.h"
 #include "protocol/messages.pb.h"
-#include "network/records/PlayerStateData.h"
 #include "tests/support/AllocationHook.h"
 
 #include <unistd.h>

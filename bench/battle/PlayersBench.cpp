@@ -2,7 +2,10 @@
 // (its move axis turning slowly, so it circles), four bots fighting on a waypoint grid, the physics step, and every
 // 0.05 s the outgoing state broadcast (the players' records refreshed, the pack rebuilt when it
 // changed, the pack encoded and queued). Reported: time per frame, heap allocations per frame in
-// steady state, and apart from them those of the send, of the bots' shots and of their path requests.
+// steady state (all of them), and among them those of the send, of the bots' shots and of their
+// path requests.
+// A fixture of the battle layer alone (no armory registry, no map, no drawing); the whole game's
+// battle frame is real_battle_bench.
 //
 // The replay: one remote player's per-frame smoothing with a state record every 0.05 s.
 #include "battle/players/RemotePlayer.h"
@@ -32,7 +35,8 @@ void BM_BattleFrameWithFivePlayers(benchmark::State& state) {
     }
     const double count = static_cast<double>(frames > 0 ? frames : 1);
     const double all = static_cast<double>(counter.Count());
-    state.counters["allocs_per_frame"] = (all - static_cast<double>(send + shots + paths)) / count;
+    // Every allocation of the frame; the parts below are included in it, not taken from it.
+    state.counters["allocs_per_frame"] = all / count;
     state.counters["send_allocs_per_frame"] = static_cast<double>(send) / count;
     state.counters["shot_allocs_per_frame"] = static_cast<double>(shots) / count;
     state.counters["path_allocs_per_frame"] = static_cast<double>(paths) / count;

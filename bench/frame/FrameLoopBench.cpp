@@ -1,11 +1,13 @@
-// Cost of one idle frame of the running game (menus, no battle) and its heap allocations.
+// Cost of one idle frame of the running game (menus, no battle) and its heap allocations, drawn
+// as the game draws it: the scene renderer into the null backend.
 #include "app/MainScene.h"
+#include "app/RunTeardown.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/render/NullRenderer.h"
-#include "engine/ui/UiRenderer.h"
+#include "engine/world/SceneRenderer.h"
 #include "game/Game.h"
 
 #include "tests/support/AllocationHook.h"
@@ -18,7 +20,7 @@ namespace {
 
 // The running game, built once: its managers can be activated only once per process.
 engine::FrameLoop& RunningGame() {
-    static engine::NullRenderer renderer;
+    static engine::NullRenderer renderer{1280, 720};
     static engine::FrameLoop* loop = [] {
         engine::Log::SetEchoToStderr(false);
         auto dataDir = std::filesystem::temp_directory_path() / "bugarena-frame-bench";
@@ -28,7 +30,7 @@ engine::FrameLoop& RunningGame() {
         engine::FrameLoop::Options options;
         options.fixedDeltaTime = 1.0 / 60.0;
         auto* created = new engine::FrameLoop(options);
-        created->SetRender([] { engine::UiRenderer::Render(engine::Scene::Current(), renderer); });
+        created->SetRender([] { engine::SceneRenderer::Render(engine::Scene::Current(), renderer); });
         BuildMainScene();
         // Past the splash: the game runs its menus and state machine.
         while (Game::Instance() == nullptr || !Game::Instance()->IsRunning()) {
@@ -58,4 +60,14 @@ BENCHMARK(IdleFrame)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The game ends as the game's own run ends it, before the exit handlers destroy the stores.
+    { const RunTeardown teardown; }
+    return 0;
+}

@@ -1,6 +1,8 @@
 // A frame with 50 shots of mixed kinds in flight among walls: the registry's pass, the physics
 // step with the shots' triggers and the particle systems. Spent shots are replaced every frame,
 // so the pools are exercised too; allocations are counted on the main thread once they are warm.
+// The registry alone: no network copy, every shot from the origin. The battle frame with shots
+// spread over the arena and sent through the room link is real_battle_bench.
 
 #include "battle/BattleLayers.h"
 #include "battle/view/BugArt.h"

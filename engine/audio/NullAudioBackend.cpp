@@ -3,53 +3,65 @@
 #include "engine/Time.h"
 #include "engine/audio/AudioClip.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace engine {
 
 double NullAudioBackend::Now() { return Time::UnscaledTimeSinceStart(); }
 
+NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId voice) {
+    auto found = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+    return found != voices_.end() ? &*found : nullptr;
+}
+
+const NullAudioBackend::Voice* NullAudioBackend::Find(VoiceId voice) const {
+    auto found = std::find_if(voices_.begin(), voices_.end(), [voice](const Voice& v) { return v.id == voice; });
+    return found != voices_.end() ? &*found : nullptr;
+}
+
 VoiceId NullAudioBackend::Play(const AudioClip& clip, bool loop) {
-    // Finished voices are forgotten here, so the map stays as small as what still sounds.
-    std::erase_if(voices_,
-                  [this](const auto& entry) { return !Sounding(entry.second) && entry.second.pausedAt < 0.0; });
-    const VoiceId id = next_++;
+    // Finished voices are forgotten here, so the list stays as short as what still sounds.
+    std::erase_if(voices_, [this](const Voice& v) { return !Sounding(v) && v.pausedAt < 0.0; });
     Voice voice;
+    voice.id = next_++;
     voice.length = clip.Length();
     voice.startedAt = Now();
     voice.loop = loop;
-    voices_[id] = voice;
+    voices_.push_back(voice);
     ++started_;
-    return id;
+    return voice.id;
 }
 
-void NullAudioBackend::Stop(VoiceId voice) { voices_.erase(voice); }
+void NullAudioBackend::Stop(VoiceId voice) {
+    std::erase_if(voices_, [voice](const Voice& v) { return v.id == voice; });
+}
 
 void NullAudioBackend::Pause(VoiceId voice) {
-    auto found = voices_.find(voice);
-    if (found != voices_.end() && found->second.pausedAt < 0.0 && Sounding(found->second)) {
-        found->second.pausedAt = Now();
+    Voice* found = Find(voice);
+    if (found != nullptr && found->pausedAt < 0.0 && Sounding(*found)) {
+        found->pausedAt = Now();
     }
 }
 
 void NullAudioBackend::Resume(VoiceId voice) {
-    auto found = voices_.find(voice);
-    if (found != voices_.end() && found->second.pausedAt >= 0.0) {
-        const double paused = Now() - found->second.pausedAt;
-        found->second.startedAt += paused;
-        if (found->second.loopEnd >= 0.0) {
-            found->second.loopEnd += paused;
+    Voice* found = Find(voice);
+    if (found != nullptr && found->pausedAt >= 0.0) {
+        const double paused = Now() - found->pausedAt;
+        found->startedAt += paused;
+        if (found->loopEnd >= 0.0) {
+            found->loopEnd += paused;
         }
-        found->second.pausedAt = -1.0;
+        found->pausedAt = -1.0;
     }
 }
 
 void NullAudioBackend::SetLoop(VoiceId voice, bool loop) {
-    auto found = voices_.find(voice);
-    if (found == voices_.end() || found->second.loop == loop) {
+    Voice* found = Find(voice);
+    if (found == nullptr || found->loop == loop) {
         return;
     }
-    Voice& v = found->second;
+    Voice& v = *found;
     if (!loop) {
         const double now = v.pausedAt >= 0.0 ? v.pausedAt : Now();
         const double passes = v.length > 0.0 ? std::floor((now - v.startedAt) / v.length) + 1.0 : 0.0;
@@ -73,26 +85,25 @@ bool NullAudioBackend::Sounding(const Voice& voice) const {
 }
 
 bool NullAudioBackend::IsPlaying(VoiceId voice) const {
-    auto found = voices_.find(voice);
-    return found != voices_.end() && Sounding(found->second);
+    const Voice* found = Find(voice);
+    return found != nullptr && Sounding(*found);
 }
 
 void NullAudioBackend::SetGain(VoiceId voice, float volume, float pan) {
-    auto found = voices_.find(voice);
-    if (found != voices_.end()) {
-        found->second.volume = volume;
-        found->second.pan = pan;
+    if (Voice* found = Find(voice)) {
+        found->volume = volume;
+        found->pan = pan;
     }
 }
 
 float NullAudioBackend::Volume(VoiceId voice) const {
-    auto found = voices_.find(voice);
-    return found != voices_.end() ? found->second.volume : 0.0F;
+    const Voice* found = Find(voice);
+    return found != nullptr ? found->volume : 0.0F;
 }
 
 float NullAudioBackend::Pan(VoiceId voice) const {
-    auto found = voices_.find(voice);
-    return found != voices_.end() ? found->second.pan : 0.0F;
+    const Voice* found = Find(voice);
+    return found != nullptr ? found->pan : 0.0F;
 }
 
 } // namespace engine

@@ -2,7 +2,7 @@
 
 #include "engine/audio/AudioBackend.h"
 
-#include <unordered_map>
+#include <vector>
 
 namespace engine {
 
@@ -25,6 +25,7 @@ public:
 
 private:
     struct Voice {
+        VoiceId id = 0;
         double length = 0.0;
         double startedAt = 0.0; // game time at which the clip's start would have sounded
         double pausedAt = -1.0; // game time of the pause, or < 0
@@ -36,8 +37,12 @@ private:
 
     static double Now();
     bool Sounding(const Voice& voice) const;
+    Voice* Find(VoiceId voice);
+    const Voice* Find(VoiceId voice) const;
 
-    std::unordered_map<VoiceId, Voice> voices_;
+    // The voices that may still sound, in a list whose memory is kept, so that a play allocates
+    // nothing once it has held as many voices as ever sound together.
+    std::vector<Voice> voices_;
     VoiceId next_ = 1;
     int started_ = 0;
 };

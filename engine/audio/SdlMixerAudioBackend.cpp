@@ -98,36 +98,44 @@ VoiceId SdlMixerAudioBackend::Play(const AudioClip& clip, bool loop) {
     if (channel < 0 || channel >= Channels) {
         return 0;
     }
-    if (VoiceId previous = channelOwner_[static_cast<std::size_t>(channel)]; previous != 0) {
-        voices_.erase(previous);
-    }
-    const VoiceId id = next_++;
-    Voice voice;
-    voice.channel = channel;
+    Voice& voice = channels_[static_cast<std::size_t>(channel)];
+    voice.id = next_++;
     voice.length = clip.Length();
     voice.startedMs = SDL_GetTicks64();
-    voices_[id] = voice;
-    channelOwner_[static_cast<std::size_t>(channel)] = id;
+    voice.volume = 1.0F;
+    voice.pan = 0.0F;
     Mix_Volume(channel, MIX_MAX_VOLUME);
-    Mix_SetPanning(channel, 255, 255);
-    return id;
+    SetPanning(channel, 255, 255);
+    return voice.id;
+}
+
+void SdlMixerAudioBackend::SetPanning(int channel, std::uint8_t left, std::uint8_t right) {
+    Voice& voice = channels_[static_cast<std::size_t>(channel)];
+    if (voice.left == left && voice.right == right) {
+        return;
+    }
+    voice.left = left;
+    voice.right = right;
+    Mix_SetPanning(channel, left, right);
 }
 
 int SdlMixerAudioBackend::ChannelOf(VoiceId voice) const {
-    auto found = voices_.find(voice);
-    if (found == voices_.end()) {
+    if (voice == 0) {
         return -1;
     }
-    const int channel = found->second.channel;
-    return channelOwner_[static_cast<std::size_t>(channel)] == voice ? channel : -1;
+    for (std::size_t channel = 0; channel < channels_.size(); ++channel) {
+        if (channels_[channel].id == voice) {
+            return static_cast<int>(channel);
+        }
+    }
+    return -1;
 }
 
 void SdlMixerAudioBackend::Stop(VoiceId voice) {
     if (int channel = ChannelOf(voice); channel >= 0) {
         Mix_HaltChannel(channel);
-        channelOwner_[static_cast<std::size_t>(channel)] = 0;
+        channels_[static_cast<std::size_t>(channel)].id = 0;
     }
-    voices_.erase(voice);
 }
 
 void SdlMixerAudioBackend::Pause(VoiceId voice) {
@@ -148,7 +156,7 @@ void SdlMixerAudioBackend::SetLoop(VoiceId voice, bool loop) {
         // The mixer cannot start looping a playing channel: a new play loops.
         return;
     }
-    const Voice& v = voices_.at(voice);
+    const Voice& v = channels_[static_cast<std::size_t>(channel)];
     const double lengthMs = v.length * 1000.0;
     if (lengthMs <= 0.0) {
         return;
@@ -164,22 +172,19 @@ bool SdlMixerAudioBackend::IsPlaying(VoiceId voice) const {
 }
 
 void SdlMixerAudioBackend::SetGain(VoiceId voice, float volume, float pan) {
-    auto found = voices_.find(voice);
-    if (found == voices_.end()) {
-        return;
-    }
-    found->second.volume = std::clamp(volume, 0.0F, 1.0F);
-    found->second.pan = std::clamp(pan, -1.0F, 1.0F);
     const int channel = ChannelOf(voice);
     if (channel < 0) {
         return;
     }
-    Mix_Volume(channel, static_cast<int>(std::lround(found->second.volume * MIX_MAX_VOLUME)));
+    Voice& v = channels_[static_cast<std::size_t>(channel)];
+    v.volume = std::clamp(volume, 0.0F, 1.0F);
+    v.pan = std::clamp(pan, -1.0F, 1.0F);
+    Mix_Volume(channel, static_cast<int>(std::lround(v.volume * MIX_MAX_VOLUME)));
     // Balance: both sides at full level in the centre, the far side fading out towards an edge.
-    const float right = std::clamp(1.0F + found->second.pan, 0.0F, 1.0F);
-    const float left = std::clamp(1.0F - found->second.pan, 0.0F, 1.0F);
-    Mix_SetPanning(channel, static_cast<Uint8>(std::lround(left * 255.0F)),
-                   static_cast<Uint8>(std::lround(right * 255.0F)));
+    const float right = std::clamp(1.0F + v.pan, 0.0F, 1.0F);
+    const float left = std::clamp(1.0F - v.pan, 0.0F, 1.0F);
+    SetPanning(channel, static_cast<std::uint8_t>(std::lround(left * 255.0F)),
+               static_cast<std::uint8_t>(std::lround(right * 255.0F)));
 }
 
 float SdlMixerAudioBackend::Volume(VoiceId voice) const {
@@ -191,8 +196,8 @@ float SdlMixerAudioBackend::Volume(VoiceId voice) const {
 }
 
 float SdlMixerAudioBackend::Pan(VoiceId voice) const {
-    auto found = voices_.find(voice);
-    return found != voices_.end() ? found->second.pan : 0.0F;
+    const int channel = ChannelOf(voice);
+    return channel >= 0 ? channels_[static_cast<std::size_t>(channel)].pan : 0.0F;
 }
 
 } // namespace engine

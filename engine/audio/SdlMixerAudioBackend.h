@@ -39,22 +39,27 @@ public:
 
 private:
     struct Converted;
+    // The voice a channel plays (id 0: none), kept per channel so that a play allocates nothing.
     struct Voice {
-        int channel = -1;
+        VoiceId id = 0;
         double length = 0.0;
         std::uint64_t startedMs = 0;
         float volume = 1.0F;
         float pan = 0.0F;
+        // The panning last given to the mixer for this channel: setting it registers an effect,
+        // so it is set only when it changes.
+        std::uint8_t left = 255;
+        std::uint8_t right = 255;
     };
 
     Mix_Chunk* ChunkOf(const AudioClip& clip);
     // The voice's channel while that channel still plays it, else -1.
     int ChannelOf(VoiceId voice) const;
+    void SetPanning(int channel, std::uint8_t left, std::uint8_t right);
 
     bool open_ = false;
     std::unordered_map<const AudioClip*, std::unique_ptr<Converted>> chunks_;
-    std::unordered_map<VoiceId, Voice> voices_;
-    std::vector<VoiceId> channelOwner_ = std::vector<VoiceId>(Channels, 0);
+    std::vector<Voice> channels_ = std::vector<Voice>(Channels);
     VoiceId next_ = 1;
 };
 

@@ -12,13 +12,13 @@ AudioManagerHelper::AudioManagerHelper(engine::SceneObject& holder_, const engin
 
 engine::AudioSource* AudioManagerHelper::GetSource() {
     // Players destroyed with an object they were lent to leave empty handles behind.
-    while (!pool.empty() && !pool.front()) {
-        pool.pop_front();
+    while (pooled > 0 && !PoolFront()) {
+        PoolPopFront();
     }
     engine::AudioSource* source = nullptr;
-    if (!pool.empty() && !pool.front()->IsPlaying()) {
-        source = pool.front().Get();
-        pool.pop_front();
+    if (pooled > 0 && !PoolFront()->IsPlaying()) {
+        source = PoolFront().Get();
+        PoolPopFront();
     } else {
         engine::SceneObject* parent = holder.Get();
         if (parent == nullptr || audioSourceSettings == nullptr) {
@@ -44,7 +44,22 @@ void AudioManagerHelper::ReturnSource(engine::AudioSource* source) {
     if (engine::SceneObject* parent = holder.Get()) {
         source->GetSceneObject().SetParent(parent);
     }
-    pool.emplace_back(source);
+    if (pooled == pool.size()) {
+        std::vector<engine::Handle<engine::AudioSource>> larger(pool.empty() ? 16 : pool.size() * 2);
+        for (std::size_t i = 0; i < pooled; ++i) {
+            larger[i] = pool[(poolHead + i) % pool.size()];
+        }
+        pool.swap(larger);
+        poolHead = 0;
+    }
+    pool[(poolHead + pooled) % pool.size()] = engine::Handle<engine::AudioSource>(source);
+    ++pooled;
+}
+
+void AudioManagerHelper::PoolPopFront() {
+    pool[poolHead] = {};
+    poolHead = (poolHead + 1) % pool.size();
+    --pooled;
 }
 
 void AudioManagerHelper::ProcessModel() {

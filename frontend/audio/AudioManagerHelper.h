@@ -2,7 +2,6 @@
 
 #include "engine/Handle.h"
 
-#include <deque>
 #include <functional>
 #include <vector>
 
@@ -36,6 +35,13 @@ private:
     engine::Handle<engine::SceneObject> holder;
     const engine::Template* audioSourceSettings;
     std::function<void()> fillState;
-    std::deque<engine::Handle<engine::AudioSource>> pool;
+    // The returned players, oldest first, in a ring that only grows: a player is lent and
+    // returned at every sound, and a ring does not touch the heap for it as a deque would.
+    std::vector<engine::Handle<engine::AudioSource>> pool;
+    std::size_t poolHead = 0;
+    std::size_t pooled = 0;
+
+    engine::Handle<engine::AudioSource>& PoolFront() { return pool[poolHead]; }
+    void PoolPopFront();
     std::vector<engine::Handle<engine::AudioSource>> made;
 };

@@ -21,9 +21,11 @@ void LogsBoardItem::Show(const LogsBoardData& logsBoardData, std::function<void(
         icon->GetSceneObject().SetActive(logsBoardData.ShowIcon);
     }
     SetActive(true);
-    engine::Trace::Write("kill_feed_row", {{"left", logsBoardData.LeftTextPart},
-                                           {"right", logsBoardData.RightTextPart},
-                                           {"icon", logsBoardData.ShowIcon}});
+    if (engine::Trace::IsOpen()) {
+        engine::Trace::Write("kill_feed_row", {{"left", logsBoardData.LeftTextPart},
+                                               {"right", logsBoardData.RightTextPart},
+                                               {"icon", logsBoardData.ShowIcon}});
+    }
     if (animation) {
         animation->Run();
     }

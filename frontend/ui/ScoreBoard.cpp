@@ -84,10 +84,13 @@ void ScoreBoard::DrawScoreBoard(const std::vector<ScoreBoardData>& sortedPlayers
         Show(otherPlace.Get(), 0, OtherPlacesTextColor);
     }
     FitBoardAsContainer();
-    TraceIfChanged(sortedPlayers, me);
+    NoteForTrace(sortedPlayers, me);
 }
 
-void ScoreBoard::TraceIfChanged(const std::vector<ScoreBoardData>& sortedPlayers, int me) {
+void ScoreBoard::NoteForTrace(const std::vector<ScoreBoardData>& sortedPlayers, int me) {
+    if (!engine::Trace::IsOpen()) {
+        return;
+    }
     nlohmann::json rows = nlohmann::json::array();
     const int rowCount = static_cast<int>(scoreBoardItems.size());
     for (int i = 0; i < rowCount && i < static_cast<int>(sortedPlayers.size()); ++i) {
@@ -96,12 +99,19 @@ void ScoreBoard::TraceIfChanged(const std::vector<ScoreBoardData>& sortedPlayers
         const ScoreBoardData& row = sortedPlayers[static_cast<std::size_t>(shown)];
         rows.push_back({{"place", shown + 1}, {"name", row.Name}, {"kills", row.Kills}, {"me", shown == me}});
     }
-    std::string dump = rows.dump();
-    if (dump == lastTrace) {
+    pendingTrace = std::move(rows);
+    tracePending = true;
+}
+
+void ScoreBoard::LateUpdate() {
+    if (!tracePending) {
         return;
     }
-    lastTrace = std::move(dump);
-    engine::Trace::Write("scoreboard_drawn", {{"rows", rows}});
+    tracePending = false;
+    if (pendingTrace != lastTrace && engine::Trace::IsOpen()) {
+        engine::Trace::Write("scoreboard_drawn", {{"rows", pendingTrace}});
+        lastTrace = std::move(pendingTrace);
+    }
 }
 
 bool ScoreBoard::IsLongBoardShown() const { return longBoard && longBoard->GetSceneObject().ActiveSelf(); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "battle/ScoreBoardData.h"
+#include "core/tools/Json.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 #include "engine/Template.h"
@@ -42,9 +43,15 @@ public:
     void FitBoardAsContainer();
     bool IsLongBoardShown() const;
 
+    // The rows drawn last go to the trace, once a frame and only when they changed.
+    void LateUpdate() override;
+
 private:
     static int MaxPlayers();
-    void TraceIfChanged(const std::vector<ScoreBoardData>& sortedPlayers, int me);
+    void NoteForTrace(const std::vector<ScoreBoardData>& sortedPlayers, int me);
 
-    std::string lastTrace;
+    // Built only while a trace is open; written at the end of the frame when it changed.
+    nlohmann::json pendingTrace;
+    nlohmann::json lastTrace;
+    bool tracePending = false;
 };

@@ -22,7 +22,15 @@ ArmoryObjectData::ArmoryObjectData() {
     SetTargetId(ObjectId::Negative());
     SetStartPosition({});
     SetDirection({});
-    uData.mutable_modifiersdata();
+    // Room for every stat once, in both tables: a record taken again from the pool then never
+    // allocates for its stats, however many the next shot carries.
+    UPlayerModifiersData* wire = uData.mutable_modifiersdata();
+    for (const auto& name : JsonEnum<CharacteristicType>::Names) {
+        stats.Set(name.value, 0.0F);
+        wire->add_dataarray();
+    }
+    stats.Clear();
+    wire->clear_dataarray();
 }
 
 void ArmoryObjectData::SetId(const ObjectId& value) { CopyId(id, value, uData.mutable_id()); }

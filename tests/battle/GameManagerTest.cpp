@@ -17,6 +17,7 @@
 #include "core/tables/StatsModifierType.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
+#include "engine/Trace.h"
 #include "engine/ui/RectTransform.h"
 #include "frontend/ui/AiSystemForm.h"
 #include "network/NetworkManager.h"
@@ -34,6 +35,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -768,6 +771,44 @@ TEST_F(GameManagerTest, TheScoreboardSortsByKillsAndKeepsTheRoomOrderOnTies) {
     EXPECT_FALSE(scoreboard.TryGetPlayerScoresData(ObjectId(4, 4), place, row));
     EXPECT_EQ(place, 0);
     scoreboard.Unsubscribe(this);
+}
+
+// With a trace open the table goes to it once a frame, with the last rows, however many records
+// rebuilt it; a frame without a rebuild writes nothing, and nothing is written with no trace.
+TEST_F(GameManagerTest, TheScoreboardGoesToTheTraceOnceAFrame) {
+    Join(listener, 5, false);
+    AddRemoteUser(1);
+    ScoreboardManager& scoreboard = *ScoreboardManager::Instance();
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / "bugarena-scoreboard-trace.jsonl";
+    const auto tables = [&file] {
+        std::ifstream lines(file);
+        std::vector<std::string> found;
+        for (std::string line; std::getline(lines, line);) {
+            if (line.find("\"scoreboard\"") != std::string::npos) {
+                found.push_back(line);
+            }
+        }
+        return found;
+    };
+    scoreboard.RefreshScoreboardData(); // no trace: nothing due
+    engine::Trace::Open(file);
+    Frame(); // the join's own refreshes settle
+    Frame();
+    const std::size_t before = tables().size();
+    scoreboard.RefreshScoreboardData();
+    battle->RoomData().AddPlayerKillPoint(ObjectId(9, 1));
+    scoreboard.RefreshScoreboardData();
+    scoreboard.RefreshScoreboardData();
+    Frame();
+    const std::vector<std::string> after = tables();
+    Frame();
+    const std::size_t later = tables().size();
+    engine::Trace::Close();
+    std::filesystem::remove(file);
+
+    ASSERT_EQ(after.size(), before + 1);
+    EXPECT_NE(after.back().find("\"kills\":1"), std::string::npos) << after.back();
+    EXPECT_EQ(later, after.size());
 }
 
 std::size_t StateHolders() { return NetworkManager::ProtocolPool().CreatedCount<PlayerStateData>(); }

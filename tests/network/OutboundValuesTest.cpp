@@ -73,7 +73,9 @@ TEST_P(OutboundValuesTest, EveryRecordKindWritesOnlyFiniteNumbers) {
              stats.Set(CharacteristicType::PLAYER_MovementSpeed, bad);
              state.SetStatsData(stats);
              state.StatsData().SetActualStat(CharacteristicType::PLAYER_CurrentHealths, bad);
-             return ContentWriter::PlayersStatePack({&state});
+             std::string out;
+             ContentWriter::PlayersStatePack({&state}, out);
+             return out;
          }},
         {"shot",
          [bad] {

@@ -22,6 +22,18 @@ CharacteristicType Stat(int value) { return static_cast<CharacteristicType>(valu
 
 std::string Encode(const ClientProtocolMessage& message) { return WireRules::Encode(message); }
 
+std::string StatePack(const std::vector<const PlayerStateData*>& states) {
+    std::string out = "stale bytes from the last pack";
+    ContentWriter::PlayersStatePack(states, out);
+    return out;
+}
+
+std::string UsersPack(const NetworkManager::RoomData& room) {
+    std::string out = "stale bytes from the last pack";
+    ContentWriter::NetworkUsersPack(room, out);
+    return out;
+}
+
 // The state of player (5, 1): Idle 2, Armored 1, at (1.5, -2), body 90, weapon 0, health 100.
 void FillExampleState(PlayerStateData& state) {
     state.SetId(ObjectId(5, 1));
@@ -42,7 +54,7 @@ struct PayloadCase {
 // The in-battle payload examples, built from the records that send them.
 TEST(RecordsWireTest, PayloadExamplesFromRecords) {
     const std::vector<PayloadCase> cases = {
-        {"empty players-state pack", [] { return ContentWriter::PlayersStatePack({}); }, "22 00"},
+        {"empty players-state pack", [] { return StatePack({}); }, "22 00"},
         {"kill of (7, 2) by (5, 1)",
          [] {
              KillData kill;
@@ -73,7 +85,7 @@ TEST(RecordsWireTest, PayloadExamplesFromRecords) {
          [] {
              PlayerStateData state;
              FillExampleState(state);
-             return ContentWriter::PlayersStatePack({&state});
+             return StatePack({&state});
          },
          "22 28 0a 26 0a 04 08 05 10 01 10 02 18 01 22 11 0a 0a 0d 00 00 c0 3f 15 00 00 00 c0 15 00 00 b4 42 "
          "2a 07 0a 05 15 00 00 c8 42"},
@@ -85,7 +97,17 @@ TEST(RecordsWireTest, PayloadExamplesFromRecords) {
              return Encode(message);
          },
          "5a 00"},
-        {"empty users pack", [] { return ContentWriter::NetworkUsersPack({}); }, "2a 00"},
+        {"empty users pack",
+         [] {
+             NetworkManager::RoomData room;
+             NetworkUser* remote = nullptr;
+             UNetworkUser other;
+             other.mutable_id()->set_networkid(7);
+             other.mutable_id()->set_localid(1);
+             room.TryRegisterRemotePlayer(other, remote);
+             return UsersPack(room);
+         },
+         "2a 00"},
         {"map 3",
          [] {
              NetworkManager::RoomData::BattleMap map(3);
@@ -126,15 +148,49 @@ TEST(RecordsWireTest, PacksMatchProtobufEncoding) {
     ClientProtocolMessage copied;
     *copied.mutable_u_p_state_pack()->add_dataarray() = first.UData();
     *copied.mutable_u_p_state_pack()->add_dataarray() = second.UData();
-    EXPECT_EQ(ToHex(ContentWriter::PlayersStatePack({&first, &second})), ToHex(Encode(copied)));
+    EXPECT_EQ(ToHex(StatePack({&first, &second})), ToHex(Encode(copied)));
 
-    NetworkUser one(ObjectId(5, 1), std::string(200, 'x'), BugControlType::LocalPlayer);
-    NetworkUser two(ObjectId(5, 2), "Bot", BugControlType::AI);
+    // The users pack lists the own users only, in the room's order.
+    NetworkManager::RoomData room;
+    const NetworkUser& one = room.RegisterLocalPlayer(5, std::string(200, 'x'), BugControlType::LocalPlayer);
+    UNetworkUser other;
+    other.mutable_id()->set_networkid(7);
+    other.mutable_id()->set_localid(1);
+    NetworkUser* remote = nullptr;
+    room.TryRegisterRemotePlayer(other, remote);
+    NetworkUser& two = room.RegisterLocalPlayer(5, "Bot", BugControlType::AI);
     two.SetKills(-1);
     ClientProtocolMessage users;
     *users.mutable_u_network_users_pack()->add_dataarray() = one.UData();
     *users.mutable_u_network_users_pack()->add_dataarray() = two.UData();
-    EXPECT_EQ(ToHex(ContentWriter::NetworkUsersPack({&one, &two})), ToHex(Encode(users)));
+    EXPECT_EQ(ToHex(UsersPack(room)), ToHex(Encode(users)));
+}
+
+// A pack written by parts follows the wire rules as a copied message does: every -0.0, at any
+// depth, is written as +0.0 (left out), and the lengths around it shrink to match.
+TEST(RecordsWireTest, PacksWriteNegativeZeroAsPositiveZero) {
+    PlayerStateData first;
+    FillExampleState(first);
+    first.SetTransformData({-0.0F, -2.0F}, -0.0F, -0.0F);
+    first.SetStatsData(StatsMap{{Stat(0), -0.0F}, {Stat(3), 7.0F}});
+    PlayerStateData second;
+    FillExampleState(second);
+    second.SetId(ObjectId(5, 2));
+
+    ClientProtocolMessage copied;
+    *copied.mutable_u_p_state_pack()->add_dataarray() = first.UData();
+    *copied.mutable_u_p_state_pack()->add_dataarray() = second.UData();
+    const std::string expected = Encode(copied);
+    EXPECT_EQ(expected.find(std::string("\x00\x00\x00\x80", 4)), std::string::npos);
+    EXPECT_EQ(ToHex(StatePack({&first, &second})), ToHex(expected));
+
+    KillData kill;
+    kill.SetKillerId(ObjectId(5, 1));
+    std::string member;
+    ContentWriter::Member(ClientProtocolMessage::kUKillDataFieldNumber, kill.UData(), member);
+    ClientProtocolMessage killMessage;
+    *killMessage.mutable_u_kill_data() = kill.UData();
+    EXPECT_EQ(ToHex(member), ToHex(Encode(killMessage)));
 }
 
 TEST(RecordsWireTest, DecodingExamplesIntoRecords) {

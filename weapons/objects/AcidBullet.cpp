@@ -60,7 +60,9 @@ void AcidBullet::OnTriggerEnter2D(engine::Collider2D& other) {
                                                       armoryObjectData->Original.AdvancedObjectSettings()),
                                        false);
     }
-    StatsModifier slow;
+    // Kept from call to call (main thread), so its table keeps its memory.
+    static StatsModifier slow;
+    slow.modifiers.Clear();
     slow.modifierName = StatsModifierType::ARMORY_IncreaseMovementSpeed;
     slow.endTime = GetStat(CharacteristicType::ARMORY_MagicTime);
     slow.modifiers.Set(CharacteristicType::PLAYER_MovementSpeed, GetStat(CharacteristicType::ARMORY_MagicPower));

@@ -28,7 +28,9 @@ void ToughBodyBullet::AddPlayerModifier() {
     if (owner == nullptr) {
         return;
     }
-    StatsModifier modifier;
+    // Kept from call to call (main thread), so its table keeps its memory.
+    static StatsModifier modifier;
+    modifier.modifiers.Clear();
     modifier.modifierName = StatsModifierType::ACTIVE_IncreaseReceivedDamageCoef;
     modifier.endTime = magicTime;
     modifier.modifiers.Set(CharacteristicType::PLAYER_ReceivedDamageCoef, statsModifier);

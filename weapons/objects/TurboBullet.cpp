@@ -29,7 +29,9 @@ void TurboBullet::AddPlayerModifier() {
     if (owner == nullptr) {
         return;
     }
-    StatsModifier modifier;
+    // Kept from call to call (main thread), so its table keeps its memory.
+    static StatsModifier modifier;
+    modifier.modifiers.Clear();
     modifier.modifierName = StatsModifierType::ACTIVE_IncreaseMovementSpeed;
     modifier.endTime = magicTime;
     modifier.modifiers.Set(CharacteristicType::PLAYER_MovementSpeed, statsModifier);
