@@ -164,6 +164,9 @@ protected:
     void SetIsMe(bool me) { isMe_ = me; }
     void StoreBodyState(BattlePlayerBodyState state) { bodyState_ = state; }
     void SetLegsMoving(bool moving);
+    // The look that every kind of player gives the body states Pending (the body hidden), Idle
+    // and Move (the legs stopped or walking); the others are each kind's own.
+    void ShowBodyState(BattlePlayerBodyState state);
 
 private:
     void DeactivateArmories();
