@@ -1,8 +1,11 @@
 #include "app/GameApp.h"
 
 #include "app/MainScene.h"
+#include "app/RunTeardown.h"
 #include "core/RemoteSettings.h"
 #include "core/ResourcesManager.h"
+#include "core/StorageFile.h"
+#include "core/ValueRanges.h"
 #include "engine/Application.h"
 #include "engine/FrameLoop.h"
 #include "engine/Input.h"
@@ -23,6 +26,7 @@
 #include "engine/ui/UiRenderer.h"
 #include "engine/ui/UiScriptCommands.h"
 #include "engine/world/SceneRenderer.h"
+#include "frontend/ui/LanguageManager.h"
 #include "game/Game.h"
 #include "network/NetworkManager.h"
 
@@ -80,8 +84,19 @@ bool AssetsPresent() {
         engine::Log::Error("bugarena: the assets folder " + assets.string() + " does not exist");
         return false;
     }
-    if (!std::filesystem::is_regular_file(ResourcesManager::LanguagesPath(), error)) {
+    // The reader's own rules, so that a table passing here is never refused later.
+    const std::filesystem::path table = ResourcesManager::LanguagesPath();
+    if (!std::filesystem::exists(table, error)) {
         engine::Log::Error("bugarena: the assets folder " + assets.string() + " has no \"languages\" table");
+        return false;
+    }
+    std::string reason;
+    const std::optional<std::string> text = StorageFile::ReadAll(table, reason);
+    if (text) {
+        reason = LanguageManager::TableProblem(*text);
+    }
+    if (!reason.empty()) {
+        engine::Log::Error("bugarena: the \"languages\" table " + table.string() + " cannot be used: " + reason);
         return false;
     }
     return true;
@@ -90,6 +105,7 @@ bool AssetsPresent() {
 } // namespace
 
 int RunGame(const CommandLine& cl) {
+    engine::Application::HandleProcessSignals();
     if (cl.headless) {
         // No display and no sound card: SDL's dummy drivers keep every subsystem usable.
         setenv("SDL_VIDEODRIVER", "dummy", 0);
@@ -136,7 +152,11 @@ int RunGame(const CommandLine& cl) {
     if (cl.headless) {
         engine::MobileAds::Settings().autoCloseSeconds = 2.0;
     }
-    engine::MobileAds::LoadSettings(engine::Application::PersistentDataPath() / engine::MobileAds::SettingsFileName);
+    engine::MobileAds::LoadSettings(
+        engine::Application::PersistentDataPath() / engine::MobileAds::SettingsFileName,
+        [](const std::string& key, double& value, double fallback) {
+            return ValueRanges::Apply(key, value, fallback, engine::MobileAds::SettingsFileName);
+        });
 
     engine::FrameLoop::Options options;
     options.fixedDeltaTime = cl.fixedDt;
@@ -177,6 +197,8 @@ int RunGame(const CommandLine& cl) {
     engine::UiRenderer::SetClearColor(ClearColor);
     loop.SetRender([&screen] { engine::SceneRenderer::Render(engine::Scene::Current(), screen); });
 
+    // Declared after everything the scene uses, so that it ends first, also on an exception.
+    RunTeardown teardown;
     BuildMainScene();
     loop.Run();
     if (failure->empty() && !pending->empty()) {
@@ -186,13 +208,6 @@ int RunGame(const CommandLine& cl) {
         *failure = text + pending->front().file;
     }
 
-    engine::Application::Quit();
-    engine::TaskPool::Shutdown();
-    engine::Scene::Current().Clear();
-    Game::Shutdown();
-    engine::Renderer::SetActive(nullptr);
-    engine::AudioBackend::SetActive(nullptr);
-    engine::Trace::Close();
     if (!failure->empty()) {
         throw std::runtime_error(*failure);
     }

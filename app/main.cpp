@@ -27,5 +27,8 @@ int main(int argc, char** argv) {
     } catch (const std::exception& e) {
         std::fprintf(stderr, "bugarena: %s\n", e.what());
         return 1;
+    } catch (...) {
+        std::fputs("bugarena: unknown error\n", stderr);
+        return 1;
     }
 }

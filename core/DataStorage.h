@@ -149,6 +149,11 @@ private:
     }
 
     void Initialize() {
+        // Left by a process killed during a save; the data folder is this process's alone.
+        if (const int stale = StorageFile::RemoveStaleTemporaries(GetStoragePath()); stale > 0) {
+            engine::Log::Info("Removed " + std::to_string(stale) + " temporary file(s) of " +
+                              GetStoragePath().filename().string() + " left by an interrupted save");
+        }
         std::unique_ptr<T> loaded;
         if (LoadData(GetStoragePath(), loaded)) {
             dataStorageImpl = CreateImpl(std::move(loaded));

@@ -75,10 +75,11 @@ std::filesystem::path ResourcesManager::LanguagesPath() {
 }
 
 std::string ResourcesManager::GetLanguagesData() {
-    std::optional<std::string> text = StorageFile::ReadAll(LanguagesPath());
+    std::string error;
+    std::optional<std::string> text = StorageFile::ReadAll(LanguagesPath(), error);
     if (!text) {
-        engine::Log::Error("The \"languages\" table is missing at " + LanguagesPath().string() +
-                           ": every text will be empty");
+        engine::Log::Error("The \"languages\" table at " + LanguagesPath().string() + " cannot be read (" + error +
+                           "): every text will be empty");
         return {};
     }
     return *text;

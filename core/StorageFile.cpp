@@ -65,6 +65,29 @@ bool StorageFile::WriteAtomically(const std::filesystem::path& path, const std::
     return true;
 }
 
+int StorageFile::RemoveStaleTemporaries(const std::filesystem::path& path) {
+    const std::string prefix = path.filename().string() + ".tmp.";
+    // mkostemp's suffix: six characters.
+    const std::size_t length = prefix.size() + 6;
+    std::error_code ec;
+    const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : ".";
+    std::filesystem::directory_iterator it(folder, ec);
+    int removed = 0;
+    for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (name.size() != length || name.compare(0, prefix.size(), prefix) != 0 ||
+            !it->is_regular_file(typeError) || it->is_symlink(typeError)) {
+            continue;
+        }
+        std::error_code removeError;
+        if (std::filesystem::remove(it->path(), removeError)) {
+            ++removed;
+        }
+    }
+    return removed;
+}
+
 std::optional<std::string> StorageFile::ReadFirstLine(const std::filesystem::path& path, std::string& error) {
     std::optional<std::string> content = ReadAll(path, error);
     if (!content) {

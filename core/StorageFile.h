@@ -24,6 +24,10 @@ public:
     static std::optional<std::string> ReadAll(const std::filesystem::path& path, std::string& error,
                                               std::size_t maxBytes = MaxFileBytes);
     static std::optional<std::string> ReadAll(const std::filesystem::path& path);
+    // Removes the temporary files that writes of the path left when the process was killed
+    // during them ("<name>.tmp.XXXXXX", regular files only). Only for a folder this process has
+    // locked: another writer's temporary file would go too. Returns how many went.
+    static int RemoveStaleTemporaries(const std::filesystem::path& path);
     // Moves a file aside to "<name>.bad", or "<name>.bad.1", ".bad.2"... when older ones are
     // there (none is ever replaced). Returns the new path, or nullopt with the reason; the file
     // then stays where it is.

@@ -2,8 +2,12 @@
 
 #include "engine/RegularFile.h"
 
+#include <SDL.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -233,6 +237,29 @@ void Application::Quit() {
     }
 }
 
+namespace {
+
+// Set by the signal handler: a lock-free atomic is safe to store there.
+std::atomic<bool> stopSignalled{false};
+
+extern "C" void OnStopSignal(int) { stopSignalled.store(true); }
+
+} // namespace
+
+void Application::HandleProcessSignals() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+    ::sigaction(SIGINT, &action, nullptr);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 void Application::RequestQuit() {
     AppState& state = State();
     std::lock_guard lock(state.mutex);
@@ -240,6 +267,9 @@ void Application::RequestQuit() {
 }
 
 bool Application::IsQuitRequested() {
+    if (stopSignalled.load()) {
+        return true;
+    }
     AppState& state = State();
     std::lock_guard lock(state.mutex);
     return state.quitRequested;
@@ -254,6 +284,7 @@ void Application::ResetForTests() {
     state.editor = false;
     state.keepScreenOn = false;
     state.quitRequested = false;
+    stopSignalled.store(false);
 }
 
 } // namespace engine

@@ -51,6 +51,10 @@ public:
     static void Quit();
     // Asks the frame loop to stop after the current frame.
     static void RequestQuit();
+    // SIGTERM and SIGINT ask the frame loop to stop as closing the window does (SDL's own
+    // handlers, which turn them into a quit event that a headless run never reads, stay off);
+    // SIGPIPE is ignored, so a write to a closed pipe fails instead of ending the process.
+    static void HandleProcessSignals();
     static bool IsQuitRequested();
     // Test support: forgets hooks, overrides and the quit request.
     static void ResetForTests();

@@ -122,4 +122,27 @@ bool RegularFile::WriteAll(int fd, const std::string& text) {
     return true;
 }
 
+bool RegularFile::Write(const std::filesystem::path& path, const std::string& text, bool append, std::string& error) {
+    const int fd = OpenForWriting(path, append, true, error);
+    if (fd < 0) {
+        return false;
+    }
+    // A failed append is cut back, so that no torn line is left for the next one to follow.
+    const off_t before = append ? ::lseek(fd, 0, SEEK_END) : 0;
+    if (!WriteAll(fd, text)) {
+        error = ErrnoText();
+        if (before >= 0 && ::ftruncate(fd, before) != 0) {
+            error += "; a part may be left";
+        }
+        ::close(fd);
+        return false;
+    }
+    // Some file systems report a failed write only here.
+    if (::close(fd) != 0) {
+        error = ErrnoText();
+        return false;
+    }
+    return true;
+}
+
 } // namespace engine

@@ -21,6 +21,9 @@ public:
     static int OpenForWriting(const std::filesystem::path& path, bool append, bool regularOnly, std::string& error);
     // Writes all of the text to the descriptor; false when it cannot.
     static bool WriteAll(int fd, const std::string& text);
+    // Writes the text to a regular file (created if missing; appended to or replaced), checking
+    // the write and the close; false with the reason when any of them fails.
+    static bool Write(const std::filesystem::path& path, const std::string& text, bool append, std::string& error);
 };
 
 } // namespace engine

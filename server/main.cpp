@@ -38,6 +38,8 @@ int ParseInt(const std::string& flag, const std::string& text, long low, long hi
 
 // NOLINTNEXTLINE(bugprone-exception-escape): an escaping exception ends the server with terminate's report
 int main(int argc, char** argv) {
+    // A reader of stdout that goes away (`bugarena-server | head -1`) must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
     server::GameServer::Options options;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];

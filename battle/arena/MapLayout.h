@@ -3,6 +3,7 @@
 #include "battle/arena/NavigationPoint.h"
 #include "engine/Math.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -36,6 +37,14 @@ public:
 // edges, the magnet area `magnetInset` units inside the walls, the obstacles, speed trails, spawn
 // points and the waypoint graph.
 struct MapLayout {
+    // What one map may hold; the rest is refused with a line, so that no map stalls its load.
+    static constexpr std::size_t MaxObstacles = 256;
+    static constexpr std::size_t MaxOutlinePoints = 64;
+    static constexpr std::size_t MaxSpeedZones = 64;
+    static constexpr std::size_t MaxSpawnPoints = 64;
+    static constexpr std::size_t MaxNavigationPoints = 1024;
+    static constexpr std::size_t MaxConnections = 32;
+
     std::string name;
     engine::Vector2 size;
     float magnetInset = 0.0F;

@@ -8,6 +8,7 @@
 #include "engine/Transform.h"
 #include "engine/world/SpriteRenderer.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -26,9 +27,11 @@ void LifeBar::SetProgress(int value, int basicValue) {
     float h = lifeBar != nullptr ? lifeBar->Size().y : 0.0F;
     if (basicValue != basicHealthValue) {
         basicHealthValue = basicValue;
-        // A maximum of 0 or less (stored rows, received stats) shows an empty bar.
-        basicHealthSize =
-            basicValue > 0 ? std::ceil(static_cast<float>(basicValue) / HitPointsPerDivision) * DividerWeight : 0.0F;
+        // A maximum of 0 or less (stored rows, received stats) shows an empty bar. Each division is
+        // one tile of the sprites, so a maximum above MaxDivisions divisions makes each division
+        // hold more health: the bar's width and its drawing never grow with the maximum.
+        const float divisions = std::ceil(static_cast<float>(basicValue) / HitPointsPerDivision);
+        basicHealthSize = basicValue > 0 ? std::min(divisions, static_cast<float>(MaxDivisions)) * DividerWeight : 0.0F;
         if (backBar != nullptr) {
             backBar->SetSize({basicHealthSize, h});
             engine::Transform& t = backBar->GetTransform();
@@ -36,7 +39,9 @@ void LifeBar::SetProgress(int value, int basicValue) {
             t.SetLocalPosition({-0.5F * basicHealthSize, at.y, at.z});
         }
     }
-    float fill = basicValue > 0 ? static_cast<float>(value) / static_cast<float>(basicValue) * basicHealthSize : 0.0F;
+    // Health above the maximum or below 0 (received stats) fills the bar or empties it.
+    const float ratio = basicValue > 0 ? static_cast<float>(value) / static_cast<float>(basicValue) : 0.0F;
+    const float fill = std::clamp(ratio, 0.0F, 1.0F) * basicHealthSize;
     if (lifeBar != nullptr) {
         lifeBar->SetSize({fill, h});
     }

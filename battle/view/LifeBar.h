@@ -12,6 +12,9 @@ class Template;
 // Health above a bug in fixed divisions: the back bar shows the maximum, the fill the health.
 class LifeBar final : public engine::Component {
 public:
+    // The most divisions a bar shows (1500 health at 15 a division).
+    static constexpr int MaxDivisions = 100;
+
     // Raised when the shown health changes below the maximum.
     engine::Event<> ChangeLife;
     // The floating number's template (an IFloatingNumber on a pooled root); none shows no numbers.

@@ -114,5 +114,9 @@ bool IsStoredRowValid(const std::shared_ptr<BodyData>& row, std::string& reason)
         reason = "non-finite number";
         return false;
     }
+    if (row->ArmoriesId.empty()) {
+        reason = "no weapon";
+        return false;
+    }
     return true;
 }

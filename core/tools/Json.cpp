@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 namespace json_detail {
 
@@ -26,6 +28,34 @@ double ParseDouble(const std::string& text) {
 int& TableRowDepth() {
     thread_local int depth = 0;
     return depth;
+}
+
+namespace {
+
+std::vector<std::string>& ReadPath() {
+    thread_local std::vector<std::string> path;
+    return path;
+}
+
+} // namespace
+
+std::string PathKey() {
+    std::string key;
+    for (const std::string& name : ReadPath()) {
+        if (!key.empty()) {
+            key += '.';
+        }
+        key += name;
+    }
+    return key;
+}
+
+PathScope::PathScope(std::string_view name) { ReadPath().emplace_back(name); }
+
+PathScope::~PathScope() { ReadPath().pop_back(); }
+
+void LogBadValue(const std::string& key, const std::string& reason) {
+    engine::Log::Warning("Stored value of \"" + key + "\" cannot be read (" + reason + "); the default is kept");
 }
 
 void OutOfRange(std::string_view member) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ValueRanges.h"
 #include "core/tools/DateTimeOffset.h"
 #include "core/tools/JsonEnum.h"
 #include "core/tools/OrderedMap.h"
@@ -91,6 +92,19 @@ double ParseDouble(const std::string& text);
 void OutOfRange(std::string_view member);
 // How many table rows are being read on this thread (rows take the rejection rule above).
 int& TableRowDepth();
+// The path of the value being read, as the range table names it (core/ValueRanges.h): member
+// names joined by ".", list positions and dictionary "Value" levels left out.
+std::string PathKey();
+// Adds a name to the path for its scope.
+class PathScope {
+public:
+    explicit PathScope(std::string_view name);
+    ~PathScope();
+    PathScope(const PathScope&) = delete;
+    PathScope& operator=(const PathScope&) = delete;
+};
+// Logs a stored value that could not be read: its member keeps the value it had.
+void LogBadValue(const std::string& key, const std::string& reason);
 // Compact JSON text of a value tree; invalid UTF-8 in texts is replaced.
 std::string Dump(const JsonValue& value);
 // Logs a rejected stored row (the table keeps its own row).
@@ -229,10 +243,24 @@ JsonValue Write(const T& value) {
 template <class T>
 void Read(const JsonValue& json, T& target, std::string_view member);
 
+template <class T>
+bool ReadNumber(const JsonValue& json, T& target, std::string_view member);
+
+// A dictionary key: one outside the range of its path fails the entry.
 template <class K>
 K ReadKey(const JsonValue& json, std::string_view member) {
     K key{};
-    Read(json, key, member);
+    if constexpr (std::is_integral_v<K>) {
+        if (!ReadNumber(json, key, member)) {
+            Fail("key out of range", member);
+        }
+        if (const ValueRange* range = ValueRanges::Find(PathKey());
+            range != nullptr && (key < range->min || key > range->max)) {
+            Fail("key out of range", member);
+        }
+    } else {
+        Read(json, key, member);
+    }
     return key;
 }
 
@@ -241,6 +269,7 @@ K KeyFromText(const std::string& text, std::string_view member) {
     if constexpr (std::is_same_v<K, std::string>) {
         return text;
     } else if constexpr (std::is_integral_v<K>) {
+        PathScope keyPath("Key");
         return ReadKey<K>(JsonValue::parse(text, nullptr, false), member);
     } else {
         K key{};
@@ -283,7 +312,11 @@ void ReadEntries(const JsonValue& json, std::string_view member, Set&& set, Reje
                     if (!keyed) {
                         Fail("dictionary entry without \"Key\"", member);
                     }
-                    K key = ReadKey<K>(entry["Key"], member);
+                    K key{};
+                    {
+                        PathScope keyPath("Key");
+                        key = ReadKey<K>(entry["Key"], member);
+                    }
                     V value{};
                     if (auto it = entry.find("Value"); it != entry.end()) {
                         Read(*it, value, member);
@@ -301,7 +334,13 @@ void ReadEntries(const JsonValue& json, std::string_view member, Set&& set, Reje
         each(it.key(), [&] {
             K key = KeyFromText<K>(it.key(), member);
             V value{};
-            Read(it.value(), value, member);
+            if constexpr (std::is_arithmetic_v<V>) {
+                // A value of a map keyed by names (stats) has the range of its name.
+                PathScope valuePath(it.key());
+                Read(it.value(), value, member);
+            } else {
+                Read(it.value(), value, member);
+            }
             set(key, std::move(value));
         });
     }
@@ -309,10 +348,21 @@ void ReadEntries(const JsonValue& json, std::string_view member, Set&& set, Reje
 
 struct ReadVisitor {
     const JsonValue& object;
+    // Outside a table row, a member that cannot be read keeps its value (its default) with a log
+    // line, and the other members are still read; inside a row it fails the row.
     template <class M>
     void operator()(const char* name, M& member) {
         if (auto it = object.find(name); it != object.end()) {
-            Read(*it, member, name);
+            PathScope path(name);
+            if (TableRowDepth() > 0) {
+                Read(*it, member, name);
+                return;
+            }
+            try {
+                Read(*it, member, name);
+            } catch (const JsonException& e) {
+                LogBadValue(PathKey(), e.what());
+            }
         }
     }
     // A shared table: merged by key; a stored null keeps it; a row that cannot be read or is not
@@ -325,6 +375,11 @@ struct ReadVisitor {
         }
         if (!table) {
             table = std::make_shared<OrderedMap<K, V>>();
+        }
+        PathScope path(name);
+        if (!it->is_array() && !it->is_object()) {
+            LogBadValue(PathKey(), "expected a dictionary");
+            return;
         }
         ReadEntries<K, V>(
             *it, name,
@@ -366,43 +421,18 @@ void Read(const JsonValue& json, T& target, std::string_view member) {
                 return;
             }
         }
-        std::underlying_type_t<T> raw{};
-        Read(json, raw, member);
-        target = static_cast<T>(raw);
-    } else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double>) {
-        if (json.is_null()) {
-            OutOfRange(member);
-            return;
+        using U = std::underlying_type_t<T>;
+        U raw = static_cast<U>(target);
+        if (ReadNumber(json, raw, member)) {
+            ValueRanges::Apply(PathKey(), raw, static_cast<U>(target));
+            target = static_cast<T>(raw);
         }
-        if (!json.is_number()) {
-            Fail("expected a number", member);
+    } else if constexpr (std::is_arithmetic_v<T>) {
+        T value = target;
+        if (ReadNumber(json, value, member)) {
+            ValueRanges::Apply(PathKey(), value, target);
+            target = value;
         }
-        const double value = json.get<double>();
-        if (!std::isfinite(value) || std::abs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
-            OutOfRange(member);
-            return;
-        }
-        target = static_cast<T>(value);
-    } else if constexpr (std::is_integral_v<T>) {
-        long double value = 0;
-        if (json.is_number_integer() && json.is_number_unsigned()) {
-            value = static_cast<long double>(json.get<std::uint64_t>());
-        } else if (json.is_number_integer()) {
-            value = static_cast<long double>(json.get<std::int64_t>());
-        } else if (json.is_number_float() && !std::isfinite(json.get<double>())) {
-            OutOfRange(member);
-            return;
-        } else if (json.is_number_float() && json.get<double>() == std::trunc(json.get<double>())) {
-            value = static_cast<long double>(json.get<double>());
-        } else {
-            Fail("expected an integer", member);
-        }
-        if (value < static_cast<long double>(std::numeric_limits<T>::min()) ||
-            value > static_cast<long double>(std::numeric_limits<T>::max())) {
-            OutOfRange(member);
-            return;
-        }
-        target = static_cast<T>(value);
     } else if constexpr (std::is_same_v<T, DateTimeOffset>) {
         std::optional<DateTimeOffset> value;
         if (json.is_string()) {
@@ -420,17 +450,20 @@ void Read(const JsonValue& json, T& target, std::string_view member) {
         if (!json.is_array()) {
             Fail("expected a list", member);
         }
+        // Read into a copy, so that an item that cannot be read leaves the list as it was.
+        T list = target;
         std::size_t index = 0;
         for (const JsonValue& item : json) {
             typename T::value_type value{};
             Read(item, value, member);
-            if (index < target.size()) {
-                target[index] = std::move(value);
+            if (index < list.size()) {
+                list[index] = std::move(value);
             } else {
-                target.push_back(std::move(value));
+                list.push_back(std::move(value));
             }
             ++index;
         }
+        target = std::move(list);
     } else if constexpr (IsOrderedMap<T>::value) {
         if (json.is_null()) {
             target.Clear();
@@ -446,11 +479,16 @@ void Read(const JsonValue& json, T& target, std::string_view member) {
         }
         using E = typename T::element_type;
         if (!target) {
+            // Made only once read, so that an object that cannot be read stays absent.
+            T fresh;
             if constexpr (IsSharedPtr<T>::value) {
-                target = std::make_shared<E>();
+                fresh = std::make_shared<E>();
             } else {
-                target = std::make_unique<E>();
+                fresh = std::make_unique<E>();
             }
+            Read(json, *fresh, member);
+            target = std::move(fresh);
+            return;
         }
         Read(json, *target, member);
     } else if constexpr (IsOptional<T>::value) {
@@ -478,6 +516,49 @@ void Read(const JsonValue& json, T& target, std::string_view member) {
         }
         ReadVisitor visitor{json};
         T::JsonMembers(target, visitor);
+    }
+}
+
+// Reads a number of the member's type into target. False when the stored number is not finite
+// or does not fit the type (logged by OutOfRange; target unchanged); throws when it is no number.
+template <class T>
+bool ReadNumber(const JsonValue& json, T& target, std::string_view member) {
+    if constexpr (std::is_floating_point_v<T>) {
+        if (json.is_null()) {
+            OutOfRange(member);
+            return false;
+        }
+        if (!json.is_number()) {
+            Fail("expected a number", member);
+        }
+        const double value = json.get<double>();
+        if (!std::isfinite(value) || std::abs(value) > static_cast<double>(std::numeric_limits<T>::max())) {
+            OutOfRange(member);
+            return false;
+        }
+        target = static_cast<T>(value);
+        return true;
+    } else {
+        long double value = 0;
+        if (json.is_number_integer() && json.is_number_unsigned()) {
+            value = static_cast<long double>(json.get<std::uint64_t>());
+        } else if (json.is_number_integer()) {
+            value = static_cast<long double>(json.get<std::int64_t>());
+        } else if (json.is_number_float() && !std::isfinite(json.get<double>())) {
+            OutOfRange(member);
+            return false;
+        } else if (json.is_number_float() && json.get<double>() == std::trunc(json.get<double>())) {
+            value = static_cast<long double>(json.get<double>());
+        } else {
+            Fail("expected an integer", member);
+        }
+        if (value < static_cast<long double>(std::numeric_limits<T>::min()) ||
+            value > static_cast<long double>(std::numeric_limits<T>::max())) {
+            OutOfRange(member);
+            return false;
+        }
+        target = static_cast<T>(value);
+        return true;
     }
 }
 

@@ -269,12 +269,17 @@ RaycastHit2D PhysicsWorld::Raycast(Vector2 origin, Vector2 direction, float dist
         }
     };
     Vector2 unit = direction.Normalized();
-    if (!(distance > 0.0F) || unit.SqrMagnitude() == 0.0F) {
+    if (!(distance > 0.0F) || !std::isfinite(distance) || unit.SqrMagnitude() == 0.0F) {
         return {};
     }
     Ray ray;
     ray.mask = mask;
     Vector2 end = origin + unit * distance;
+    // Box2D asserts on a ray whose end rounds to its start (a tiny length far from the origin).
+    const Vector2 span = end - origin;
+    if (!(span.SqrMagnitude() > 0.0F) || !std::isfinite(span.x) || !std::isfinite(span.y)) {
+        return {};
+    }
     world_->RayCast(&ray, b2Vec2(origin.x, origin.y), b2Vec2(end.x, end.y));
     if (ray.hit.collider != nullptr) {
         ray.hit.distance = ray.fraction * distance;

@@ -1,6 +1,7 @@
 #include "engine/render/OffscreenRenderer.h"
 
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -43,8 +44,40 @@ void OffscreenRenderer::Present() { SDL_RenderFlush(Native()); }
 
 bool OffscreenRenderer::SavePng(const std::filesystem::path& file) {
     SDL_RenderFlush(Native());
-    if (IMG_SavePNG(surface_.get(), file.string().c_str()) != 0) {
+    // Encoded in memory, then written like every other file: only to a regular file, opened
+    // without waiting, so a FIFO at the target cannot hang the game.
+    std::string png;
+    SDL_RWops* out = SDL_AllocRW();
+    if (out == nullptr) {
+        Log::Warning("Cannot write screenshot " + file.string() + ": " + SDL_GetError());
+        return false;
+    }
+    out->type = SDL_RWOPS_UNKNOWN;
+    out->hidden.unknown.data1 = &png;
+    out->size = [](SDL_RWops* self) -> Sint64 {
+        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+    };
+    out->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const auto size = static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
+        // Only the end can be reached: the encoder appends.
+        return (whence == RW_SEEK_END || whence == RW_SEEK_CUR) && offset == 0 ? size : -1;
+    };
+    out->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    out->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
+        return count;
+    };
+    out->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    if (IMG_SavePNG_RW(surface_.get(), out, 1) != 0) {
         Log::Warning("Cannot write screenshot " + file.string() + ": " + IMG_GetError());
+        return false;
+    }
+    std::string error;
+    if (!RegularFile::Write(file, png, false, error)) {
+        Log::Warning("Cannot write screenshot " + file.string() + ": " + error);
         return false;
     }
     return true;

@@ -2,9 +2,10 @@
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 #include "engine/Trace.h"
 
-#include <fstream>
+#include <string>
 
 namespace engine {
 
@@ -31,12 +32,13 @@ void Send(std::string_view name, const nlohmann::ordered_json* properties) {
     if (properties != nullptr) {
         line["properties"] = *properties;
     }
-    std::ofstream file(AnalyticsService::FilePath(), std::ios::app);
-    if (!file) {
-        Log::Warning("Analytics: cannot append to " + AnalyticsService::FilePath().string());
+    // Only a regular file, opened without waiting: a FIFO in its place must not stop the game.
+    std::string error;
+    if (!RegularFile::Write(AnalyticsService::FilePath(), line.dump() + "\n", true, error)) {
+        Log::Error("Analytics event " + std::string(name) + " not sent: cannot append to " +
+                   AnalyticsService::FilePath().string() + " (" + error + ")");
         return;
     }
-    file << line.dump() << '\n';
     nlohmann::json traced = {{"name", name}};
     if (properties != nullptr) {
         traced["properties"] = nlohmann::json::parse(properties->dump());

@@ -1,12 +1,14 @@
 #include "engine/services/MobileAds.h"
 
 #include "engine/Log.h"
+#include "engine/RegularFile.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
 
 #include <nlohmann/json.hpp>
 
-#include <fstream>
+#include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -123,22 +125,62 @@ bool MobileAds::IsInitialized() { return Current().initialized; }
 
 MobileAds::StandInSettings& MobileAds::Settings() { return Current().settings; }
 
-void MobileAds::LoadSettings(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    if (!in) {
+void MobileAds::LoadSettings(const std::filesystem::path& file, const RangeCheck& check) {
+    const std::string name = file.filename().string();
+    std::error_code ec;
+    if (std::filesystem::symlink_status(file, ec).type() == std::filesystem::file_type::not_found) {
         return;
     }
-    nlohmann::json knobs = nlohmann::json::parse(in, nullptr, false);
+    std::string error;
+    // Bounded and non-blocking: a FIFO or a huge file in its place must not stop the start-up.
+    const std::optional<std::string> text = RegularFile::Read(file, MaxSettingsBytes, error);
+    if (!text) {
+        Log::Warning("The ads stand-in ignores " + name + ": " + error);
+        return;
+    }
+    ReadSettings(*text, name, check);
+}
+
+void MobileAds::ReadSettings(const std::string& text, const std::string& name, const RangeCheck& check) {
+    const nlohmann::json knobs = nlohmann::json::parse(text, nullptr, false);
     if (!knobs.is_object()) {
-        Log::Warning("The ads stand-in ignores " + file.filename().string() + ": it is not a JSON object");
+        Log::Warning("The ads stand-in ignores " + name + ": it is not a JSON object");
         return;
     }
     StandInSettings& s = Current().settings;
-    s.loadDelaySeconds = knobs.value("loadDelaySeconds", s.loadDelaySeconds);
-    s.failMessage = knobs.value("failMessage", s.failMessage);
-    s.autoCloseSeconds = knobs.value("autoCloseSeconds", s.autoCloseSeconds);
-    s.rewardAmount = knobs.value("rewardAmount", s.rewardAmount);
-    s.rewardType = knobs.value("rewardType", s.rewardType);
+    const auto number = [&](const char* key, double& value) {
+        const auto it = knobs.find(key);
+        if (it == knobs.end()) {
+            return;
+        }
+        if (!it->is_number()) {
+            Log::Warning(name + ": \"" + key + "\" is not a number; the default " + nlohmann::json(value).dump() +
+                         " is kept");
+            return;
+        }
+        double read = it->get<double>();
+        // The check names the key in its own line.
+        if (check) {
+            check(std::string("AdsStandIn.") + key, read, value);
+        }
+        value = read;
+    };
+    const auto textValue = [&](const char* key, std::string& value) {
+        const auto it = knobs.find(key);
+        if (it == knobs.end()) {
+            return;
+        }
+        if (!it->is_string()) {
+            Log::Warning(name + ": \"" + key + "\" is not a text; the default \"" + value + "\" is kept");
+            return;
+        }
+        value = it->get<std::string>();
+    };
+    number("loadDelaySeconds", s.loadDelaySeconds);
+    textValue("failMessage", s.failMessage);
+    number("autoCloseSeconds", s.autoCloseSeconds);
+    number("rewardAmount", s.rewardAmount);
+    textValue("rewardType", s.rewardType);
 }
 
 void MobileAds::SetPresenter(Presenter show, Dismisser hide) {

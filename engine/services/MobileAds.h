@@ -2,6 +2,7 @@
 
 #include "engine/Event.h"
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -38,9 +39,19 @@ public:
     static void Initialize(const std::string& appId);
     static bool IsInitialized();
     static StandInSettings& Settings();
+    // Brings a number read from the file into its range (key "AdsStandIn.<name>") and logs a
+    // change; false when it changed the value. Without one every number is taken.
+    using RangeCheck = std::function<bool(const std::string& key, double& value, double fallback)>;
+    // Greatest size of the settings file that is read.
+    static constexpr std::size_t MaxSettingsBytes = 64 * 1024;
+
     // Reads the knobs from a JSON object ({"loadDelaySeconds", "failMessage", "autoCloseSeconds",
-    // "rewardAmount", "rewardType"}); a missing or unreadable file changes nothing.
-    static void LoadSettings(const std::filesystem::path& file);
+    // "rewardAmount", "rewardType"}); a missing file changes nothing, an unusable one (not a
+    // regular file, too large, not an object) is named in the log and changes nothing, and a value
+    // of the wrong type or out of range keeps its default with a line naming the file and the key.
+    static void LoadSettings(const std::filesystem::path& file, const RangeCheck& check = {});
+    // The same from the file's text; `name` is the file's name for the log.
+    static void ReadSettings(const std::string& text, const std::string& name, const RangeCheck& check = {});
     // Who draws the overlay (and removes it); without one an ad shows invisibly until closed.
     static void SetPresenter(Presenter show, Dismisser hide);
     // Delivers due answers and the headless auto-close.

@@ -7,7 +7,9 @@
 #include "engine/Application.h"
 #include "engine/Log.h"
 
+#include <algorithm>
 #include <cctype>
+#include <exception>
 #include <memory>
 
 namespace {
@@ -68,7 +70,29 @@ std::string LanguageManager::GetDefaultTranslation(const std::string& tableText,
     return text == column->second.end() ? std::string() : text->second;
 }
 
+namespace {
+
+bool HasTexts(const LanguageManager::Table& table) {
+    return std::any_of(table.begin(), table.end(), [](const auto& column) { return !column.second.empty(); });
+}
+
+} // namespace
+
+std::string LanguageManager::TableProblem(const std::string& tableText) {
+    try {
+        if (!HasTexts(ReadTable(tableText))) {
+            return "it holds no text (a language column and a row of texts are needed)";
+        }
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
 LanguageManager::LanguageManager(const std::string& tableText) : languages_(ReadTable(tableText)) {
+    if (!HasTexts(languages_)) {
+        engine::Log::Error("The \"languages\" table holds no text: every text will be empty");
+    }
     if (UserDataStorage::Instance().Language() == LanguageType::None) {
         const LanguageType chosen = DefaultLanguage();
         UserDataStorage::Change([chosen](UserDataImp& data) { data.SetLanguage(chosen); });

@@ -21,6 +21,10 @@ public:
     // The same from a given table text (tests).
     static LanguageManager& Activate(const std::string& tableText);
 
+    // Why a table text cannot be used ("" when it can): the reader's own refusals, and a table
+    // with no text at all, which would leave every text blank.
+    static std::string TableProblem(const std::string& tableText);
+
     explicit LanguageManager(const std::string& tableText);
     ~LanguageManager();
     LanguageManager(const LanguageManager&) = delete;

@@ -281,7 +281,6 @@ TEST(MapLayoutTest, MalformedDataIsRefusedWithItsReason) {
     const Case cases[] = {
         {R"("name":"M",)", "", "missing \"name\""},
         {R"([20,10])", R"([20])", "\"size\" is not a pair of numbers"},
-        {R"("radius":1)", R"("radius":0)", "radius is not positive"},
         {R"("shape":"circle","radius":1)", R"("shape":"polygon","points":[[0,0],[1,0]])", "fewer than 3 points"},
         {R"("shape":"circle")", R"("shape":"star")", "unknown obstacle shape"},
         {R"("SpawnPoint")", R"("Spawn")", "unknown point type"},

@@ -99,16 +99,10 @@ TEST_F(GameStoreTest, UpdateDataMakesTheRecordCurrentAndWritesIt) {
     EXPECT_EQ(GameDataStorage::Instance().ScoreBoardMaxPlayers(), 4);
 }
 
-TEST_F(GameStoreTest, BadUpdateChangesNothing) {
+TEST_F(GameStoreTest, TextThatIsNoRecordChangesNothing) {
     GameDataStorage::Activate();
     const std::string tablesBefore = BuiltInTablesJson();
-    const char* texts[] = {
-        "not json",
-        R"({"BodiesData":[{"Key":1,"Value":{"iconName":"changed"}}],"MapsData":5})",
-        R"({"ModifiersData":[{"Key":0,"Value":{"iconName":"x"}}],"NetworkActivated":"yes"})",
-        R"({"ArmoryData":[{"Key":0,"Value":{"ArmoryName":"x"}}],"SinceDate":"yesterday"})",
-    };
-    for (const char* text : texts) {
+    for (const char* text : {"not json", R"({"NetworkActivated":true,)", "[1]", "5"}) {
         SCOPED_TRACE(text);
         int calls = 0;
         GameDataStorage::Instance().Subscribe(this, [&] { ++calls; });
@@ -117,6 +111,35 @@ TEST_F(GameStoreTest, BadUpdateChangesNothing) {
         EXPECT_EQ(BuiltInTablesJson(), tablesBefore);
         EXPECT_FALSE(GameDataStorage::Instance().NetworkActivated());
         EXPECT_FALSE(std::filesystem::exists(PathOf("GameData.dat")));
+    }
+}
+
+// One setting or table of the wrong type takes its default, named in the log; the rest is taken.
+TEST_F(GameStoreTest, OneBadFieldTakesItsDefaultAndTheRestIsKept) {
+    struct Case {
+        const char* bad;
+        const char* key;
+    };
+    const Case cases[] = {
+        {R"("ScoreBoardMaxPlayers":"x")", "\"ScoreBoardMaxPlayers\""},
+        {R"("NetworkActivated":"yes")", "\"NetworkActivated\""},
+        {R"("SinceDate":"yesterday")", "\"SinceDate\""},
+        {R"("EvolutionData":5)", "\"EvolutionData\""},
+        {R"("AdsKestuAndroidId":[1])", "\"AdsKestuAndroidId\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bad);
+        ResetAll();
+        logLines.clear();
+        GameDataStorage::Activate();
+        GameDataStorage::UpdateData(std::string("{") + c.bad +
+                                    R"(,"LogsBoardMaxMessages":7,"MapsData":[{"Key":3,"Value":{"Id":"Map_3"}}]})");
+        EXPECT_TRUE(Logged(c.key)) << "the log names the field";
+        EXPECT_EQ(MapsDataConfig::GetMap(3)->Id, "Map_3") << "the rows are taken";
+        EXPECT_EQ(GameDataStorage::Instance().ScoreBoardMaxPlayers(), 4);
+        EXPECT_EQ(GameDataStorage::Instance().LogsBoardMaxMessages(), 7) << "the rest is kept";
+        EXPECT_EQ(MapsDataConfig::GetMap(0)->Id, "Map_0");
+        EXPECT_TRUE(std::filesystem::exists(PathOf("GameData.dat")));
     }
 }
 
@@ -157,13 +180,15 @@ TEST_F(GameStoreTest, RowsThatWouldFailAtRunTimeAreRejected) {
         {"min above max", aiText(minAboveMax)},
         {"weights missing", R"({"AiData":[{"Key":1,"Value":[{"Key":0,"Value":{"SafeArea":11.0}}]}]})"},
         {"non-finite body stat",
-         R"({"BodiesData":[{"Key":1,"Value":{"bodyName":"x","stats":{"PLAYER_MaxHealths":1e39}}}]})"},
+         R"({"BodiesData":[{"Key":1,"Value":{"bodyName":"x","ArmoriesId":[2],"stats":{"PLAYER_MaxHealths":1e39}}}]})"},
         {"non-finite armory number", R"({"ArmoryData":[{"Key":2,"Value":{"ArmoryName":"x","RotationSpeed":-1e39}}]})"},
         {"null row", R"({"MapsData":[{"Key":0,"Value":null}]})"},
         {"wrong type in one cell", R"({"ArmoryData":[{"Key":2,"Value":{"ArmoryName":"x","RotationSpeed":"fast"}}]})"},
         {"wrong key type", R"({"MapsData":[{"Key":"zero","Value":{"Id":"Map_9"}}]})"},
         {"entry without a key", R"({"MapsData":[{"Value":{"Id":"Map_9"}}]})"},
-        {"integer cell out of range", R"({"BodiesData":[{"Key":1,"Value":{"bodyName":"x","skinId":1e10}}]})"},
+        {"no weapon", R"({"BodiesData":[{"Key":1,"Value":{"bodyName":"x","ArmoriesId":[]}}]})"},
+        {"integer cell out of range",
+         R"({"BodiesData":[{"Key":1,"Value":{"bodyName":"x","ArmoriesId":[2],"skinId":1e10}}]})"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,7 +253,7 @@ TEST_F(GameStoreTest, AccountValuesNeverReachTheLog) {
     GameDataStorage::UpdateData(R"({"TelvioProjectAPIKey":")" + key + R"(","MapsData":[{"Key":0,"Value":null}]})");
     EXPECT_TRUE(Logged("rejected"));
     UpdateManager::Activate();
-    WriteFile("GameData.json", R"({"TelvioProjectAPIKey":")" + key + R"(","ScoreBoardMaxPlayers":"x"})");
+    WriteFile("GameData.json", R"({"TelvioProjectAPIKey":")" + key + R"(","ScoreBoardMaxPlayers":"x")");
     UpdateManager::Instance()->ForceConfigurationUpdate();
     // The failed refresh reached the log: there were lines that could have leaked.
     EXPECT_TRUE(Logged("Update error"));

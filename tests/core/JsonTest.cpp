@@ -161,24 +161,36 @@ TEST(JsonTest, EnumerationsByNameOrNumber) {
     EXPECT_EQ(sample.Kind, PlayerControlsType::Gamepad);
     Json::DeserializeInto(R"({"Kind":"virtualjoystick"})", sample);
     EXPECT_EQ(sample.Kind, PlayerControlsType::VirtualJoystick);
-    EXPECT_THROW(Json::DeserializeInto(R"({"Kind":"Joystick"})", sample), JsonException);
+    Json::DeserializeInto(R"({"Kind":"Joystick"})", sample);
+    EXPECT_EQ(sample.Kind, PlayerControlsType::VirtualJoystick) << "an unknown name keeps the value";
 }
 
-TEST(JsonTest, BadTextsThrow) {
-    const char* texts[] = {
-        "",
-        "{",
-        R"({"F":"x"})",
-        R"({"List":{}})",
-        R"({"Nested":[1]})",
-        R"({"When":"2020-13-01T00:00:00.0000000+00:00"})",
-        R"({"BaseValue":1.5})",
-        R"({"ByNumber":[{"Value":1.0}]})",
-        R"({"BaseValue":null})",
-    };
-    for (const char* text : texts) {
+TEST(JsonTest, TextsThatAreNoObjectThrow) {
+    for (const char* text : {"", "{", "[1]", "5", "\"x\""}) {
         Sample sample;
         EXPECT_THROW(Json::DeserializeInto(text, sample), JsonException) << text;
+    }
+}
+
+// A member that cannot be read keeps its value and the others are still read.
+TEST(JsonTest, OneBadMemberKeepsItsDefaultAndTheRestIsRead) {
+    const char* members[] = {
+        R"("F":"x")",
+        R"("List":{})",
+        R"("List":[4,"five"])",
+        R"("Nested":[1])",
+        R"("When":"2020-13-01T00:00:00.0000000+00:00")",
+        R"("BaseValue":1.5)",
+        R"("ByNumber":[{"Value":1.0}])",
+        R"("BaseValue":null)",
+    };
+    Sample expected;
+    expected.Kind = PlayerControlsType::Gamepad;
+    for (const char* member : members) {
+        SCOPED_TRACE(member);
+        Sample sample;
+        Json::DeserializeInto(std::string("{") + member + R"(,"Kind":"Gamepad"})", sample);
+        EXPECT_EQ(Json::Serialize(sample, false), Json::Serialize(expected, false));
     }
 }
 

@@ -268,7 +268,6 @@ TEST_F(UserStoreTest, InvalidFileIsMovedAsideAndDefaultsAreUsed) {
     const Case cases[] = {
         {"truncated Base64", full.substr(0, full.size() / 2)},
         {"truncated JSON", R"({"Nickname":"Ann","Lang)"},
-        {"wrong member type", R"({"Nickname":5})"},
         {"not an object", "[1,2]"},
         {"empty file", ""},
     };
@@ -307,14 +306,14 @@ TEST_F(UserStoreTest, InvalidFileThatCannotBeMovedIsKept) {
     for (int n = 2; n < 100; ++n) {
         WriteFile("UserData.dat.bad." + std::to_string(n), "old");
     }
-    const std::string content = R"({"Nickname":5})";
+    const std::string content = R"({"Nickname":"Ann")";
     WriteFile("UserData.dat", content);
     UserDataStorage::Activate();
     UserDataStorage::AddAvailableBodies();
     EXPECT_EQ(ReadFile("UserData.dat"), content);
     EXPECT_TRUE(std::filesystem::is_directory(PathOf("UserData.dat.bad") / "x"));
-    EXPECT_TRUE(
-        Logged("UserData.dat is not a valid record (expected a text at \"Nickname\") and could not be moved aside"));
+    EXPECT_TRUE(Logged("UserData.dat is not a valid record (invalid JSON at byte ") &&
+                Logged("and could not be moved aside"));
     EXPECT_FALSE(Logged("moved to"));
     EXPECT_TRUE(Logged("Changes to UserData.dat are not saved"));
 }
@@ -557,4 +556,24 @@ TEST_F(UserStoreTest, DeactivationWritesThePendingRecord) {
     releaser.join();
     EXPECT_EQ(held.Contents().size(), 2U);
     EXPECT_EQ(NicknameIn(ReadFile("UserData.dat")), "last");
+}
+
+// Temporary files left by processes killed during a save go at the next start; the record, other
+// files and the other store's temporaries stay.
+TEST_F(UserStoreTest, StaleTemporariesOfAKilledSaveAreRemovedAtTheStart) {
+    WriteFile("UserData.dat", R"({"Nickname":"Ann"})");
+    for (const char* name : {"UserData.dat.tmp.a1B2c3", "UserData.dat.tmp.zzzzzz", "UserData.dat.tmp.short",
+                             "UserData.dat.bad", "GameData.dat.tmp.a1B2c3", "UserData.dat.tmp.toolong1"}) {
+        WriteFile(name, "{}");
+    }
+    std::filesystem::create_directory(PathOf("UserData.dat.tmp.folder"));
+    UserDataStorage::Activate();
+    EXPECT_EQ(UserDataStorage::Instance().Nickname(), "Ann");
+    EXPECT_FALSE(std::filesystem::exists(PathOf("UserData.dat.tmp.a1B2c3")));
+    EXPECT_FALSE(std::filesystem::exists(PathOf("UserData.dat.tmp.zzzzzz")));
+    for (const char* kept : {"UserData.dat", "UserData.dat.tmp.short", "UserData.dat.bad", "GameData.dat.tmp.a1B2c3",
+                             "UserData.dat.tmp.toolong1", "UserData.dat.tmp.folder"}) {
+        EXPECT_TRUE(std::filesystem::exists(PathOf(kept))) << kept;
+    }
+    EXPECT_TRUE(Logged("Removed 2 temporary file(s) of UserData.dat left by an interrupted save"));
 }

@@ -61,6 +61,20 @@ public:
     Process& operator=(const Process&) = delete;
 
     bool Started() const { return pid_ > 0; }
+    // Closes our end of its stdout, as a reader that goes away does.
+    void CloseStdout() {
+        if (stdoutFd_ >= 0) {
+            close(stdoutFd_);
+            stdoutFd_ = -1;
+        }
+    }
+    // Still running (not yet ended)?
+    bool Running() {
+        // WNOWAIT: an ended child stays to be reaped by Wait or Stop.
+        siginfo_t info{};
+        return pid_ > 0 && waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+               info.si_pid == 0;
+    }
     pid_t Pid() const { return pid_; }
 
     // The next line of its stdout, waiting at most timeoutMs.
@@ -105,29 +119,72 @@ public:
                 Kill();
                 return -1;
             }
-            // Drain stdout so the child never blocks on a full pipe.
-            pollfd wait{stdoutFd_, POLLIN, 0};
-            if (poll(&wait, 1, 20) > 0) {
-                char chunk[4096];
-                ssize_t got = read(stdoutFd_, chunk, sizeof(chunk));
-                if (got > 0) {
-                    buffer_.append(chunk, static_cast<std::size_t>(got));
-                }
-            }
+            DrainStdout(20);
         }
         return -1;
     }
 
-    void Kill() {
+    // Sends a signal (SIGTERM, SIGINT...) to the running process.
+    void Signal(int signal) {
         if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            int status = 0;
-            waitpid(pid_, &status, 0);
-            pid_ = -1;
+            kill(pid_, signal);
         }
     }
 
+    // How Stop ended the process.
+    struct Stopped {
+        int status = -1;     // the exit status, or 128 + the signal
+        bool killed = false; // it outlived the bound after SIGTERM and took SIGKILL
+    };
+
+    // SIGTERM, a bounded wait, then SIGKILL; says on stderr which it took.
+    Stopped Stop(int timeoutMs = 5000) {
+        Stopped stopped;
+        if (pid_ <= 0) {
+            return stopped;
+        }
+        kill(pid_, SIGTERM);
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+        int status = 0;
+        while (waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                std::fprintf(stderr, "e2e: process %d still ran %d ms after SIGTERM: SIGKILL\n", static_cast<int>(pid_),
+                             timeoutMs);
+                kill(pid_, SIGKILL);
+                waitpid(pid_, &status, 0);
+                stopped.killed = true;
+                break;
+            }
+            DrainStdout(10);
+        }
+        if (!stopped.killed) {
+            std::fprintf(stderr, "e2e: process %d ended on SIGTERM\n", static_cast<int>(pid_));
+        }
+        stopped.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        pid_ = -1;
+        return stopped;
+    }
+
+    void Kill() { Stop(); }
+
 private:
+    // Reads what stdout holds, waiting at most waitMs, so the child never blocks on a full pipe.
+    void DrainStdout(int waitMs) {
+        pollfd wait{stdoutFd_, POLLIN, 0};
+        if (stdoutFd_ >= 0 && poll(&wait, 1, waitMs) > 0) {
+            char chunk[4096];
+            ssize_t got = read(stdoutFd_, chunk, sizeof(chunk));
+            if (got > 0) {
+                buffer_.append(chunk, static_cast<std::size_t>(got));
+                return;
+            }
+        }
+        // Closed or no pipe: poll would return at once.
+        if (stdoutFd_ < 0 || (wait.revents & (POLLHUP | POLLERR)) != 0) {
+            poll(nullptr, 0, waitMs);
+        }
+    }
+
     pid_t pid_ = -1;
     int stdoutFd_ = -1;
     std::string buffer_;
@@ -153,6 +210,7 @@ public:
     pid_t Pid() const { return process_.Pid(); }
     const std::string& FirstLine() const { return firstLine_; }
     std::optional<std::string> ReadLine(int timeoutMs = 10000) { return process_.ReadLine(timeoutMs); }
+    Process& Child() { return process_; }
 
     std::vector<std::string> FrameLogLines() const {
         std::vector<std::string> lines;

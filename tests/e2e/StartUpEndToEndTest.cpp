@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -41,13 +42,31 @@ bool AnyContains(const std::vector<std::string>& lines, const std::string& text)
 TEST(StartUpEndToEndTest, MissingAssetsAreRefusedWithExitCodeTwo) {
     auto folder = Folder("assets");
     std::filesystem::create_directories(folder / "no-languages" / "maps");
+    // Tables that the reader refuses or that leave every text blank are refused at the start.
+    const auto table = [&folder](const std::string& name, const std::string& text) {
+        std::filesystem::create_directories(folder / name / "maps");
+        std::ofstream(folder / name / "languages.txt") << text;
+        return folder / name;
+    };
+    const auto big = table("big", "Key|En\nk|" + std::string(4U << 20U, 'x') + "\n");
+    const auto headerOnly = table("header-only", "Key|En|Ru\n");
+    const auto twice = table("twice", "Key|En\nk|a\nk|b\n");
+    std::filesystem::create_directories(folder / "fifo" / "maps");
+    ASSERT_EQ(::mkfifo((folder / "fifo" / "languages.txt").c_str(), 0644), 0);
     struct Case {
         std::filesystem::path assets;
         std::string complaint;
     };
+    const auto unusable = [](const std::filesystem::path& assets, const std::string& reason) {
+        return Case{assets, "\"languages\" table " + (assets / "languages.txt").string() + " cannot be used: " + reason};
+    };
     const std::vector<Case> cases{
-        {folder / "missing", "does not exist"},
-        {folder / "no-languages", "has no \"languages\" table"},
+        {folder / "missing", folder.string() + "/missing does not exist"},
+        {folder / "no-languages", (folder / "no-languages").string() + " has no \"languages\" table"},
+        unusable(big, "larger than 4194304 bytes"),
+        unusable(headerOnly, "it holds no text"),
+        unusable(twice, "Language table: the key k appears twice in En"),
+        unusable(folder / "fifo", "not a regular file"),
     };
     for (const Case& c : cases) {
         std::string trace = (folder / "trace.jsonl").string();
@@ -58,7 +77,7 @@ TEST(StartUpEndToEndTest, MissingAssetsAreRefusedWithExitCodeTwo) {
         ASSERT_TRUE(client.Started());
         EXPECT_EQ(client.Wait(), 2) << c.assets;
         auto errors = LogLines(e2e::ReadTrace(trace), "error");
-        EXPECT_TRUE(AnyContains(errors, c.assets.string() + " " + c.complaint)) << c.assets;
+        EXPECT_TRUE(AnyContains(errors, c.complaint)) << c.assets;
         std::ifstream err(folder / "client.err");
         std::string said((std::istreambuf_iterator<char>(err)), std::istreambuf_iterator<char>());
         EXPECT_NE(said.find(c.complaint), std::string::npos) << said;

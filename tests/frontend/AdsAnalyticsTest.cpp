@@ -1,3 +1,4 @@
+#include "core/ValueRanges.h"
 #include "core/tools/Json.h"
 #include "engine/Application.h"
 #include "engine/Trace.h"
@@ -9,7 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 namespace {
@@ -215,6 +223,135 @@ TEST_F(ServicesFixture, EventsAreLinesWithTypedPropertiesInOrderAndNoKeyAnywhere
     traced << trace.rdbuf();
     EXPECT_NE(traced.str().find("BattleEnd"), std::string::npos);
     EXPECT_EQ(traced.str().find(Key), std::string::npos);
+}
+
+// A write that fails is said to have failed; nothing claims the event was sent. The file size
+// limit stands in for a full disk: the write itself fails.
+TEST_F(ServicesFixture, AFailedAnalyticsWriteIsLoggedAsAFailureNotAsSent) {
+    SetGameData(std::string(R"({"TelvioProjectAPIKey": ")") + Key + "\"}");
+    AnaliticsManager::Activate();
+    AnaliticsManager::TelvioEventBattlePlayerExpandsScoreboard();
+    ASSERT_EQ(AnalyticsLines().size(), 1U);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto savedSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = saved;
+    full.rlim_cur = static_cast<rlim_t>(std::filesystem::file_size(engine::AnalyticsService::FilePath()));
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &full), 0);
+    AnaliticsManager::TelvioEventBattleEnd(1, 2, 3);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, savedSignal);
+    EXPECT_FALSE(Logged("Analytics event sent: BattleEnd"));
+    EXPECT_TRUE(Logged("Analytics event BattleEnd not sent: cannot append to"));
+    EXPECT_EQ(AnalyticsLines().size(), 1U) << "no torn line is left";
+    AnaliticsManager::TelvioEventBattleEnd(1, 2, 3);
+    EXPECT_TRUE(Logged("Analytics event sent: BattleEnd"));
+    EXPECT_EQ(AnalyticsLines().size(), 2U);
+}
+
+// A FIFO or a folder in place of the events file neither stops the game nor passes for sent.
+TEST_F(ServicesFixture, ASpecialFileInPlaceOfTheAnalyticsFileIsNotWaitedFor) {
+    SetGameData(std::string(R"({"TelvioProjectAPIKey": ")") + Key + "\"}");
+    AnaliticsManager::Activate();
+    const std::filesystem::path file = engine::AnalyticsService::FilePath();
+    ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+    AnaliticsManager::TelvioEventBattleEnd(1, 2, 3);
+    // Opened without waiting: a FIFO with no reader is refused at once.
+    EXPECT_TRUE(Logged("Analytics event BattleEnd not sent: cannot append to " + file.string() +
+                       " (No such device or address)"));
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    AnaliticsManager::TelvioEventBattleEnd(1, 2, 3);
+    EXPECT_FALSE(Logged("Analytics event sent: BattleEnd"));
+}
+
+// "ads_standin.json": each knob takes only a value of its type and range; another keeps the
+// default with a line naming the file and the key; an unusable file changes nothing and says why.
+TEST_F(ServicesFixture, EveryAdsStandInKeyTakesOnlyValuesOfItsTypeAndRange) {
+    const std::filesystem::path file = dir / engine::MobileAds::SettingsFileName;
+    const auto load = [&file](const std::string& text) {
+        engine::MobileAds::ResetForTests();
+        std::filesystem::remove_all(file);
+        std::ofstream(file) << text;
+        engine::MobileAds::LoadSettings(file, [](const std::string& key, double& value, double fallback) {
+            return ValueRanges::Apply(key, value, fallback, engine::MobileAds::SettingsFileName);
+        });
+        return engine::MobileAds::Settings();
+    };
+    const engine::MobileAds::StandInSettings defaults;
+    const nlohmann::json probes[] = {0, -1e9, 1e30, 0.5, "NaN", nlohmann::json::array({"x"}), nullptr, "text"};
+    for (const char* key : {"loadDelaySeconds", "failMessage", "autoCloseSeconds", "rewardAmount", "rewardType"}) {
+        for (const nlohmann::json& probe : probes) {
+            SCOPED_TRACE(std::string(key) + " = " + probe.dump());
+            logLines.clear();
+            const engine::MobileAds::StandInSettings got = load(nlohmann::json{{key, probe}}.dump());
+            const nlohmann::json back = {{"loadDelaySeconds", got.loadDelaySeconds},
+                                         {"failMessage", got.failMessage},
+                                         {"autoCloseSeconds", got.autoCloseSeconds},
+                                         {"rewardAmount", got.rewardAmount},
+                                         {"rewardType", got.rewardType}};
+            const nlohmann::json original = {{"loadDelaySeconds", defaults.loadDelaySeconds},
+                                             {"failMessage", defaults.failMessage},
+                                             {"autoCloseSeconds", defaults.autoCloseSeconds},
+                                             {"rewardAmount", defaults.rewardAmount},
+                                             {"rewardType", defaults.rewardType}};
+            nlohmann::json others = back;
+            others.erase(key);
+            nlohmann::json otherDefaults = original;
+            otherDefaults.erase(key);
+            EXPECT_EQ(others, otherDefaults) << "no other value changed";
+            const nlohmann::json& value = back[key];
+            if (value != probe) {
+                EXPECT_EQ(value, original[key]) << "the default is kept";
+                EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(),
+                                        [key](const std::string& line) {
+                                            return line.find(std::string(key) + "\"") != std::string::npos &&
+                                                   line.find("ads_standin.json") != std::string::npos;
+                                        }))
+                    << "a line names the file and the key";
+            }
+            if (const ValueRange* range = ValueRanges::Find(std::string("AdsStandIn.") + key)) {
+                EXPECT_TRUE(value.get<double>() >= range->min && value.get<double>() <= range->max);
+            } else {
+                EXPECT_TRUE(original[key].is_string()) << key << " has no range";
+            }
+        }
+    }
+    EXPECT_EQ(load(R"({"loadDelaySeconds":0.25,"autoCloseSeconds":2,"failMessage":"no fill"})").loadDelaySeconds, 0.25);
+    EXPECT_EQ(engine::MobileAds::Settings().failMessage, "no fill");
+
+    // Files that cannot be used: nothing changes, and the line says what is wrong.
+    struct Unusable {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    };
+    const Unusable unusable[] = {
+        {"a folder", [&] { std::filesystem::create_directory(file); }, "a folder, not a file"},
+        {"a FIFO", [&] { ::mkfifo(file.c_str(), 0644); }, "not a regular file"},
+        {"too large",
+         [&] {
+             std::ofstream(file) << R"({"failMessage":")" << std::string(engine::MobileAds::MaxSettingsBytes, 'x')
+                                 << "\"}";
+         },
+         "larger than"},
+        {"not an object", [&] { std::ofstream(file) << "[1,2]"; }, "it is not a JSON object"},
+    };
+    for (const Unusable& u : unusable) {
+        SCOPED_TRACE(u.what);
+        engine::MobileAds::ResetForTests();
+        std::filesystem::remove_all(file);
+        u.make();
+        logLines.clear();
+        engine::MobileAds::LoadSettings(file);
+        EXPECT_TRUE(Logged(std::string("The ads stand-in ignores ads_standin.json: ") + u.reason));
+        EXPECT_EQ(engine::MobileAds::Settings().failMessage, defaults.failMessage);
+        EXPECT_EQ(engine::MobileAds::Settings().loadDelaySeconds, defaults.loadDelaySeconds);
+    }
+    std::filesystem::remove_all(file);
+    logLines.clear();
+    engine::MobileAds::LoadSettings(file);
+    EXPECT_FALSE(Logged("ads_standin.json")) << "a missing file is not an error";
 }
 
 TEST_F(ServicesFixture, ASecondActivationIsRefused) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 namespace {
 
@@ -113,7 +114,10 @@ INSTANTIATE_TEST_SUITE_P(
                       RayCase{"StartsInsideTheSmoke", {3, 0}, {1, 0}, 10, Smoke | Wall, "wall", 3},
                       RayCase{"StartsInsideTheWall", {6.5F, 0}, {-1, 0}, 10, Smoke | Wall, "smoke", 2.5F},
                       RayCase{"ZeroLength", {0, 0}, {1, 0}, 0, Smoke | Wall, nullptr, 0},
-                      RayCase{"NoDirection", {0, 0}, {0, 0}, 10, Smoke | Wall, nullptr, 0}),
+                      RayCase{"NoDirection", {0, 0}, {0, 0}, 10, Smoke | Wall, nullptr, 0},
+                      // Its end rounds to its start: Box2D would assert.
+                      RayCase{"TinyFarFromTheOrigin", {1000, 0}, {1, 0}, 1e-7F, Smoke | Wall, nullptr, 0},
+                      RayCase{"InfiniteLength", {0, 0}, {1, 0}, INFINITY, Smoke | Wall, nullptr, 0}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(QueryTest, RaycastGivesTheSurfaceNormal) {
