@@ -19,6 +19,7 @@
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/SdlMixerAudioBackend.h"
 #include "engine/render/NullRenderer.h"
+#include "engine/render/RenderMeter.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SdlWindowRenderer.h"
 #include "engine/services/MobileAds.h"
@@ -132,7 +133,10 @@ int RunGame(const CommandLine& cl) {
     std::unique_ptr<engine::Renderer> renderer;
     std::unique_ptr<engine::SdlWindowRenderer> window;
     if (cl.headless) {
-        renderer = std::make_unique<engine::NullRenderer>(ScreenshotWidth, ScreenshotHeight);
+        auto null = std::make_unique<engine::NullRenderer>(ScreenshotWidth, ScreenshotHeight);
+        // The trace's render statistics count text pixels as a window would.
+        null->SetDetailedStats(cl.trace.has_value());
+        renderer = std::move(null);
     } else {
         window = std::make_unique<engine::SdlWindowRenderer>("Bug Arena");
     }
@@ -165,6 +169,7 @@ int RunGame(const CommandLine& cl) {
     engine::FrameLoop loop(options);
     if (window) {
         loop.SetEventPump([] { return engine::PumpSdlEvents(); });
+        loop.SetPresentWaits(window->WaitsForVsync());
     }
     if (script) {
         loop.SetInputScript(std::move(*script));
@@ -195,7 +200,10 @@ int RunGame(const CommandLine& cl) {
     }
     loop.AddAfterFrame([] { engine::MobileAds::Update(); });
     engine::UiRenderer::SetClearColor(ClearColor);
-    loop.SetRender([&screen] { engine::SceneRenderer::Render(engine::Scene::Current(), screen); });
+    loop.SetRender([&screen] {
+        engine::SceneRenderer::Render(engine::Scene::Current(), screen);
+        engine::RenderMeter::Shared().AfterFrame(screen);
+    });
 
     // Declared after everything the scene uses, so that it ends first, also on an exception.
     RunTeardown teardown;

@@ -113,6 +113,8 @@ void GameManager::Initialize() {
     }
     currentMap.Reset();
     replayBattle = false;
+    // Each battle gives its player the whole time to choose a body.
+    playerAFKAccumulatorTime = 0.0F;
     isRoomClosed = false;
     isAISpawned = false;
     networkPlayersCount = 0;
@@ -121,6 +123,8 @@ void GameManager::Initialize() {
     IsPlayerReadyToPlay = false;
     mapCreationFailed = false;
     missingMapReported = false;
+    connectionLost_ = false;
+    damagedMap_.clear();
     if (IBattleFrontend* frontend = FrontendOutlet()) {
         frontend->ClearLogs();
     }
@@ -176,6 +180,7 @@ void GameManager::Update() {
     }
     if (PlayersManager* players = PlayersManager::Instance()) {
         players->TracePlayers();
+        players->FlushDropLog();
     }
 }
 
@@ -201,12 +206,12 @@ void GameManager::SwitchState(::BattleState state) {
         const bool gameInBattle = GameInBattle && GameInBattle();
         if (previous == ::BattleState::None && !IsBattleLoaded && !gameInBattle) {
             if (IBattleFrontend* frontend = FrontendOutlet()) {
-                frontend->ShowConnectionErrorMessage("server_connection_error", [] {});
+                ShowForceExitMessage(*frontend, [] {});
             }
             SwitchState(::BattleState::Finished);
         } else if (IBattleFrontend* frontend = FrontendOutlet()) {
             engine::Handle<GameManager> self(this);
-            frontend->ShowConnectionErrorMessage("server_connection_error", [self] {
+            ShowForceExitMessage(*frontend, [self] {
                 if (GameManager* manager = self.Get()) {
                     if (IBattleFrontend* shown = manager->FrontendOutlet()) {
                         shown->ShowLoading();
@@ -270,6 +275,10 @@ void GameManager::EnterState(::BattleState state) {
         }
         if (state == ::BattleState::Finishing) {
             ShowNextFormAfterRound();
+            if (connectionLost_ && frontend != nullptr) {
+                // The results stay behind the message with their play-again and exit buttons.
+                frontend->ShowConnectionErrorMessage("connection_lost_battle", [] {});
+            }
         }
         break;
     }
@@ -289,7 +298,12 @@ void GameManager::ShowNextFormAfterRound() {
     }
     switch (frontend->CurrentScreen()) {
     case IBattleFrontend::Screen::BattleForm:
-        frontend->ShowBattleOverMessage();
+        // A round cut short by a lost server did not finish: no "round over" banner for it.
+        if (connectionLost_) {
+            frontend->ShowBattleOver();
+        } else {
+            frontend->ShowBattleOverMessage();
+        }
         break;
     case IBattleFrontend::Screen::SelectBody:
         frontend->ShowLoading();
@@ -301,6 +315,22 @@ void GameManager::ShowNextFormAfterRound() {
         // the player in an empty arena: it leads to the battle-over form as the death screens do.
         frontend->ShowBattleOver();
         break;
+    }
+}
+
+void GameManager::NoteConnectionLost(LinkState link) {
+    if (link != LinkState::Disconnected || roomLink_->IsDisconnectRequested()) {
+        return;
+    }
+    connectionLost_ = true;
+    engine::Log::Warning("Room link: the server closed the connection during the battle");
+}
+
+void GameManager::ShowForceExitMessage(IBattleFrontend& frontend, IBattleFrontend::Action action) {
+    if (damagedMap_.empty()) {
+        frontend.ShowConnectionErrorMessage("server_connection_error", std::move(action));
+    } else {
+        frontend.ShowErrorMessage("map_data_damaged", {damagedMap_}, std::move(action));
     }
 }
 
@@ -351,6 +381,7 @@ void GameManager::ProcessNone() {
     const LinkState link = roomLink_->State();
     if (IsBattleLoaded && (link == LinkState::Disconnected || link == LinkState::Error)) {
         // Lost between the full bar and the body selection: end as in the round.
+        NoteConnectionLost(link);
         SwitchState(link == LinkState::Disconnected ? ::BattleState::Finishing : ::BattleState::ForceExit);
         return;
     }
@@ -367,7 +398,8 @@ void GameManager::ProcessNone() {
         if (manager && !mapCreationFailed) {
             TryCreateMap(roomLink_->Data().Map().Id(), "room");
         }
-        if (!currentMap && (!manager || mapCreationFailed) && LoadingProgress() >= 0.8F) {
+        // A map the game's data cannot make will not come later: give up at once.
+        if (!currentMap && (mapCreationFailed || (!manager && LoadingProgress() >= 0.8F))) {
             SwitchState(::BattleState::ForceExit);
             return;
         }
@@ -386,6 +418,7 @@ void GameManager::ProcessNone() {
 void GameManager::ProcessRound() {
     const LinkState link = roomLink_->State();
     if (link == LinkState::Disconnected) {
+        NoteConnectionLost(link);
         SwitchState(::BattleState::Finishing);
         return;
     }
@@ -440,15 +473,19 @@ void GameManager::TryCreateMap(std::int32_t mapId, const char* source) {
         if (object != nullptr) {
             object->GetScene().Destroy(object);
         }
-        if (!mapCreationFailed) {
+        // A template that made no map has logged its file and the reason already.
+        if (!mapCreationFailed && object == nullptr) {
             engine::Log::Error("GameManager: the map " + std::to_string(mapId) + " cannot be made (" +
                                (row ? "no template " + row->Id : std::string("no row in the maps table")) + ")");
         }
         mapCreationFailed = true;
+        damagedMap_ = row ? row->Id : std::to_string(mapId);
         return;
     }
     map->SetPlayersMask(PlayersLayer);
     currentMap = map;
+    // Received positions are held to this floor from now on.
+    roomLink_->SetArenaBounds(map->HalfSize);
     engine::Trace::Write("map_loaded", {{"map", row->Id}, {"id", mapId}, {"from", source}});
 }
 
@@ -636,6 +673,7 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
     line.IsVictimMe = victim != nullptr && victim->IsMe();
     line.IsSamePlayer = killer != nullptr && victim != nullptr && killer->Id() == victim->Id();
     IBattleFrontend* frontend = FrontendOutlet();
+    bool scored = false;
 
     if (killer != nullptr && killer->IsLocal()) {
         if (victim == nullptr) {
@@ -646,8 +684,12 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
             return;
         }
         const bool selfKill = victim->Id() == killer->Id();
-        // A Terminator that destroys itself is not the Terminator's killer.
-        if (victim->BodyType() == BodyType::Terminator && !selfKill) {
+        // The body at the kill: the victim's own state record of its death may have been applied
+        // first, and it shows a dead Terminator as Training. One that destroys itself is not the
+        // Terminator's killer.
+        const BodyType killed =
+            victim->BodyState() == BattlePlayerBodyState::Dead ? victim->BodyTypeAtDeath() : victim->BodyType();
+        if (killed == BodyType::Terminator && !selfKill) {
             if (EvolutionManager* evolution = EvolutionManager::Instance()) {
                 evolution->ForceTypeEvolution(*killer, BodyType::Terminator);
             }
@@ -656,11 +698,16 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
             if (battleState_ != ::BattleState::Prewarming) {
                 roomLink_->Data().AddPlayerKillPoint(killer->Id());
             }
-            RefreshScoreboard();
+            scored = true;
         }
     }
-    if (victim != nullptr) {
-        ProcessVictimState(*victim, kill->Original, line);
+    if (victim != nullptr && ProcessVictimState(*victim, kill->Original, line)) {
+        scored = true;
+    }
+    // Once both sides are counted: the table (and the round's end event read from it) shows the
+    // last death too.
+    if (scored) {
+        RefreshScoreboard();
     }
     kill->Return();
     if (frontend != nullptr) {
@@ -668,12 +715,12 @@ void GameManager::ProcessKillData(PoolObject<KillData>* kill) {
     }
 }
 
-void GameManager::ProcessVictimState(const BattlePlayer& victim, const KillData& kill, const KillLogData& line) {
+bool GameManager::ProcessVictimState(const BattlePlayer& victim, const KillData& kill, const KillLogData& line) {
     switch (victim.BugControlType()) {
     case BugControlType::AI:
         roomLink_->Data().AddPlayerDeathPoint(victim.Id());
         roomLink_->SendKillData(kill);
-        break;
+        return true;
     case BugControlType::LocalPlayer:
         roomLink_->SendKillData(kill);
         if (battleState_ == ::BattleState::Prewarming || battleState_ == ::BattleState::Started) {
@@ -681,11 +728,13 @@ void GameManager::ProcessVictimState(const BattlePlayer& victim, const KillData&
             if (IBattleFrontend* frontend = FrontendOutlet()) {
                 frontend->ShowKillMessage(line);
             }
+            return true;
         }
-        break;
+        return false;
     case BugControlType::RemotePlayer:
-        break;
+        return false;
     }
+    return false;
 }
 
 void GameManager::ProcessDamageReceived(PoolObject<DamageReceivedData>* damage) {

@@ -74,6 +74,9 @@ public:
     LinkState RoomLinkState() const;
     ::BattleState BattleState() const { return battleState_; }
     bool IsActivated() const { return isActivated; }
+    // The room's server closed the connection during this battle (not this client): the round
+    // ended as Finishing without finishing.
+    bool IsConnectionLost() const { return connectionLost_; }
     const NetworkManager::RoomData::BattleTime& BattleTimer() const { return roomLink_->Data().Time(); }
     // The local human user's id in the room; Negative before the room names it.
     ObjectId LocalUserId() const;
@@ -156,8 +159,13 @@ private:
     // `source` names where the id came from for the trace: the room's own state or a map record.
     void TryCreateMap(std::int32_t mapId, const char* source);
     void SpawnBots();
-    void ProcessVictimState(const BattlePlayer& victim, const KillData& kill, const KillLogData& line);
+    // True when a death was counted here.
+    bool ProcessVictimState(const BattlePlayer& victim, const KillData& kill, const KillLogData& line);
     void ShowNextFormAfterRound();
+    // Marks the round as cut short when the room link disconnected without this client asking.
+    void NoteConnectionLost(LinkState link);
+    // The forced exit's message: the damaged map when there is one, else the connection error.
+    void ShowForceExitMessage(IBattleFrontend& frontend, IBattleFrontend::Action action);
     bool IsRoomManager() const { return roomLink_->Data().Manager().IsMe(); }
     float LoadingProgress() const;
 
@@ -187,6 +195,9 @@ private:
     // A map id without a row or template: logged once per battle, then no map is made.
     bool mapCreationFailed = false;
     bool missingMapReported = false;
+    bool connectionLost_ = false;
+    // The map that could not be made from the game's data (its name), or empty.
+    std::string damagedMap_;
     std::optional<LinkState> roomLinkStateForTests_;
     std::vector<PoolObject<PlayerStateData>*> outgoingStates_;
 };

@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class BattleMessageData;
 template <class T>
@@ -33,6 +35,11 @@ public:
     virtual void ShowBattleMessage(PoolObject<BattleMessageData>* message) = 0;
     // One-button dialog; the button closes it and runs the action.
     virtual void ShowConnectionErrorMessage(const std::string& key, Action action) = 0;
+    // The same with values for the text's {0}, {1} ...
+    virtual void ShowErrorMessage(const std::string& key, std::vector<std::string> arguments, Action action) {
+        (void)arguments;
+        ShowConnectionErrorMessage(key, std::move(action));
+    }
     // The same, the button appearing after the countdown.
     virtual void ShowMessageWithTimer(const std::string& key, Action action, int seconds) = 0;
     virtual void PushLogKillEvent(const KillLogData& kill) = 0;

@@ -25,6 +25,7 @@ public:
         stateChanged_.AddAndCall(owner, listener);
     }
     void Unsubscribe(const void* owner) { stateChanged_.Remove(owner); }
+    bool IsSubscribed(const void* owner) const { return stateChanged_.Contains(owner); }
 
     // Rebuilds the table from the battle manager, stores it and tells the listeners; the rows go
     // to the trace.

@@ -29,7 +29,7 @@ class AiManager : public SingleInstance<AiManager>, public IBattleBots {
 public:
     using Settings = std::pair<BodyType, AiDifficultType>;
 
-    static AiManager& Activate() { return Install(std::make_unique<AiManager>(), "AiManager", " is already active."); }
+    static AiManager& Activate() { return Install(std::make_unique<AiManager>(), "AiManager", " already activated"); }
     // The per-frame step: pending bots whose time is over respawn; bots out of play are queued
     // again; the others check and decide.
     void Update();

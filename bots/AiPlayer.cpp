@@ -45,6 +45,12 @@ float ArmoryStat(const IMountedArmory* armory, CharacteristicType type) {
     return row != nullptr ? row->GetStat(type) : 0.0F;
 }
 
+// A point inside a sight blocker (smoke) of `mask`.
+bool InSmoke(engine::PhysicsWorld& physics, engine::Vector2 point, std::uint32_t mask) {
+    constexpr float Probe = 0.01F;
+    return physics.OverlapCircle(point, Probe, mask) != nullptr;
+}
+
 // A self-destruct charge in flight: the shot of the suicide ability on the collider's object or
 // above it.
 bool IsSuicideBullet(const engine::Collider2D* collider) {
@@ -358,6 +364,9 @@ void AiPlayer::CheckIndicators() {
         self.crossfire = false;
     }
 
+    // A ray does not see a cloud it starts in: a bot inside smoke sees everybody poorly.
+    const bool selfInSmoke = InSmoke(physics, self.position, VisibilityObstacleMask);
+
     candidates_.clear();
     candidateColliders_.clear();
     for (int i = 0; i < players; ++i) {
@@ -383,6 +392,7 @@ void AiPlayer::CheckIndicators() {
                 static_cast<bool>(physics.Raycast(self.position, direction, length, VisibilityObstacleMask));
             c.behindObstacle = static_cast<bool>(physics.Raycast(self.position, direction, length, ObstaclesMask));
         }
+        c.behindSmoke = c.behindSmoke || selfInSmoke || InSmoke(physics, c.position, VisibilityObstacleMask);
         candidates_.push_back(c);
         candidateColliders_.emplace_back(body);
     }

@@ -39,17 +39,41 @@ public:
     // controls), so each is called through a copy; the player's small callbacks copy without
     // allocating.
     void OnMoveAxisChanged(int cellId, engine::Vector2 axis, float value) {
+        if (inputBlocked_) {
+            // A stick or key held while the dialog opened must not keep the bug walking.
+            Call(moveActionDeactivated_, cellId);
+            return;
+        }
         Call(moveAxisChanged_, cellId, axis, value);
     }
     void OnFireAxisChanged(int cellId, engine::Vector2 axis, float value) {
-        Call(fireAxisChanged_, cellId, axis, value);
+        if (!inputBlocked_) {
+            Call(fireAxisChanged_, cellId, axis, value);
+        }
     }
-    void OnMoveActionActivated(int cellId) { Call(moveActionActivated_, cellId); }
+    void OnMoveActionActivated(int cellId) {
+        if (!inputBlocked_) {
+            Call(moveActionActivated_, cellId);
+        }
+    }
     void OnMoveActionDeactivate(int cellId) { Call(moveActionDeactivated_, cellId); }
-    void OnFireActionActivated(int cellId) { Call(fireActionActivated_, cellId); }
-    void OnFireActionDeactivate(int cellId) { Call(fireActionDeactivated_, cellId); }
+    void OnFireActionActivated(int cellId) {
+        if (!inputBlocked_) {
+            Call(fireActionActivated_, cellId);
+        }
+    }
+    void OnFireActionDeactivate(int cellId) {
+        if (!inputBlocked_) {
+            Call(fireActionDeactivated_, cellId);
+        }
+    }
 
     bool HasOutputs() const { return static_cast<bool>(moveAxisChanged_); }
+
+    // While a dialog is open over the battle every scheme's input is dropped (a move becomes a
+    // stop), so nothing behind the dialog moves or fires.
+    static void SetInputBlocked(bool blocked) { inputBlocked_ = blocked; }
+    static bool InputBlocked() { return inputBlocked_; }
 
 private:
     template <class F, class... Args>
@@ -66,4 +90,5 @@ private:
     ActionOutput moveActionDeactivated_;
     ActionOutput fireActionActivated_;
     ActionOutput fireActionDeactivated_;
+    static inline bool inputBlocked_ = false;
 };

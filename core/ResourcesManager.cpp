@@ -66,8 +66,14 @@ const engine::Template* ResourcesManager::GetMap(const std::string& mapId) {
 const engine::Template* ResourcesManager::GetMenuManager() { return State().menuManager; }
 const engine::Template* ResourcesManager::GetGameManager() { return State().gameManager; }
 
+std::string ResourcesManager::IconPath(const std::string& name) { return std::string(IconsFolder) + "/" + name; }
+
 const engine::Sprite* ResourcesManager::GetSprite(const std::string& name) {
-    return engine::SpriteRegistry::Shared().Find(std::string(IconsFolder) + "/" + name);
+    return engine::SpriteRegistry::Shared().Find(IconPath(name));
+}
+
+const engine::Sprite* ResourcesManager::GetIcon(const std::string& name) {
+    return engine::SpriteRegistry::Shared().FindOrMissing(IconPath(name));
 }
 
 std::filesystem::path ResourcesManager::LanguagesPath() {

@@ -61,6 +61,11 @@ public:
     static const engine::Template* GetGameManager();
     // The icon sprite of exactly that name, or nullptr.
     static const engine::Sprite* GetSprite(const std::string& name);
+    // The icon sprite to show for `name`: a missing one is logged and drawn as the registry's
+    // Missing placeholder, never as a plain quad.
+    static const engine::Sprite* GetIcon(const std::string& name);
+    // Where the icon of that name is registered.
+    static std::string IconPath(const std::string& name);
 
     // The localisation table; a missing file is logged as an error and reads as empty.
     static std::string GetLanguagesData();

@@ -48,7 +48,8 @@ void FrameLoop::RunFrame() {
     }
     Trace::Flush();
     ++frames_;
-    if (!fixedClock_ && options_.pace && !pump_) {
+    // A window without vsync (a software rasterizer) would otherwise draw as fast as it can.
+    if (!fixedClock_ && options_.pace && !presentWaits_) {
         auto budget = std::chrono::duration<double>(options_.targetFrameSeconds);
         auto spent = std::chrono::steady_clock::now() - started;
         if (spent < budget) {

@@ -22,7 +22,7 @@ public:
         std::int64_t maxFrames = 0;
         // Stop after this much unscaled game time (0: no limit).
         double maxSeconds = 0.0;
-        // Frame pacing of headless real-time runs (the window backend paces by vsync).
+        // Frame pacing of real-time runs, unless the window's present waits for vsync.
         double targetFrameSeconds = 1.0 / 60.0;
         bool pace = true;
     };
@@ -34,6 +34,8 @@ public:
 
     // Polls the window's events; returns false when the window asks to quit.
     void SetEventPump(std::function<bool()> pump) { pump_ = std::move(pump); }
+    // Whether presenting a frame waits for the display (vsync), which then paces the loop.
+    void SetPresentWaits(bool waits) { presentWaits_ = waits; }
     void SetInputScript(InputScript script) { script_ = std::move(script); }
     void SetRender(std::function<void()> render) { render_ = std::move(render); }
     // Runs after every scene frame, before rendering.
@@ -53,6 +55,7 @@ private:
     std::function<void()> render_;
     std::vector<std::function<void()>> afterFrame_;
     std::int64_t frames_ = 0;
+    bool presentWaits_ = false;
 };
 
 } // namespace engine

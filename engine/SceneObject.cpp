@@ -117,6 +117,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
     Quaternion rotation = transform_.Rotation();
     std::unique_ptr<SceneObject> self = scene_->Detach(this);
     parent_ = parent;
+    transform_.MarkDirty();
     if (parent != nullptr) {
         parent->children_.push_back(std::move(self));
     } else {

@@ -3,6 +3,7 @@
 #include "engine/SceneObject.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace engine {
 namespace {
@@ -24,29 +25,63 @@ Vector3 Transform::InverseTransformPoint(Vector3 world) const {
     return Unscale(Rotation().Inverse().Rotate(world - Position()), LossyScale());
 }
 
-Vector3 Transform::Position() const {
+void Transform::MarkDirty() {
+    if (dirty_) {
+        return; // its children are dirty already
+    }
+    dirty_ = true;
+    for (std::size_t i = 0; i < owner_->ChildCount(); ++i) {
+        owner_->GetChild(i)->GetTransform().MarkDirty();
+    }
+}
+
+void Transform::Compose() const {
     const SceneObject* parent = owner_->Parent();
-    return parent != nullptr ? parent->GetTransform().TransformPoint(localPosition_) : localPosition_;
+    if (parent == nullptr) {
+        worldPosition_ = localPosition_;
+        worldRotation_ = localRotation_;
+        worldScale_ = localScale_;
+    } else {
+        const Transform& up = parent->GetTransform();
+        if (up.dirty_) {
+            up.Compose();
+        }
+        worldPosition_ = up.worldPosition_ + up.worldRotation_.Rotate(Scale(localPosition_, up.worldScale_));
+        worldRotation_ = up.worldRotation_ * localRotation_;
+        worldScale_ = Scale(up.worldScale_, localScale_);
+    }
+    dirty_ = false;
+}
+
+Vector3 Transform::Position() const {
+    if (dirty_) {
+        Compose();
+    }
+    return worldPosition_;
 }
 
 void Transform::SetPosition(Vector3 position) {
     const SceneObject* parent = owner_->Parent();
-    localPosition_ = parent != nullptr ? parent->GetTransform().InverseTransformPoint(position) : position;
+    SetLocalPosition(parent != nullptr ? parent->GetTransform().InverseTransformPoint(position) : position);
 }
 
 Quaternion Transform::Rotation() const {
-    const SceneObject* parent = owner_->Parent();
-    return parent != nullptr ? parent->GetTransform().Rotation() * localRotation_ : localRotation_;
+    if (dirty_) {
+        Compose();
+    }
+    return worldRotation_;
 }
 
 void Transform::SetRotation(Quaternion rotation) {
     const SceneObject* parent = owner_->Parent();
-    localRotation_ = parent != nullptr ? parent->GetTransform().Rotation().Inverse() * rotation : rotation;
+    SetLocalRotation(parent != nullptr ? parent->GetTransform().Rotation().Inverse() * rotation : rotation);
 }
 
 Vector3 Transform::LossyScale() const {
-    const SceneObject* parent = owner_->Parent();
-    return parent != nullptr ? Scale(parent->GetTransform().LossyScale(), localScale_) : localScale_;
+    if (dirty_) {
+        Compose();
+    }
+    return worldScale_;
 }
 
 Vector3 Transform::Up() const { return Rotation().Rotate(Vector3(0.0F, 1.0F, 0.0F)); }

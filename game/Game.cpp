@@ -20,6 +20,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
+#include "engine/render/RenderMeter.h"
 #include "frontend/controls/BattleControlsUIHolder.h"
 #include "frontend/controls/ControlsManager.h"
 #include "frontend/services/AdsManager.h"
@@ -32,11 +33,15 @@
 #include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
+#include "frontend/ui/ScoreBoard.h"
 #include "frontend/ui/SelectBodyForm.h"
 #include "frontend/ui/SystemForm.h"
 #include "game/GameDataStorage.h"
 #include "game/UpdateManager.h"
 #include "weapons/ArmoryManager.h"
+
+#include <array>
+#include <cstdio>
 
 namespace {
 
@@ -44,6 +49,7 @@ namespace {
 class ServerLinkAdapter final : public ILobbyLink {
 public:
     LinkState State() const override { return link_.State(); }
+    std::optional<LinkState> TakeStateChange() override { return link_.TakeStateChange(); }
     void Connect() override { link_.Connect(); }
     void RequestGameRoom() override { link_.RequestGameRoom(); }
     bool IsRoomsListAvailable() const override { return link_.IsRoomsListAvailable(); }
@@ -289,6 +295,7 @@ void Game::Initialize() {
         LanguageManager* languages = LanguageManager::Instance();
         return languages != nullptr ? languages->GetTranslation(key) : key;
     };
+    ScoreBoard::AnalyticsSink = [](const std::string&) { AnaliticsManager::TelvioEventBattlePlayerExpandsScoreboard(); };
     LocalPlayer::BodyPlayReporter = [](BodyType type, double seconds) {
         for (const auto& entry : JsonEnum<BodyType>::Names) {
             if (entry.value == type) {
@@ -383,6 +390,9 @@ void Game::EnterState(::GameState state) {
     MenuManager* menu = MenuManager::Instance();
     switch (state) {
     case ::GameState::NoConnection:
+        // A replay that waited for the lobby ends here; the retry leads to the login form.
+        isGameRoomRequested_ = false;
+        replayAwaitsLobby_ = false;
         if (menu != nullptr) {
             menu->ShowConnectionErrorMessage("server_connection_error", [this] { serverLink_->Connect(); });
         }
@@ -425,20 +435,28 @@ void Game::EnterState(::GameState state) {
 void Game::StepState() {
     using LinkState = ILobbyLink::LinkState;
     switch (gameState_) {
-    case ::GameState::None: {
-        LinkState link = serverLink_->State();
-        if (link == LinkState::Error) {
-            SwitchState(::GameState::NoConnection);
-        } else if (link == LinkState::Connected) {
-            bool checked = UpdateManager::Instance()->UpdateState() != UpdateType::None;
-            SwitchState(checked ? ::GameState::ReadyToConnect : ::GameState::Update);
-        }
+    // The lobby's changes are taken one by one until one moves the machine, so that a retry
+    // that failed before this step still passes through None and brings the dialog back.
+    case ::GameState::None:
+        do {
+            if (lobbyState_ == LinkState::Error) {
+                SwitchState(::GameState::NoConnection);
+                return;
+            }
+            if (lobbyState_ == LinkState::Connected) {
+                bool checked = UpdateManager::Instance()->UpdateState() != UpdateType::None;
+                SwitchState(checked ? ::GameState::ReadyToConnect : ::GameState::Update);
+                return;
+            }
+        } while (TakeLobbyChange());
         break;
-    }
     case ::GameState::NoConnection:
-        if (serverLink_->State() != LinkState::Error) {
-            SwitchState(::GameState::None);
-        }
+        do {
+            if (lobbyState_ != LinkState::Error) {
+                SwitchState(::GameState::None);
+                return;
+            }
+        } while (TakeLobbyChange());
         break;
     case ::GameState::ConnectSocial:
         SwitchState(::GameState::ReadyToConnect);
@@ -502,21 +520,43 @@ void Game::StepState() {
 
 void Game::SearchRoom() {
     using LinkState = ILobbyLink::LinkState;
-    if (serverLink_->State() == LinkState::Error) {
-        SwitchState(::GameState::NoConnection);
-        return;
-    }
+    do {
+        if (lobbyState_ == LinkState::Error) {
+            SwitchState(::GameState::NoConnection);
+            return;
+        }
+    } while (TakeLobbyChange());
     if (!isGameRoomRequested_) {
         return;
     }
+    if (replayAwaitsLobby_) {
+        if (lobbyState_ != LinkState::Connected) {
+            return;
+        }
+        replayAwaitsLobby_ = false;
+    }
     isGameRoomRequested_ = false;
-    LinkState noted = serverLink_->State();
+    LinkState noted = lobbyState_;
     serverLink_->Connect();
     if (noted == LinkState::Connected) {
         serverLink_->RequestGameRoom();
         LoadingProgressManager::Instance()->InitializeProgress(LoadBattleSeconds, true, {});
         SwitchState(::GameState::LookingForGameRoom);
+    } else if (gameState_ == ::GameState::ReadyToReconnect) {
+        // A replay has no login form to press again: its request waits for the restarted lobby
+        // (an error leads to the dialog as ever).
+        isGameRoomRequested_ = true;
+        replayAwaitsLobby_ = true;
     }
+}
+
+bool Game::TakeLobbyChange() {
+    std::optional<ILobbyLink::LinkState> change = serverLink_->TakeStateChange();
+    if (!change) {
+        return false;
+    }
+    lobbyState_ = *change;
+    return true;
 }
 
 void Game::ShowUpdateMessage(UpdateType answer) {
@@ -567,6 +607,11 @@ const std::string& Game::DebugInfo() {
     AddRow("ProtocolPoolObjectsTotalCount:0");
     AddRow("ProtocolPoolObjectsCount: \n");
     AddRow("AiState: \n");
+    const engine::RenderSecond& render = engine::RenderMeter::Shared().LastSecond();
+    std::array<char, 96> row{};
+    std::snprintf(row.data(), row.size(), "Render: %.0f draws, %.2f screens (max %.2f), %d textures/s",
+                  render.drawCallsPerFrame, render.screensPerFrame, render.maxScreens, render.texturesCreated);
+    AddRow(row.data());
     return info_;
 }
 

@@ -77,6 +77,8 @@ private:
     void EnterState(::GameState state);
     void StepState();
     void SearchRoom();
+    // Takes the lobby link's next reported change into lobbyState_; false when none waits.
+    bool TakeLobbyChange();
     // An out-of-date version stops the game in Update: the message says what the player must do
     // and is put back if the back key closed it.
     void ShowUpdateMessage(UpdateType answer);
@@ -85,7 +87,11 @@ private:
 
     ::GameState gameState_ = ::GameState::None;
     std::unique_ptr<ILobbyLink> serverLink_;
+    // The lobby link's state as the steps have seen it, one reported change at a time.
+    ILobbyLink::LinkState lobbyState_ = ILobbyLink::LinkState::None;
     bool isGameRoomRequested_ = false;
+    // A replay's request waits for the lobby connection it restarted.
+    bool replayAwaitsLobby_ = false;
     bool isRunning_ = false;
     bool showDebugInfo_ = false;
     int lastTouchCount_ = 0;

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include <google/protobuf/message_lite.h>
+#include "protocol/WireRules.h"
 
 namespace {
 
@@ -31,26 +31,21 @@ std::size_t VarintSize(std::uint64_t value) {
 
 template <class Item, class GetMessage>
 std::string WritePack(char packKey, const std::vector<Item>& items, GetMessage message) {
-    std::size_t body = 0;
-    std::vector<std::size_t> sizes;
-    sizes.reserve(items.size());
+    // Each entry goes through the wire rules, as every other message that leaves the client.
+    thread_local std::string entries;
+    thread_local std::string entry;
+    entries.clear();
     for (const Item& item : items) {
-        const std::size_t size = message(item).ByteSizeLong();
-        sizes.push_back(size);
-        body += 1 + VarintSize(size) + size;
+        WireRules::EncodeTo(message(item), entry);
+        entries.push_back(DataArrayKey);
+        AppendVarint(entries, entry.size());
+        entries.append(entry);
     }
     std::string out;
-    out.reserve(1 + VarintSize(body) + body);
+    out.reserve(1 + VarintSize(entries.size()) + entries.size());
     out.push_back(packKey);
-    AppendVarint(out, body);
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        out.push_back(DataArrayKey);
-        AppendVarint(out, sizes[i]);
-        const std::size_t at = out.size();
-        out.resize(at + sizes[i]);
-        // The sizes were just computed and cached by ByteSizeLong; nothing changed since.
-        message(items[i]).SerializeWithCachedSizesToArray(reinterpret_cast<std::uint8_t*>(out.data() + at));
-    }
+    AppendVarint(out, entries.size());
+    out.append(entries);
     return out;
 }
 

@@ -7,8 +7,9 @@
 #include "network/records/PlayerStateData.h"
 
 // Encodes the two pack contents of a ClientProtocolMessage straight from the records and users
-// that own the entries, so a tick copies nothing beyond serialisation. The bytes are exactly what
-// protobuf writes for the same message built by copying.
+// that own the entries, so a tick copies no message. Each entry passes the wire rules
+// (WireRules::EncodeTo), so the bytes are what WireRules::Encode writes for the same message built
+// by copying.
 class ContentWriter {
 public:
     // `u_p_state_pack` listing each state's message in order (written even when empty).

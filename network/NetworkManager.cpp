@@ -105,7 +105,14 @@ namespace {
 constexpr std::size_t MaxSettingsFileBytes = 64 * 1024;
 } // namespace
 
-void NetworkManager::LoadSettingsFile() {
+void NetworkManager::ReloadLobbyEndpoint() {
+    if (commandLineEndpoint) {
+        return;
+    }
+    LoadSettingsFile(true);
+}
+
+void NetworkManager::LoadSettingsFile(bool lobbyOnly) {
     std::filesystem::path path = engine::Application::PersistentDataPath() / SettingsFileName;
     std::error_code error;
     if (!std::filesystem::exists(path, error)) {
@@ -124,6 +131,9 @@ void NetworkManager::LoadSettingsFile() {
         constexpr long long intMin = std::numeric_limits<int>::min();
         constexpr long long intMax = std::numeric_limits<int>::max();
         ReadNumber(json, "PortNumber", PortNumber, 0, 65535);
+        if (lobbyOnly) {
+            return;
+        }
         ReadNumber(json, "ConnectionTimeoutSeconds", ConnectionTimeoutSeconds, intMin, intMax);
         ReadNumber(json, "ThrownSocketsRemoveTimeout", ThrownSocketsRemoveTimeout, intMin, intMax);
         ReadNumber(json, "DisconnectedPlayersTimeout", DisconnectedPlayersTimeout, intMin, intMax);

@@ -74,6 +74,9 @@ public:
     std::shared_ptr<Connection> GetUDPConnection(const std::string& host, int port);
     // The lobby endpoint (HostName, PortNumber).
     std::pair<std::string, int> GetAvailableServerLink() const;
+    // Reads HostName and PortNumber from the settings file again (unless the command line gave
+    // the endpoint), so that a corrected file takes effect at the next lobby connect.
+    void ReloadLobbyEndpoint();
     // Retires a connection: stops it at once and forgets it ThrownSocketsRemoveTimeout seconds later.
     void ThrowConnection(const std::shared_ptr<Connection>& connection);
 
@@ -88,7 +91,7 @@ protected:
     void OnDestroy() override;
 
 private:
-    void LoadSettingsFile();
+    void LoadSettingsFile(bool lobbyOnly = false);
     engine::Routine RemoveThrownConnections();
 
     int quitHook = 0;

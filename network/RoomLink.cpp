@@ -1,15 +1,21 @@
 #include "network/RoomLink.h"
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
 
 #include <google/protobuf/arena.h>
 
+#include "core/GameDataView.h"
 #include "core/UserDataStorage.h"
+#include "core/tables/BodiesDataConfig.h"
 #include "core/tables/NamesDataConfig.h"
 #include "engine/Log.h"
+#include "engine/Time.h"
 #include "network/Connection.h"
+#include "network/VXRExtensions.h"
 #include "network/ContentWriter.h"
 #include "protocol/WireRules.h"
 #include "network/records/ArmoryObjectData.h"
@@ -81,7 +87,8 @@ void RoomLink::Connect(const ServerLink::GameRoomProperties& roomProperties) {
     data = std::make_unique<RoomData>();
     broadcastUserId = 0;
     disconnected = false;
-    reportedDrops.clear();
+    drops.Clear();
+    budgets.clear();
     DetachCurrent(!thrown);
     thrown = false;
     {
@@ -389,6 +396,7 @@ std::int32_t RoomLink::OwnNetworkId() const {
 // ---- received room messages ----
 
 void RoomLink::OnData(const std::string& bytes) {
+    drops.Flush();
     struct EmptyAtEnd {
         google::protobuf::Arena& arena;
         ~EmptyAtEnd() { arena.Reset(); }
@@ -439,6 +447,11 @@ void RoomLink::OnOverLimit() {
 }
 
 void RoomLink::OnUserEntered(const messages::UserEntered& entered) {
+    // The room names this client once; a second one would add a human and change the own id.
+    if (data->LocalUserId().has_value()) {
+        Reject("a second user_entered", entered.id());
+        return;
+    }
     NetworkUser& player = data->RegisterLocalPlayer(entered.id(), LocalNickname(), BugControlType::LocalPlayer);
     broadcastUserId = player.PlayerId().NetworkId();
     data->IncomingMessages().IncomingUsers.push_back(player);
@@ -484,15 +497,97 @@ bool RoomLink::IsManagerOrUnknown(std::int32_t sender) const {
     return !manager.IsKnown() || manager.ManagerId().NetworkId() == sender;
 }
 
-void RoomLink::Reject(const char* kind, std::int32_t sender) {
-    if (!reportedDrops.emplace(kind, sender).second) {
+int RoomLink::MaxRoomUsers() {
+    const IGameData* settings = GameDataView::Current();
+    const int limit = settings != nullptr ? settings->DefaultRoomConnectionLimit() : 5;
+    return std::max(limit, 1) + static_cast<int>(BodiesDataConfig::GetAvailableBodies().size());
+}
+
+int RoomLink::MaxUsersPerClient() { return 1 + static_cast<int>(BodiesDataConfig::GetAvailableBodies().size()); }
+
+bool RoomLink::Admit(Ordered kind, std::int32_t sender, std::size_t queuedFromSender) {
+    static constexpr std::array<const char*, static_cast<std::size_t>(Ordered::Count)> names = {
+        "shots over the rate",   "ends over the rate",      "kills over the rate",
+        "hits over the rate",    "respawns over the rate",  "battle messages over the rate",
+    };
+    const double now = engine::Time::RealtimeSinceStartup();
+    Budget* budget = nullptr;
+    for (Budget& candidate : budgets) {
+        if (candidate.kind == kind && candidate.sender == sender) {
+            budget = &candidate;
+            break;
+        }
+    }
+    if (budget == nullptr) {
+        budget = &budgets.emplace_back(Budget{kind, sender, MaxRecordsPerSecond, now});
+    }
+    budget->tokens = std::min(MaxRecordsPerSecond, budget->tokens + (now - budget->last) * MaxRecordsPerSecond);
+    budget->last = now;
+    if (budget->tokens < 1.0 || queuedFromSender >= MaxQueuedPerSender) {
+        Reject(names[static_cast<std::size_t>(kind)], sender);
+        return false;
+    }
+    budget->tokens -= 1.0;
+    return true;
+}
+
+void RoomLink::OnStateEntry(const UPlayerState& entry, std::int32_t sender) {
+    if (!Owns(sender, entry.id())) {
+        Reject("a player state of another client's player", sender);
         return;
     }
-    std::string line = std::string("Room link dropped ") + kind;
-    if (sender >= 0) {
-        line += " from user " + std::to_string(sender);
+    if (!inboundPumped) {
+        return;
     }
-    engine::Log::Warning(line);
+    if (entry.has_transformdata() && entry.transformdata().has_position() &&
+        !bounds.Contains(VXRExtensions::SetFromUData(entry.transformdata().position()))) {
+        Reject("a player state outside the arena", sender);
+        return;
+    }
+    const ObjectId id(entry.id());
+    NetworkUser* user = nullptr;
+    if (!data->TryGetPlayer(id, user)) {
+        // The players manager could not place it either; a sender's users pack comes first.
+        Reject("a player state of a user the room does not know", sender);
+        return;
+    }
+    RecordQueue<PlayerStateData>& queue = data->IncomingMessages().PlayersStateData;
+    // Latest wins: a newer state of a player replaces the one still waiting.
+    PoolObject<PlayerStateData>* record =
+        queue.FindIf([&id](const PlayerStateData& waiting) { return waiting.Id() == id; });
+    const bool queued = record != nullptr;
+    if (!queued) {
+        record = NetworkManager::ProtocolPool().Get<PlayerStateData>();
+    }
+    record->Original.SetUData(entry);
+    if (RecordChecks::HoldPlayerStats(record->Original.StatsData())) {
+        Reject("player stats out of range (held)", sender);
+    }
+    if (!queued) {
+        queue.push_back(record, sender);
+    }
+}
+
+void RoomLink::OnUserEntry(const UNetworkUser& entry, std::int32_t sender) {
+    if (!Owns(sender, entry.id())) {
+        Reject("a user of another client", sender);
+        return;
+    }
+    NetworkUser* user = nullptr;
+    if (data->TryGetPlayer(ObjectId(entry.id()), user)) {
+        user->SetUserState(entry);
+        return;
+    }
+    int fromSender = 0;
+    for (const NetworkUser* known : data->GetPlayers(false)) {
+        fromSender += known->PlayerId().NetworkId() == sender ? 1 : 0;
+    }
+    if (data->NetworkPlayerCount() >= MaxRoomUsers() || fromSender >= MaxUsersPerClient()) {
+        Reject("a user beyond what a room holds", sender);
+        return;
+    }
+    data->TryRegisterRemotePlayer(entry, user);
+    data->IncomingMessages().IncomingUsers.push_back(*user);
 }
 
 void RoomLink::Dispatch(const std::string& content, std::int32_t sender) {
@@ -509,6 +604,10 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender) {
             Reject("a round clock not from the room manager", sender);
             break;
         }
+        if (!RecordChecks::ClockIsSane(message.u_room_battle_time())) {
+            Reject("a round clock that is not finite or runs backwards", sender);
+            break;
+        }
         data->Time().SetTime(message.u_room_battle_time());
         break;
     case ClientProtocolMessage::kURoomMap:
@@ -521,30 +620,12 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender) {
         break;
     case ClientProtocolMessage::kUPStatePack:
         for (const UPlayerState& entry : message.u_p_state_pack().dataarray()) {
-            if (!Owns(sender, entry.id())) {
-                Reject("a player state of another client's player", sender);
-                continue;
-            }
-            if (!inboundPumped) {
-                continue;
-            }
-            PoolObject<PlayerStateData>* record = records.Get<PlayerStateData>();
-            record->Original.SetUData(entry);
-            queues.PlayersStateData.push_back(record);
+            OnStateEntry(entry, sender);
         }
         break;
     case ClientProtocolMessage::kUNetworkUsersPack:
         for (const UNetworkUser& entry : message.u_network_users_pack().dataarray()) {
-            if (!Owns(sender, entry.id())) {
-                Reject("a user of another client", sender);
-                continue;
-            }
-            NetworkUser* user = nullptr;
-            if (data->TryRegisterRemotePlayer(entry, user)) {
-                user->SetUserState(entry);
-            } else {
-                queues.IncomingUsers.push_back(*user);
-            }
+            OnUserEntry(entry, sender);
         }
         break;
     case ClientProtocolMessage::kUArmoryObjectData: {
@@ -553,7 +634,7 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender) {
             Reject("a shot of another client", sender);
             break;
         }
-        if (!inboundPumped) {
+        if (!inboundPumped || !Admit(Ordered::Shot, sender, queues.ArmoryObjects.CountFrom(sender))) {
             break;
         }
         PoolObject<ArmoryObjectData>* shot = records.Get<ArmoryObjectData>();
@@ -563,24 +644,32 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender) {
             Reject("a shot with a non-finite number", sender);
             break;
         }
+        if (!bounds.Contains(shot->Original.StartPosition())) {
+            shot->Return();
+            Reject("a shot from outside the arena", sender);
+            break;
+        }
+        shot->Original.SetDirection(RecordChecks::HoldDirection(shot->Original.Direction(), RecordChecks::MaxShotReach()));
         shot->Original.SetSenderId(sender);
-        queues.ArmoryObjects.push_back(shot);
+        queues.ArmoryObjects.push_back(shot, sender);
         break;
     }
     case ClientProtocolMessage::kUArmoryObjectState: {
         if (!inboundPumped) {
             break;
         }
-        PoolObject<ArmoryObjectState>* end = records.Get<ArmoryObjectState>();
-        end->Original.SetUData(message.u_armory_object_state());
-        const engine::Vector2 point = end->Original.IntersectPoint();
-        if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
-            end->Return();
-            Reject("an end with a non-finite point", sender);
+        const UArmoryObjectState& wire = message.u_armory_object_state();
+        if (!bounds.Contains({wire.intersectpoint().x(), wire.intersectpoint().y()})) {
+            Reject("an end outside the arena", sender);
             break;
         }
+        if (!Admit(Ordered::End, sender, queues.ArmoryObjectsStates.CountFrom(sender))) {
+            break;
+        }
+        PoolObject<ArmoryObjectState>* end = records.Get<ArmoryObjectState>();
+        end->Original.SetUData(wire);
         end->Original.SetSenderId(sender);
-        queues.ArmoryObjectsStates.push_back(end);
+        queues.ArmoryObjectsStates.push_back(end, sender);
         break;
     }
     case ClientProtocolMessage::kUPDisconnect: {
@@ -599,12 +688,12 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender) {
             Reject("a kill of another client's player", sender);
             break;
         }
-        if (!inboundPumped) {
+        if (!inboundPumped || !Admit(Ordered::Kill, sender, queues.KillData.CountFrom(sender))) {
             break;
         }
         PoolObject<::KillData>* kill = records.Get<::KillData>();
         kill->Original.SetUData(message.u_kill_data());
-        queues.KillData.push_back(kill);
+        queues.KillData.push_back(kill, sender);
         break;
     }
     case ClientProtocolMessage::kUDamageReceivedData: {
@@ -612,21 +701,21 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender) {
             Reject("a hit on another client's player", sender);
             break;
         }
-        if (!inboundPumped) {
+        if (!inboundPumped || !Admit(Ordered::Damage, sender, queues.DamageReceivedData.CountFrom(sender))) {
             break;
         }
         PoolObject<::DamageReceivedData>* damage = records.Get<::DamageReceivedData>();
         damage->Original.SetUData(message.u_damage_received_data());
-        queues.DamageReceivedData.push_back(damage);
+        queues.DamageReceivedData.push_back(damage, sender);
         break;
     }
     case ClientProtocolMessage::kUBattleMessage: {
-        if (!inboundPumped) {
+        if (!inboundPumped || !Admit(Ordered::Message, sender, queues.BattleMessages.CountFrom(sender))) {
             break;
         }
         PoolObject<BattleMessageData>* line = records.Get<BattleMessageData>();
         line->Original.SetUData(message.u_battle_message());
-        queues.BattleMessages.push_back(line);
+        queues.BattleMessages.push_back(line, sender);
         break;
     }
     case ClientProtocolMessage::kUPlayerRespawnData: {
@@ -634,12 +723,17 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender) {
             Reject("a respawn of another client's player", sender);
             break;
         }
-        if (!inboundPumped) {
+        if (!inboundPumped || !Admit(Ordered::Respawn, sender, queues.PlayersRespawnData.CountFrom(sender))) {
             break;
         }
         PoolObject<PlayerRespawnData>* respawn = records.Get<PlayerRespawnData>();
         respawn->Original.SetUData(message.u_player_respawn_data());
-        queues.PlayersRespawnData.push_back(respawn);
+        if (!RecordChecks::TransformIsSane(respawn->Original.TransformData(), bounds)) {
+            respawn->Return();
+            Reject("a respawn outside the arena", sender);
+            break;
+        }
+        queues.PlayersRespawnData.push_back(respawn, sender);
         break;
     }
     case ClientProtocolMessage::kURoomManager:

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "core/tools/PoolManager.h"
+#include "network/DropLog.h"
 #include "network/ObjectId.h"
+#include "network/RecordChecks.h"
 #include "network/RoomData.h"
 #include "network/RoomLinkState.h"
 #include "network/ServerLink.h"
@@ -38,8 +40,10 @@ class Connection;
 //
 // A received record that speaks for players or objects is accepted only from the client that
 // owns them, the round clock and the map only from the room manager once it is known, and nothing
-// but room variables before the user-entered message; what is dropped is logged once per kind and
-// sender.
+// but room variables before the user-entered message. One peer cannot stall the battle: a newer
+// state of a player replaces its queued one, the other records keep their order but are bounded per
+// kind and sender (a rate and a queue length), positions must lie in the arena, and the room holds
+// at most as many users as a full room can. What is dropped is logged through a DropLog.
 class RoomLink {
 public:
     using LinkState = ::RoomLinkState;
@@ -48,6 +52,12 @@ public:
     static constexpr double DisconnectFlushSeconds = 1.0;
     // The room variable that names the room manager.
     static constexpr const char* ManagerIdKey = "ManagerId";
+    // Per kind of ordered record (shots, ends, kills, hits, respawns, battle messages) and sender:
+    // the records a second (and the burst) and the records that may wait in the queue. A full room
+    // of honest players sends a few dozen of one kind a second, and the pump empties the queues
+    // every frame.
+    static constexpr double MaxRecordsPerSecond = 240.0;
+    static constexpr std::size_t MaxQueuedPerSender = 240;
 
     RoomLink();
     RoomLink(const RoomLink&) = delete;
@@ -72,9 +82,22 @@ public:
     void SetInboundPumped(bool pumped);
     bool IsInboundPumped() const { return inboundPumped; }
 
+    // Received positions must lie inside this half size of the floor plus a margin (the battle
+    // manager sets it when it makes the map; kept across Connect).
+    void SetArenaBounds(engine::Vector2 halfSize) { bounds.SetHalfSize(halfSize); }
+    const ArenaBounds& Bounds() const { return bounds; }
+    // The users a room can hold: the room limit of the game settings, bots included, and the bots
+    // the room manager may add for bodies that its players share.
+    static int MaxRoomUsers();
+    // The users one client can bring: its human player and a bot for each selectable body.
+    static int MaxUsersPerClient();
+
     RoomData& Data() { return *data; }
     const RoomData& Data() const { return *data; }
     LinkState State() const { return state.load(); }
+    // This client asked for the end of the connection (Disconnect); a Disconnected without it
+    // means the room's server closed the connection.
+    bool IsDisconnectRequested() const { return disconnected; }
 
     // Broadcasts. Each serialises its content at the call.
     void SendCreateArmoryObject(const UArmoryObjectData& shot);
@@ -143,7 +166,12 @@ private:
     bool Owns(std::int32_t sender, const UObjectId& id) const;
     // True when the sender may speak for the round clock and the map.
     bool IsManagerOrUnknown(std::int32_t sender) const;
-    void Reject(const char* kind, std::int32_t sender);
+    void Reject(const char* kind, std::int32_t sender) { drops.Report(kind, sender); }
+    // The per-sender rate and queue bound of an ordered record; refusals are logged.
+    enum class Ordered { Shot, End, Kill, Damage, Respawn, Message, Count };
+    bool Admit(Ordered kind, std::int32_t sender, std::size_t queuedFromSender);
+    void OnStateEntry(const UPlayerState& entry, std::int32_t sender);
+    void OnUserEntry(const UNetworkUser& entry, std::int32_t sender);
     std::int32_t OwnNetworkId() const;
 
     std::shared_ptr<Connection> socketTCP;
@@ -168,7 +196,16 @@ private:
     bool disconnected = false;
     bool thrown = false;
     bool inboundPumped = false;
-    std::set<std::pair<std::string, std::int32_t>> reportedDrops;
+    DropLog drops{"Room link dropped"};
+    ArenaBounds bounds;
+    // Token buckets of the ordered records, one per kind and sender.
+    struct Budget {
+        Ordered kind;
+        std::int32_t sender;
+        double tokens;
+        double last;
+    };
+    std::vector<Budget> budgets;
     // Encoding buffer of the direct sends (main thread).
     std::string directBytes;
     // Where the messages of a received frame are parsed; emptied after each frame.

@@ -27,15 +27,23 @@ void ServerLink::DetachCurrent() {
     socket.reset();
 }
 
+void ServerLink::SetState(LinkState next) {
+    state = next;
+    changes.Push(next);
+}
+
 void ServerLink::Connect() {
+    // Once detached the old connection reports nothing more, so what it left queued can go.
     DetachCurrent();
     state = LinkState::Connecting;
+    changes.Restart(LinkState::Connecting);
     NetworkManager* manager = NetworkManager::Instance();
     if (manager == nullptr) {
         engine::Log::Error("Server link: the scene has no network manager");
-        state = LinkState::Error;
+        SetState(LinkState::Error);
         return;
     }
+    manager->ReloadLobbyEndpoint();
     auto [host, port] = manager->GetAvailableServerLink();
     socket = manager->GetTCPConnection(host, port);
     unsigned current = ++generation;
@@ -57,15 +65,15 @@ void ServerLink::OnConnectionState(const std::weak_ptr<Connection>& connection, 
         // The reason, once: a later time-out replaces the connection's text without a report.
         engine::Log::Warning("Server link to " + current->Host() + ":" + std::to_string(current->Port()) +
                              " failed: " + current->SocketMessage());
-        state = LinkState::Error;
+        SetState(LinkState::Error);
         break;
     case Connection::State::Disconnected:
         engine::Log::Info("Server link disconnected");
-        state = LinkState::None;
+        SetState(LinkState::None);
         break;
     case Connection::State::Connected:
         engine::Log::Info("Server link connected");
-        state = LinkState::Connected;
+        SetState(LinkState::Connected);
         break;
     case Connection::State::None:
         break;

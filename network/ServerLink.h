@@ -6,6 +6,7 @@
 #include <string>
 
 #include "network/GameRoomProperties.h"
+#include "network/StateChanges.h"
 #include "protocol/messages.pb.h"
 
 namespace network {
@@ -43,7 +44,11 @@ public:
     bool IsRoomsListAvailable() const;
     // The room at `index` of the last list (expired or not); empty values before any list.
     GameRoomProperties GetRoom(int index) const;
+    // The latest state, whichever thread reported it.
     LinkState State() const { return state.load(); }
+    // The oldest state change not yet taken (main thread): every change the link went through
+    // since the last Connect, in order, Connecting first.
+    std::optional<LinkState> TakeStateChange() { return changes.Take(); }
 
     // The current lobby connection (tests and diagnostics).
     const std::shared_ptr<Connection>& Socket() const { return socket; }
@@ -58,6 +63,7 @@ public:
 private:
     void OnConnectionState(const std::weak_ptr<Connection>& connection, unsigned generation);
     void DetachCurrent();
+    void SetState(LinkState next);
 
     std::optional<RoomsRequestData> roomsData;
     std::shared_ptr<Connection> socket;
@@ -66,6 +72,7 @@ private:
     // Identifies the current connection to its state listener; a thrown one no longer matches.
     std::atomic<unsigned> generation{0};
     std::atomic<LinkState> state{LinkState::None};
+    StateChanges<LinkState> changes;
 };
 
 } // namespace network

@@ -1,8 +1,8 @@
 #include "network/VXRExtensions.h"
 
 void VXRExtensions::SetToUData(UVector2& data, engine::Vector2 vector) {
-    data.set_x(NoNegativeZero(vector.x));
-    data.set_y(NoNegativeZero(vector.y));
+    data.set_x(WireValue(vector.x));
+    data.set_y(WireValue(vector.y));
 }
 
 network::ServerLink::GameRoomProperties VXRExtensions::ConvertLocal(const messages::GameRoomProps& data) {

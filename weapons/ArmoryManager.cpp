@@ -5,6 +5,7 @@
 #include "battle/PlayersManager.h"
 #include "battle/players/BattlePlayer.h"
 #include "core/GameDataView.h"
+#include "core/tables/ArmoryDataConfig.h"
 #include "core/ResourcesManager.h"
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/KestuPoolObject.h"
@@ -57,11 +58,16 @@ ArmoryManager::ArmoryManager() {
         PlayersManager* players = PlayersManager::Instance();
         return players != nullptr ? players->LocalBattlePlayer() : nullptr;
     };
+    IsRoomUser = [](const ObjectId& id) {
+        GameManager* battle = GameManager::Instance();
+        return battle != nullptr && battle->GetNetworkPlayer(id) != nullptr;
+    };
     objects_.reserve(128);
     pending_.reserve(32);
 }
 
 void ArmoryManager::Update() {
+    drops_.Flush();
     inPass_ = true;
     for (Entry& entry : objects_) {
         ArmoryObject* object = entry.object.Get();
@@ -135,23 +141,72 @@ ObjectId ArmoryManager::GenerateId() {
     return {network, currentId};
 }
 
-bool ArmoryManager::Refuse(const ArmoryObjectData& shot) {
+namespace {
+
+// The armory table row a received record must come from: its own armory's row, or for a burn the
+// row of the weapon whose object lays it. None when the record names no such row.
+std::shared_ptr<const ArmoryData> SourceRow(const ArmoryObjectData& shot) {
+    const std::int32_t kind = shot.ArmoryObjectId();
+    std::int32_t layer = -1;
+    if (kind == ArmoryManager::FireBurnTemplate) {
+        layer = ArmoryManager::FireBurnLaidBy;
+    } else if (kind == ArmoryManager::AcidBurnTemplate) {
+        layer = ArmoryManager::AcidBurnLaidBy;
+    }
+    if (layer < 0) {
+        std::shared_ptr<const ArmoryData> row = ArmoryDataConfig::GetStats(shot.ArmoryId());
+        return row != nullptr && row->ArmoryObjectId == kind ? row : nullptr;
+    }
+    if (shot.ArmoryId() != layer || ArmoryDataConfig::GetData() == nullptr) {
+        return nullptr;
+    }
+    for (const auto& [id, row] : *ArmoryDataConfig::GetData()) {
+        if (row != nullptr && row->ArmoryObjectId == layer) {
+            return row;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool ArmoryManager::Refuse(ArmoryObjectData& shot) {
     const std::int32_t sender = shot.SenderId();
     const std::int32_t kind = shot.ArmoryObjectId();
+    const bool burn = kind == FireBurnTemplate || kind == AcidBurnTemplate;
     const char* reason = nullptr;
-    if (kind != FireBurnTemplate && kind != AcidBurnTemplate && shot.OwnerId().NetworkId() != sender) {
+    std::shared_ptr<const ArmoryData> row = SourceRow(shot);
+    if (!burn && shot.OwnerId().NetworkId() != sender) {
         reason = "a shot owned by another client's player";
+    } else if (burn && !IsRoomUser(shot.OwnerId())) {
+        // Any client may lay a burn of any shooter, but the kill it may bring needs a real one.
+        reason = "a burn whose owner is not in the room";
+    } else if (row == nullptr) {
+        reason = "a shot that no armory of the table makes";
     } else if (ArmoryObject* prototype = ResourcesManager::GetArmoryObjects<ArmoryObject>(kind);
                prototype != nullptr && !prototype->AcceptsRecord(shot)) {
         reason = "a shot its template cannot make";
+    } else if (LiveObjectsOf(shot.OwnerId()) >= MaxObjectsPerOwner) {
+        reason = "a shot over its owner's objects in flight";
     }
-    if (reason == nullptr) {
-        return false;
+    if (reason != nullptr) {
+        drops_.Report(reason, sender);
+        return true;
     }
-    if (reported_.emplace(sender, kind).second) {
-        engine::Log::Warning(std::string("Armory: dropped ") + reason + " from user " + std::to_string(sender));
+    // Power, times and ranges are the table's: a peer cannot make a shot or burn stronger.
+    shot.SetStatsData(row->ActualStats);
+    return false;
+}
+
+std::size_t ArmoryManager::LiveObjectsOf(const ObjectId& ownerId) const {
+    std::size_t live = 0;
+    for (const auto* list : {&objects_, &pending_}) {
+        for (const Entry& entry : *list) {
+            const ArmoryObject* object = entry.object.Get();
+            live += object != nullptr && object->IsActive() && object->OwnerId() == ownerId ? 1 : 0;
+        }
     }
-    return true;
+    return live;
 }
 
 // The settings preview's bug has the Negative id: its shots and their ends never reach the room.
@@ -168,6 +223,11 @@ void ArmoryManager::RegisterArmoryObject(PoolObject<ArmoryObjectData>* shot, boo
         id = record.Id();
         record.SetProvider(nullptr);
     } else {
+        if (LiveObjectsOf(record.OwnerId()) >= MaxObjectsPerOwner) {
+            drops_.Report("a shot over its owner's objects in flight", -1);
+            shot->Return();
+            return;
+        }
         id = GenerateId();
         record.SetId(id);
         if (NetworkActivated() && extension_ != nullptr && !StaysOnThisClient(record.OwnerId())) {

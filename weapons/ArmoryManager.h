@@ -4,6 +4,7 @@
 #include "core/SingleInstance.h"
 #include "engine/Handle.h"
 #include "engine/Math.h"
+#include "network/DropLog.h"
 #include "network/ObjectId.h"
 
 #include <cstdint>
@@ -26,6 +27,13 @@ public:
     // Template ids of the burns, whose owner is another client's shooter.
     static constexpr std::int32_t FireBurnTemplate = 11;
     static constexpr std::int32_t AcidBurnTemplate = 12;
+    // The templates that lay them: the flame puff and the acid shot.
+    static constexpr std::int32_t FireBurnLaidBy = 1;
+    static constexpr std::int32_t AcidBurnLaidBy = 3;
+    // Live objects one owner may have at once. The fastest weapon keeps about ten in flight, and
+    // every client of a room may lay a burn of that owner on each victim; a peer that sends more
+    // only wastes its own shots.
+    static constexpr std::size_t MaxObjectsPerOwner = 256;
 
     static ArmoryManager& Activate() {
         return Install(std::make_unique<ArmoryManager>(), "ArmoryManager", " is already active.");
@@ -39,6 +47,8 @@ public:
     std::function<IPlayerEnvironmentProvider*(const ObjectId&)> FindPlayer;
     // The client's own human player (the abilities' look depends on it), or null.
     std::function<IPlayerEnvironmentProvider*()> LocalPlayer;
+    // Whether the room knows a user of this id (a received burn's owner must be one).
+    std::function<bool(const ObjectId&)> IsRoomUser;
 
     ArmoryManager();
 
@@ -78,8 +88,10 @@ private:
     };
 
     void ClearObjects();
-    // The shot is one this client may not take (forged owner, unusable salvo path); logged once per sender.
-    bool Refuse(const ArmoryObjectData& shot);
+    // The shot is one this client may not take (forged owner, unusable salvo path, an armory that
+    // does not make it); a taken one gets the stats of its armory table row. Drops are logged.
+    bool Refuse(ArmoryObjectData& shot);
+    std::size_t LiveObjectsOf(const ObjectId& ownerId) const;
     void Forget(const ObjectId& id);
     void Animate(const ArmoryObjectData& shot);
     void Insert(const ObjectId& id, ArmoryObject& object);
@@ -90,5 +102,5 @@ private:
     std::vector<Entry> pending_;
     bool inPass_ = false;
     std::vector<std::pair<engine::Handle<Armory>, engine::Handle<IPlayerArmoryProvider>>> armories_;
-    std::set<std::pair<int, std::int32_t>> reported_;
+    network::DropLog drops_{"Armory: dropped"};
 };

@@ -21,6 +21,8 @@ public:
     // a player collider makes a point busy.
     engine::Handle<engine::SceneObject> SpawnPointsContainer;
     float positionCheckRadius = DefaultPositionCheckRadius;
+    // Half the walled floor's size, centred on the map's origin; zero when the template does not say.
+    engine::Vector2 HalfSize;
 
     std::uint32_t PlayersMask() const { return playersMask_; }
     void SetPlayersMask(std::uint32_t mask) { playersMask_ = mask; }

@@ -247,5 +247,6 @@ void MapBuilder::Build(SceneObject& root, const MapLayout& layout) {
     SceneObject* spawnPoints = BuildSpawnPoints(root, layout, art);
     auto* map = root.AddComponent<Map>();
     map->SpawnPointsContainer = spawnPoints;
+    map->HalfSize = layout.HalfSize();
     root.AddComponent<MapWaypoints>()->NavigationPoints = layout.navigationPoints;
 }

@@ -149,9 +149,10 @@ MapLayout MapLayout::Parse(const std::string& text) {
 }
 
 std::optional<MapLayout> MapLayout::Load(const std::filesystem::path& file) {
-    std::optional<std::string> text = StorageFile::ReadAll(file);
+    std::string reason;
+    std::optional<std::string> text = StorageFile::ReadAll(file, reason);
     if (!text) {
-        engine::Log::Error("Map data " + file.string() + " cannot be read");
+        engine::Log::Error("Map data " + file.string() + " cannot be read (" + reason + ")");
         return std::nullopt;
     }
     try {

@@ -297,6 +297,7 @@ void BattlePlayer::Respawn(engine::Vector2 spawnPoint) {
 }
 
 void BattlePlayer::SetDead(bool ignoreDeathSpecialEffect) {
+    bodyTypeAtDeath_ = bodyType_;
     // An effect may detach itself while it ends.
     const std::vector<IPlayerAttachedEffect*> effects = effectsPool_;
     for (IPlayerAttachedEffect* effect : effects) {

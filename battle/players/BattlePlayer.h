@@ -91,6 +91,8 @@ public:
     engine::Quaternion Rotation() const override;
     std::string PlayerName() const override;
     ::BodyType BodyType() const override { return bodyType_; }
+    // The body the player had when it last died (a dead Terminator is Training at once).
+    ::BodyType BodyTypeAtDeath() const { return bodyTypeAtDeath_; }
     IPlayerEvolutionProvider* EvolutionProvider() override { return this; }
     IArmoryProvider* AvailableArmory() override;
     std::vector<IArmoryProvider*> AvailableAbilities() override;
@@ -163,6 +165,7 @@ protected:
     void SetIsLocal(bool local) { isLocal_ = local; }
     void SetIsMe(bool me) { isMe_ = me; }
     void StoreBodyState(BattlePlayerBodyState state) { bodyState_ = state; }
+    void RememberBodyAtDeath(::BodyType type) { bodyTypeAtDeath_ = type; }
     void SetLegsMoving(bool moving);
     // The look that every kind of player gives the body states Pending (the body hidden), Idle
     // and Move (the legs stopped or walking); the others are each kind's own.
@@ -183,6 +186,7 @@ private:
     std::vector<IPlayerAttachedEffect*> effectsPool_;
     PlayerModifiers* characterModifiers_ = nullptr;
     ::BodyType bodyType_ = ::BodyType::Training;
+    ::BodyType bodyTypeAtDeath_ = ::BodyType::Training;
     std::shared_ptr<const BodyData> bodyData_;
     BattlePlayerBodyState bodyState_ = BattlePlayerBodyState::None;
     float restTime_ = 0.0F;

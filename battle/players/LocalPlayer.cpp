@@ -131,6 +131,10 @@ void LocalPlayer::SetType(::BodyType type) {
     BugBodySkin* skin = BodySkin();
     if (cameraLink_ != nullptr && skin != nullptr) {
         cameraLink_->SetTarget(skin->cameraTidePoint != nullptr ? &skin->cameraTidePoint->Owner() : nullptr);
+        // The new skin's point sits at its built-in distance until told the scheme's.
+        if (const IPlayerControls* controls = IPlayerControls::Current()) {
+            cameraLink_->SwitchTarget(controls->CameraTideDistance());
+        }
     }
 }
 

@@ -1,6 +1,9 @@
 #include "battle/players/PlayerModifiers.h"
 
+#include "battle/IPlayerEnvironmentProvider.h"
+#include "engine/SceneObject.h"
 #include "engine/Time.h"
+#include "engine/Trace.h"
 #include "network/records/StatsData.h"
 
 #include <algorithm>
@@ -34,6 +37,15 @@ std::int64_t ClampToMax(std::int64_t value, std::int64_t high) {
 
 } // namespace
 
+// The trace names a modifier by its player's id.
+nlohmann::json PlayerModifiers::TraceOwner() const {
+    const auto* player = GetSceneObject().GetComponent<IPlayerEnvironmentProvider>();
+    if (player == nullptr) {
+        return nullptr;
+    }
+    return {player->Id().NetworkId(), player->Id().LocalId()};
+}
+
 void PlayerModifiers::Init(std::function<void()> onUpdate, bool local) {
     isLocal = local;
     if (onUpdate) {
@@ -56,7 +68,14 @@ void PlayerModifiers::AddModifier(const StatsModifier& modifier) {
         return;
     }
     modifiers.Set(modifier.modifierName, modifier);
-    modifiers.Find(modifier.modifierName)->StartTimer(Now());
+    StatsModifier& added = *modifiers.Find(modifier.modifierName);
+    added.StartTimer(Now());
+    if (added.endTime > 0.0F && engine::Trace::IsOpen()) {
+        engine::Trace::Write("modifier_added", {{"owner", TraceOwner()},
+                                                {"type", static_cast<int>(added.modifierName)},
+                                                {"duration", modifier.endTime},
+                                                {"ends", added.endTime}});
+    }
     RefreshModifiers();
 }
 
@@ -83,6 +102,10 @@ void PlayerModifiers::RefreshModifiers() {
                 earliest = modifier.endTime;
                 timed = true;
             }
+        } else if (engine::Trace::IsOpen()) {
+            engine::Trace::Write(
+                "modifier_ended",
+                {{"owner", TraceOwner()}, {"type", static_cast<int>(type)}, {"ends", modifier.endTime}});
         }
     }
     modifiers = std::move(kept);

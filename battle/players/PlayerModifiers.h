@@ -8,6 +8,8 @@
 #include "engine/Event.h"
 #include "engine/Routine.h"
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <functional>
 
 class StatsData;
@@ -62,6 +64,7 @@ public:
 private:
     float Actual(CharacteristicType type) const;
     engine::Routine CheckStatus(float endTime);
+    nlohmann::json TraceOwner() const;
 
     engine::RoutineHandle checkStatus;
     bool isLocal = false;

@@ -145,30 +145,23 @@ void PlayersManager::UnregisterBattlePlayer(const ObjectId& id) {
     isBattlePlayersHaveChanges_ = true;
 }
 
-void PlayersManager::Reject(const ObjectId& sender, const std::string& reason) {
-    if (std::find(rejectedSenders_.begin(), rejectedSenders_.end(), sender) != rejectedSenders_.end()) {
-        return;
-    }
-    rejectedSenders_.push_back(sender);
-    engine::Log::Warning("PlayersManager: a record of player (" + std::to_string(sender.NetworkId()) + ", " +
-                         std::to_string(sender.LocalId()) + ") was dropped: " + reason);
-}
+void PlayersManager::Reject(const ObjectId& player, const char* reason) { drops_.Report(reason, player.NetworkId()); }
 
 void PlayersManager::SetPlayersStateData(PoolObject<PlayerStateData>* record) {
     const PlayerStateData& state = record->Original;
     // Records from peers: what would break the physics or name nothing known is dropped.
     if (!IsFinite(state.TransformData())) {
-        Reject(state.Id(), "a position or rotation is not a number");
+        Reject(state.Id(), "dropped a state whose position or rotation is not a number");
         record->Return();
         return;
     }
     if (!IsBodyStateValue(state.BodyState())) {
-        Reject(state.Id(), "unknown body state " + std::to_string(state.BodyState()));
+        Reject(state.Id(), "dropped a state of an unknown body state");
         record->Return();
         return;
     }
     if (!BattlePlayer::CanTakeType(state.BodyType())) {
-        Reject(state.Id(), "unknown body type " + std::to_string(static_cast<int>(state.BodyType())));
+        Reject(state.Id(), "dropped a state of an unknown body type");
         record->Return();
         return;
     }
@@ -179,7 +172,7 @@ void PlayersManager::SetPlayersStateData(PoolObject<PlayerStateData>* record) {
     GameManager* battle = GameManager::Instance();
     const NetworkUser* user = battle != nullptr ? battle->GetNetworkPlayer(state.Id()) : nullptr;
     if (user == nullptr) {
-        engine::Log::Warning("PlayersManager: Can't get the network player");
+        Reject(state.Id(), "Can't get the network player");
         record->Return();
         return;
     }
@@ -205,7 +198,7 @@ void PlayersManager::SetPlayersStateData(PoolObject<PlayerStateData>* record) {
 void PlayersManager::RespawnRemotePlayer(PoolObject<PlayerRespawnData>* record) {
     const PlayerRespawnData& respawn = record->Original;
     if (!IsFinite(respawn.TransformData())) {
-        Reject(respawn.Id(), "a respawn position or rotation is not a number");
+        Reject(respawn.Id(), "dropped a respawn whose position or rotation is not a number");
     } else if (BattlePlayer* player = Find(respawn.Id())) {
         player->MoveInstant(respawn.TransformData());
         player->Respawn(respawn.TransformData().Position());
@@ -349,7 +342,7 @@ void PlayersManager::RemoveAndUnregisterAllPlayers() {
             player->RemoveFromGame();
         }
     }
-    rejectedSenders_.clear();
+    drops_.Clear();
     isBattlePlayersHaveChanges_ = true;
 }
 

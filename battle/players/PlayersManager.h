@@ -4,6 +4,7 @@
 #include "core/SingleInstance.h"
 #include "core/tables/BodyType.h"
 #include "engine/Handle.h"
+#include "network/DropLog.h"
 #include "network/ObjectId.h"
 
 #include <functional>
@@ -69,6 +70,8 @@ public:
 
     // Writes the "players" trace event once a second of real time (only with a trace open).
     void TracePlayers();
+    // Writes the counts of dropped records that a second has gathered (each frame).
+    void FlushDropLog() { drops_.Flush(); }
 
 private:
     struct Entry {
@@ -78,13 +81,13 @@ private:
 
     BattlePlayer* Find(const ObjectId& id) const;
     BattlePlayer* Instantiate(BattlePlayer* prototype);
-    // A received record that cannot be applied: logged once per sender, then dropped.
-    void Reject(const ObjectId& sender, const std::string& reason);
+    // A received record dropped: one line per kind and sending client, then a count a second.
+    void Reject(const ObjectId& player, const char* reason);
 
     IPlayersManagerExtension* extension_ = nullptr;
     std::vector<Entry> battlePlayers_;
     engine::Handle<BattlePlayer> localBattlePlayer_;
     bool isBattlePlayersHaveChanges_ = true;
-    std::vector<ObjectId> rejectedSenders_;
+    network::DropLog drops_{"PlayersManager:"};
     double lastTraceTime_ = -1.0;
 };

@@ -42,6 +42,10 @@ void RemotePlayer::FillState(const ObjectId& id, const std::string& name, ::Body
 
 void RemotePlayer::SetPlayerStateData(StateRecord* record) {
     const ::PlayerStateData& state = record->Original;
+    // Its owner's record of the death already shows a dead Terminator as Training.
+    const bool dies = state.BodyState() == static_cast<std::int32_t>(BattlePlayerBodyState::Dead) &&
+                      BodyState() != BattlePlayerBodyState::Dead;
+    const ::BodyType before = GetBodyType();
     if (state.BodyType() != GetBodyType()) {
         if (IsPlay()) {
             PlayerEffects::Show(PlayerEffects::Kind::TypeUpgrade, Position(), Rotation());
@@ -50,6 +54,9 @@ void RemotePlayer::SetPlayerStateData(StateRecord* record) {
     }
     if (HasBody()) {
         SetBodyState(static_cast<BattlePlayerBodyState>(state.BodyState()));
+        if (dies) {
+            RememberBodyAtDeath(before);
+        }
         SetNetworkData(state.TransformData());
         if (PlayerModifiers* modifiers = CharacterModifiers()) {
             modifiers->SetUData(state.StatsData());

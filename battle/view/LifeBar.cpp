@@ -5,6 +5,7 @@
 #include "core/tools/KestuPoolManager.h"
 #include "core/tools/KestuPoolObject.h"
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
 #include "engine/Transform.h"
 #include "engine/world/SpriteRenderer.h"
 
@@ -64,14 +65,34 @@ void LifeBar::ShowText(float value, bool isPositive, engine::Color color) {
     }
     engine::SceneObject* parent = GetSceneObject().Parent();
     engine::Vector3 at = (parent != nullptr ? parent->GetTransform() : GetTransform()).Position();
+    const double now = engine::Time::TimeSinceStart();
+    std::array<char, 32> digits{};
+    if (KestuPoolObject* previous = lastNumber_.Get()) {
+        auto* number = previous->GetObjectType<IFloatingNumber>();
+        if (number != nullptr && lastShowing_ != 0 && number->Showing() == lastShowing_ &&
+            lastPositive_ == isPositive && now - lastShownAt_ <= static_cast<double>(MergeSeconds)) {
+            lastSum_ += value;
+            lastShownAt_ = now;
+            previous->GetTransform().SetPosition(at);
+            std::snprintf(digits.data(), digits.size(), "%s%.0f", isPositive ? "+" : "-",
+                          static_cast<double>(lastSum_));
+            number->Activate(digits.data(), color);
+            lastShowing_ = number->Showing();
+            return;
+        }
+    }
     KestuPoolObject* instance = pool->Create(*PrefNumberHolder, at, engine::Quaternion::Identity());
     IFloatingNumber* number = instance != nullptr ? instance->GetObjectType<IFloatingNumber>() : nullptr;
     if (number == nullptr) {
         return;
     }
-    std::array<char, 32> digits{};
     std::snprintf(digits.data(), digits.size(), "%s%.0f", isPositive ? "+" : "-", static_cast<double>(value));
     number->Activate(digits.data(), color);
+    lastNumber_ = engine::Handle<KestuPoolObject>(instance);
+    lastShowing_ = number->Showing();
+    lastSum_ = value;
+    lastPositive_ = isPositive;
+    lastShownAt_ = now;
 }
 
 void LifeBar::SetActive(bool active) { GetSceneObject().SetActive(active); }

@@ -2,7 +2,12 @@
 
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Handle.h"
 #include "engine/Math.h"
+
+#include <cstdint>
+
+class KestuPoolObject;
 
 namespace engine {
 class SpriteRenderer;
@@ -32,9 +37,21 @@ public:
     // Resizes the back bar on a new maximum, sizes the fill, and below the maximum throws up the
     // difference from the health last shown.
     void SetProgress(int value, int basicValue);
-    // A floating number from the pool at the bar's parent: "+" or "-" and the value without decimals.
+    // Numbers of one sign that follow each other within this many seconds add up in one number.
+    float MergeSeconds = 0.6F;
+
+    // A floating number from the pool at the bar's parent: "+" or "-" and the value without
+    // decimals. While the last one of the same sign still shows and came less than MergeSeconds
+    // ago, it shows the sum instead, so quick hits never pile up into a tower over the bugs around.
     void ShowText(float value, bool isPositive, engine::Color color);
     void SetActive(bool active);
     // Alpha of both bars.
     void SetOpacity(float opacity);
+
+private:
+    engine::Handle<KestuPoolObject> lastNumber_;
+    std::uint64_t lastShowing_ = 0;
+    float lastSum_ = 0.0F;
+    bool lastPositive_ = false;
+    double lastShownAt_ = 0.0;
 };

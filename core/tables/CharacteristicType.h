@@ -33,6 +33,9 @@ enum class CharacteristicType {
     ABILITY_Cooldown = 23,
 };
 
+// The number of keys: every value lies in [0, CharacteristicTypeCount).
+inline constexpr int CharacteristicTypeCount = 24;
+
 template <>
 struct JsonEnum<CharacteristicType> {
     static constexpr std::array<JsonEnumName<CharacteristicType>, 24> Names{{

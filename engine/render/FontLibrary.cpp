@@ -176,7 +176,8 @@ TTF_Font* FontLibrary::FaceFor(const Faces& faces, char32_t cp) {
     return TTF_GlyphIsProvided32(faces.fallback, static_cast<Uint32>(cp)) != 0 ? faces.fallback : faces.primary;
 }
 
-FontLibrary::Layout FontLibrary::Arrange(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
+FontLibrary::Layout FontLibrary::Arrange(std::string_view text, int pixelSize, bool bold, int wrapWidth,
+                                         bool wordsOnly) {
     Layout layout;
     pixelSize = ClampSize(pixelSize);
     Faces faces = FacesFor(pixelSize, bold);
@@ -232,14 +233,22 @@ FontLibrary::Layout FontLibrary::Arrange(std::string_view text, int pixelSize, b
             int width = 0;
             std::size_t lastBreak = std::u32string::npos;
             std::size_t i = start;
+            bool overlong = false;
             for (; i < n; ++i) {
                 char32_t cp = paragraph[i];
                 if (i > start && IsBreakableAnywhere(cp) && !MayNotStartLine(cp)) {
                     lastBreak = i;
                 }
-                int advance = Advance(pick(cp), cp);
-                if (wrapWidth > 0 && i > start && cp != U' ' && width + advance > wrapWidth) {
+                // An overlong word ends at its first break opportunity.
+                if (overlong && lastBreak == i) {
                     break;
+                }
+                int advance = Advance(pick(cp), cp);
+                if (!overlong && wrapWidth > 0 && i > start && cp != U' ' && width + advance > wrapWidth) {
+                    if (!wordsOnly || (lastBreak != std::u32string::npos && lastBreak > start)) {
+                        break;
+                    }
+                    overlong = true;
                 }
                 width += advance;
                 if (cp == U' ' || (IsBreakableAnywhere(cp) && !(i + 1 < n && MayNotStartLine(paragraph[i + 1])))) {
@@ -263,6 +272,81 @@ FontLibrary::Layout FontLibrary::Arrange(std::string_view text, int pixelSize, b
         position = newline + 1;
     }
     return layout;
+}
+
+std::string FontLibrary::Ellipsised(const std::string& line, int pixelSize, bool bold, int width) {
+    static constexpr std::string_view kEllipsis = "\u2026";
+    std::u32string chars = DecodeUtf8(line);
+    while (!chars.empty()) {
+        while (!chars.empty() && chars.back() == U' ') {
+            chars.pop_back();
+        }
+        std::string candidate;
+        for (char32_t cp : chars) {
+            Utf8::Append(candidate, cp);
+        }
+        candidate += kEllipsis;
+        if (LineAdvance(candidate, pixelSize, bold) <= width) {
+            return candidate;
+        }
+        if (!chars.empty()) {
+            chars.pop_back();
+        }
+    }
+    return std::string(kEllipsis);
+}
+
+FittedText FontLibrary::Fit(std::string_view text, int pixelSize, int minPixelSize, bool bold, int boxWidth,
+                            int boxHeight, bool wrap) {
+    FittedText fitted;
+    pixelSize = ClampSize(pixelSize);
+    minPixelSize = std::clamp(minPixelSize, kMinPixelSize, pixelSize);
+    boxWidth = std::max(1, boxWidth);
+    boxHeight = std::max(1, boxHeight);
+    Layout layout;
+    int size = pixelSize;
+    bool fits = false;
+    while (true) {
+        layout = Arrange(text, size, bold, wrap ? boxWidth : 0, true);
+        const int height = layout.lineHeight * static_cast<int>(layout.lines.size());
+        // One line may stand a little taller than its box; more lines must fit in it.
+        const int allowed = layout.lines.size() <= 1 ? boxHeight + layout.lineHeight / 3 : boxHeight;
+        fits = layout.width <= boxWidth && height <= allowed;
+        if (fits || size <= minPixelSize) {
+            break;
+        }
+        size = std::max(minPixelSize, std::min(size - 1, static_cast<int>(static_cast<float>(size) * 0.92F)));
+    }
+    fitted.pixelSize = size;
+    fitted.shrunk = size < pixelSize;
+    fitted.lineHeight = layout.lineHeight;
+    for (const Line& line : layout.lines) {
+        std::string joined;
+        for (const Run& run : line.runs) {
+            joined += run.utf8;
+        }
+        fitted.lines.push_back(std::move(joined));
+    }
+    if (!fits && layout.lineHeight > 0) {
+        const std::size_t maxLines =
+            std::max<std::size_t>(1, static_cast<std::size_t>((boxHeight + layout.lineHeight / 3) / layout.lineHeight));
+        if (fitted.lines.size() > maxLines) {
+            fitted.lines.resize(maxLines);
+            fitted.lines.back() = Ellipsised(fitted.lines.back() + " ", size, bold, boxWidth);
+            fitted.cut = true;
+        }
+        for (std::string& line : fitted.lines) {
+            if (LineAdvance(line, size, bold) > boxWidth) {
+                line = Ellipsised(line, size, bold, boxWidth);
+                fitted.cut = true;
+            }
+        }
+    }
+    for (const std::string& line : fitted.lines) {
+        fitted.width = std::max(fitted.width, LineAdvance(line, size, bold));
+    }
+    fitted.height = layout.lineHeight * static_cast<int>(fitted.lines.size());
+    return fitted;
 }
 
 std::vector<std::string> FontLibrary::WrapLines(std::string_view text, int pixelSize, bool bold, int wrapWidth) {

@@ -25,6 +25,17 @@ struct FontFiles {
     static FontFiles Default();
 };
 
+// A text laid out to fit a box: the pixel size it took, its lines and their block size.
+struct FittedText {
+    int pixelSize = 0;
+    std::vector<std::string> lines;
+    int width = 0;
+    int height = 0;
+    int lineHeight = 0;
+    bool shrunk = false; // drawn below the size asked for
+    bool cut = false;    // some text gave way to an ellipsis
+};
+
 // Lays out and rasterises UTF-8 text with SDL2_ttf, choosing the font per glyph: the primary face
 // when it has the glyph, else the fallback. Works without a display. Main thread only.
 class FontLibrary {
@@ -43,6 +54,12 @@ public:
     // The lines of `text` after breaking at "\n" and, when wrapWidth > 0, wrapping at that many
     // pixels (between words, and between CJK characters). Invalid UTF-8 reads as U+FFFD.
     std::vector<std::string> WrapLines(std::string_view text, int pixelSize, bool bold, int wrapWidth);
+    // The text laid out in a box of boxWidth x boxHeight pixels: lines break only between words
+    // (and between CJK characters), never inside one; when a word or the block does not fit at
+    // pixelSize, the size goes down step by step to minPixelSize, and what still does not fit
+    // there ends in an ellipsis. Without `wrap` only "\n" breaks lines (a name stays one line).
+    FittedText Fit(std::string_view text, int pixelSize, int minPixelSize, bool bold, int boxWidth, int boxHeight,
+                   bool wrap);
     // The size of the laid-out block.
     TextSize Measure(std::string_view text, int pixelSize, bool bold, int wrapWidth);
     // The width of `text` as one line, trailing spaces included (where a caret after it stands).
@@ -79,7 +96,10 @@ private:
 
     TTF_Font* Open(Face face, int pixelSize);
     Faces FacesFor(int pixelSize, bool bold);
-    Layout Arrange(std::string_view text, int pixelSize, bool bold, int wrapWidth);
+    // wordsOnly: a word longer than the line stays whole (the line overflows) instead of breaking.
+    Layout Arrange(std::string_view text, int pixelSize, bool bold, int wrapWidth, bool wordsOnly = false);
+    // `line` shortened from its end until it and an ellipsis fit in `width` pixels.
+    std::string Ellipsised(const std::string& line, int pixelSize, bool bold, int width);
 
     FontFiles files_;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;

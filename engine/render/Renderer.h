@@ -3,7 +3,9 @@
 #include "engine/Math.h"
 #include "engine/render/TextStyle.h"
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -36,6 +38,15 @@ struct SpriteDraw {
     bool flipY = false;
 };
 
+// What one frame cost the backend. A draw call is a call that drew something (not empty, not fully
+// transparent); its pixels are the screen area it covers inside the clip, counted again for every
+// draw that covers them (the frame's clear counts as one screen).
+struct RenderStats {
+    int drawCalls = 0;
+    double pixels = 0.0;
+    int texturesCreated = 0;
+};
+
 // The drawing surface of a frame. Coordinates are screen pixels (origin top-left, y down); every
 // colour's alpha blends. All calls between BeginFrame and EndFrame; main thread only.
 class Renderer {
@@ -48,6 +59,8 @@ public:
 
     // Starts a frame: clears to `clear` and resets the clip.
     virtual void BeginFrame(Color clear) = 0;
+    // Starts a frame whose first draw paints the whole screen opaquely: nothing is cleared.
+    virtual void BeginCoveredFrame() { BeginFrame(Color::Black()); }
     // Ends the frame (the window backend presents it).
     virtual void EndFrame() = 0;
 
@@ -69,10 +82,49 @@ public:
     virtual void PushClip(const Rect& rect) = 0;
     virtual void PopClip() = 0;
 
+    // The figures of the last finished frame, and its pixels as a multiple of the screen.
+    const RenderStats& LastFrameStats() const { return last_; }
+    double LastFrameScreens() const;
+    // Every texture this renderer made since it was created.
+    std::uint64_t TexturesCreated() const { return texturesTotal_; }
+
     // The renderer the frame loop draws with (a shared null renderer when none is set).
     static Renderer& Active();
     // Makes `renderer` the active one (null: back to the null renderer). The caller keeps it alive.
     static void SetActive(Renderer* renderer);
+
+protected:
+    // Backends call these: StartStats in BeginFrame, FinishStats in EndFrame, CountDraw for every
+    // call that draws (`bounds` on screen; `area` caps the pixels of shapes smaller than their
+    // box), CountTexture for every texture made.
+    void StartStats(int width, int height);
+    void FinishStats();
+    void CountDraw(const Rect& bounds, double area);
+    void CountDraw(const Rect& bounds) { CountDraw(bounds, static_cast<double>(bounds.width) * bounds.height); }
+    void CountTexture();
+    // CountDraw for the shapes of the interface above, with the same early outs as the drawing.
+    void CountSprite(const SpriteDraw& draw);
+    void CountLine(float x0, float y0, float x1, float y1, float width);
+    void CountCircle(float cx, float cy, float radius);
+    void CountRing(float cx, float cy, float radius, float thickness);
+
+    // Where a laid-out block of `width` x `height` pixels sits in `rect` for `alignment` (whole
+    // pixels, so that glyphs stay crisp).
+    static Rect TextBlock(const Rect& rect, TextAnchor alignment, int width, int height);
+
+    // The clip stack shared by the backends (each entry already intersected with the one below).
+    void PushClipRect(const Rect& rect);
+    void PopClipRect();
+    void ClearClips() { clips_.clear(); }
+    const Rect* CurrentClip() const { return clips_.empty() ? nullptr : &clips_.back(); }
+
+private:
+    RenderStats current_;
+    RenderStats last_;
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    std::uint64_t texturesTotal_ = 0;
+    std::vector<Rect> clips_;
 };
 
 } // namespace engine

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kCircleTextureSize = 256;
 constexpr int kMaxRingSegments = 128;
-constexpr std::size_t kClipDepth = 32;
 
 SDL_Color ToSdl(Color color) {
     return SDL_Color{ChannelToByte(color.r), ChannelToByte(color.g), ChannelToByte(color.b), ChannelToByte(color.a)};
@@ -69,7 +68,6 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer) : renderer_(renderer), fonts_(&
     circle.FillCircle(half, half, half, Color::White());
     circle_ = MakeTexture(renderer_, circle.ToSurface().get(), true);
     circleSize_ = kCircleTextureSize;
-    clips_.reserve(kClipDepth);
     vertices_.reserve(kMaxRingSegments * 2 + 2);
     indices_.reserve(kMaxRingSegments * 6);
 }
@@ -101,19 +99,28 @@ int SdlRenderer::Height() const {
     return h;
 }
 
-void SdlRenderer::BeginFrame(Color clear) {
-    clips_.clear();
+void SdlRenderer::BeginCoveredFrame() {
+    int w = 0;
+    int h = 0;
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+    StartStats(w, h);
     SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+void SdlRenderer::BeginFrame(Color clear) {
+    BeginCoveredFrame();
+    CountDraw(Rect{0.0F, 0.0F, static_cast<float>(Width()), static_cast<float>(Height())});
     SDL_Color c = ToSdl(clear);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
 }
 
 void SdlRenderer::EndFrame() {
-    if (!clips_.empty()) {
-        clips_.clear();
+    if (CurrentClip() != nullptr) {
+        ClearClips();
         SDL_RenderSetClipRect(renderer_, nullptr);
     }
+    FinishStats();
     Present();
 }
 
@@ -121,6 +128,7 @@ void SdlRenderer::FillRect(const Rect& rect, Color color) {
     if (RectIsEmpty(rect) || color.a <= 0.0F) {
         return;
     }
+    CountDraw(rect);
     SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_Rect r{Round(rect.x), Round(rect.y), Round(RectRight(rect)) - Round(rect.x),
@@ -144,6 +152,7 @@ void SdlRenderer::FillRoundedRect(const Rect& rect, float radius, Color color) {
         FillRect(rect, color);
         return;
     }
+    CountDraw(rect);
     SDL_Color c = ToSdl(color);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     std::array<SDL_Rect, 3> strips{SDL_Rect{left + r, top, right - left - 2 * r, bottom - top},
@@ -171,6 +180,7 @@ SDL_Texture* SdlRenderer::TextureFor(const Sprite& sprite) {
     SpriteTexture& slot = sprites_[sprite.Id()];
     if (!slot.texture || slot.version != sprite.Version()) {
         slot.texture = MakeTexture(renderer_, sprite.Surface(), true);
+        CountTexture();
         slot.version = sprite.Version();
     }
     return slot.texture.get();
@@ -188,6 +198,7 @@ void SdlRenderer::DrawSprite(const SpriteDraw& draw) {
     if (texture == nullptr) {
         return;
     }
+    CountSprite(draw);
     if (draw.fillMethod == FillMethod::Radial360 && amount < 1.0F) {
         DrawRadial(texture, draw, amount);
         return;
@@ -321,6 +332,7 @@ void SdlRenderer::DrawLine(float x0, float y0, float x1, float y1, float width, 
     float dx = x1 - x0;
     float dy = y1 - y0;
     float length = std::sqrt(dx * dx + dy * dy);
+    CountLine(x0, y0, x1, y1, width);
     if (width <= 1.0F || length <= 0.0F) {
         SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
         SDL_RenderDrawLineF(renderer_, x0, y0, x1, y1);
@@ -345,6 +357,7 @@ void SdlRenderer::FillCircle(float cx, float cy, float radius, Color color) {
     if (radius <= 0.0F || color.a <= 0.0F || !circle_) {
         return;
     }
+    CountCircle(cx, cy, radius);
     SetModulation(circle_.get(), color);
     SDL_FRect dst{cx - radius, cy - radius, radius * 2.0F, radius * 2.0F};
     SDL_RenderCopyF(renderer_, circle_.get(), nullptr, &dst);
@@ -358,6 +371,7 @@ void SdlRenderer::StrokeCircle(float cx, float cy, float radius, float thickness
         FillCircle(cx, cy, radius, color);
         return;
     }
+    CountRing(cx, cy, radius, thickness);
     int segments = std::clamp(Round(radius * 0.6F), 24, kMaxRingSegments);
     float inner = radius - thickness;
     SDL_Color c = ToSdl(color);
@@ -396,60 +410,37 @@ void SdlRenderer::DrawText(std::string_view text, const Rect& rect, const TextSt
             made.width = block->w;
             made.height = block->h;
             made.texture = MakeTexture(renderer_, block.get(), false);
+            CountTexture();
         }
         entry = texts_.Insert(key, std::move(made));
     }
     if (!entry->texture) {
         return;
     }
-    float w = static_cast<float>(entry->width);
-    float h = static_cast<float>(entry->height);
-    float x = rect.x;
-    switch (HorizontalOf(style.alignment)) {
-    case HorizontalAlignment::Left:
-        break;
-    case HorizontalAlignment::Center:
-        x = rect.x + (rect.width - w) * 0.5F;
-        break;
-    case HorizontalAlignment::Right:
-        x = RectRight(rect) - w;
-        break;
-    }
-    float y = rect.y;
-    switch (VerticalOf(style.alignment)) {
-    case VerticalAlignment::Top:
-        break;
-    case VerticalAlignment::Middle:
-        y = rect.y + (rect.height - h) * 0.5F;
-        break;
-    case VerticalAlignment::Bottom:
-        y = RectBottom(rect) - h;
-        break;
-    }
+    Rect block = TextBlock(rect, style.alignment, entry->width, entry->height);
+    CountDraw(block);
     SetModulation(entry->texture.get(), style.color);
-    // Whole pixels keep the glyphs crisp.
-    SDL_Rect dst{static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)), entry->width, entry->height};
+    SDL_Rect dst{static_cast<int>(block.x), static_cast<int>(block.y), entry->width, entry->height};
     SDL_RenderCopy(renderer_, entry->texture.get(), nullptr, &dst);
 }
 
 void SdlRenderer::PushClip(const Rect& rect) {
-    clips_.push_back(clips_.empty() ? rect : IntersectRects(clips_.back(), rect));
+    PushClipRect(rect);
     ApplyClip();
 }
 
 void SdlRenderer::PopClip() {
-    if (!clips_.empty()) {
-        clips_.pop_back();
-    }
+    PopClipRect();
     ApplyClip();
 }
 
 void SdlRenderer::ApplyClip() {
-    if (clips_.empty()) {
+    const Rect* current = CurrentClip();
+    if (current == nullptr) {
         SDL_RenderSetClipRect(renderer_, nullptr);
         return;
     }
-    const Rect& clip = clips_.back();
+    const Rect& clip = *current;
     int left = Round(clip.x);
     int top = Round(clip.y);
     SDL_Rect r{left, top, std::max(0, Round(RectRight(clip)) - left), std::max(0, Round(RectBottom(clip)) - top)};

@@ -27,6 +27,7 @@ public:
     int Height() const override;
 
     void BeginFrame(Color clear) override;
+    void BeginCoveredFrame() override;
     void EndFrame() override;
     void FillRect(const Rect& rect, Color color) override;
     void FillRoundedRect(const Rect& rect, float radius, Color color) override;
@@ -70,7 +71,6 @@ private:
     int circleSize_ = 0;
     TextCache texts_;
     std::unordered_map<std::uint64_t, SpriteTexture> sprites_;
-    std::vector<Rect> clips_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;
 };

@@ -55,11 +55,21 @@ SdlWindowRenderer::~SdlWindowRenderer() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
+bool SdlWindowRenderer::WaitsForVsync() const {
+    SDL_RendererInfo info{};
+    return SDL_GetRendererInfo(Native(), &info) == 0 && (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
+}
+
 unsigned SdlWindowRenderer::WindowId() const { return SDL_GetWindowID(window_); }
 
 void SdlWindowRenderer::BeginFrame(Color clear) {
     FollowKeepAwake();
     SdlRenderer::BeginFrame(clear);
+}
+
+void SdlWindowRenderer::BeginCoveredFrame() {
+    FollowKeepAwake();
+    SdlRenderer::BeginCoveredFrame();
 }
 
 void SdlWindowRenderer::Present() { SDL_RenderPresent(Native()); }

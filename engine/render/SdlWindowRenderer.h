@@ -23,6 +23,9 @@ public:
     unsigned WindowId() const;
 
     void BeginFrame(Color clear) override;
+    void BeginCoveredFrame() override;
+    // Whether presenting waits for the display's refresh.
+    bool WaitsForVsync() const;
 
 private:
     explicit SdlWindowRenderer(std::pair<SDL_Window*, SDL_Renderer*> opened);

@@ -35,6 +35,9 @@ public:
     // Grows whenever the pixels are replaced, so that renderers upload them again.
     std::uint32_t Version() const { return version_; }
 
+    // Whether every pixel is fully opaque.
+    bool IsOpaque() const { return opaque_; }
+
     // Replaces the pixels and the border in place; pointers to this sprite stay valid.
     void Replace(SurfacePtr pixels, SpriteBorder border);
 
@@ -44,6 +47,7 @@ private:
     SpriteBorder border_;
     std::uint64_t id_;
     std::uint32_t version_ = 1;
+    bool opaque_ = false;
 };
 
 } // namespace engine

@@ -44,6 +44,18 @@ SurfacePtr PaintBug(int size) {
     return painter.ToSurface();
 }
 
+SurfacePtr PaintMissing() {
+    SpritePainter missing(32, 32);
+    missing.FillRoundedRect(0, 0, 32, 32, 0, Color::Rgb(20, 20, 20));
+    for (int y = 0; y < 4; ++y) {
+        for (int x = y % 2; x < 4; x += 2) {
+            missing.FillRoundedRect(static_cast<float>(x * 8), static_cast<float>(y * 8), 8, 8, 0,
+                                    Color::Rgb(255, 0, 220));
+        }
+    }
+    return missing.ToSurface();
+}
+
 } // namespace
 
 SpriteRegistry& SpriteRegistry::Shared() {
@@ -68,6 +80,22 @@ const Sprite* SpriteRegistry::Find(std::string_view path) const {
     auto it = sprites_.find(path);
     return it == sprites_.end() ? nullptr : it->second.get();
 }
+
+const Sprite* SpriteRegistry::FindOrMissing(std::string_view path) {
+    if (const Sprite* found = Find(path)) {
+        return found;
+    }
+    if (reportedMissing_.find(path) == reportedMissing_.end()) {
+        reportedMissing_.emplace(path);
+        Log::Error("Sprite not found: \"" + std::string(path) + "\"");
+    }
+    if (const Sprite* placeholder = Find(Missing)) {
+        return placeholder;
+    }
+    return Register(Missing, PaintMissing());
+}
+
+bool SpriteRegistry::IsMissing(const Sprite* sprite) const { return sprite != nullptr && sprite == Find(Missing); }
 
 std::vector<const Sprite*> SpriteRegistry::InFolder(std::string_view folder) const {
     std::vector<const Sprite*> result;
@@ -162,6 +190,7 @@ void SpriteRegistry::RegisterBaseSprites() {
         back.StrokeLine(18, 32, 32, 46, 8, kOpaque);
         Register(IconBack, back.ToSurface());
     }
+    Register(Missing, PaintMissing());
     {
         SpritePainter plus(64, 64);
         plus.StrokeLine(32, 14, 32, 50, 8, kOpaque);

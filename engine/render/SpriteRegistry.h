@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     static constexpr std::string_view IconCross = "icon_cross";
     static constexpr std::string_view IconBack = "icon_back";
     static constexpr std::string_view IconPlus = "icon_plus";
+    // What a look-up of a sprite that does not exist draws: a magenta and black checker, so a
+    // missing picture is seen at once and never passes for a plain white panel.
+    static constexpr std::string_view Missing = "missing";
 
     SpriteRegistry() = default;
     SpriteRegistry(const SpriteRegistry&) = delete;
@@ -40,6 +44,11 @@ public:
     const Sprite* Register(std::string_view path, SurfacePtr pixels, SpriteBorder border = {});
     // The sprite at exactly `path`, or null.
     const Sprite* Find(std::string_view path) const;
+    // The sprite at `path`; when there is none, an error line (once per path) and the Missing
+    // placeholder. For pictures that must be shown.
+    const Sprite* FindOrMissing(std::string_view path);
+    // True for the Missing placeholder.
+    bool IsMissing(const Sprite* sprite) const;
     // The sprites directly inside `folder` ("" for the top), ordered by name.
     std::vector<const Sprite*> InFolder(std::string_view folder) const;
     std::size_t Count() const { return sprites_.size(); }
@@ -55,6 +64,7 @@ public:
 
 private:
     std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites_;
+    std::set<std::string, std::less<>> reportedMissing_;
 };
 
 } // namespace engine

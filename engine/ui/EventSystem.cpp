@@ -83,6 +83,16 @@ void EventSystem::Process() {
     BackKey::Process();
 }
 
+bool EventSystem::TakesPressAt(Vector2 screenPoint) {
+    RaycastAll(screenPoint, probe_);
+    if (probe_.empty() || !probe_.back().interactable) {
+        return false;
+    }
+    SceneObject* top = probe_.back().object;
+    return FindHandlerObject<IPointerDownHandler>(top) != nullptr ||
+           FindHandlerObject<IPointerClickHandler>(top) != nullptr || FindHandlerObject<IDragHandler>(top) != nullptr;
+}
+
 void EventSystem::RaycastAll(Vector2 screenPoint, std::vector<UiRaycastResult>& out) const {
     UiRaycaster::RaycastAll(GetSceneObject().GetScene(), screenPoint, out);
 }

@@ -47,6 +47,11 @@ public:
     // OnSelect. Selecting inside a select or deselect callback is refused (logged).
     void SetSelected(SceneObject* object);
 
+    // True when a press at the screen point would go to a UI element that handles it (a
+    // pointer-down, click or drag handler under the topmost interactable element): such a press
+    // belongs to the UI, not to what lies behind it.
+    bool TakesPressAt(Vector2 screenPoint);
+
     // The state of a pressed pointer, or null when that pointer is not pressed.
     const PointerEventData* PressedPointer(int pointerId) const;
 
@@ -76,6 +81,7 @@ private:
 
     std::vector<Pointer> pointers_;
     std::vector<UiRaycastResult> hits_;
+    std::vector<UiRaycastResult> probe_;
     Handle<SceneObject> selected_;
     float dragThreshold_ = DefaultDragThreshold;
     bool selecting_ = false;

@@ -21,6 +21,9 @@ public:
 
     // Draws with the element's frame; `alpha` is the canvas groups' effective alpha.
     virtual void Draw(Renderer& renderer, const UiFrame& frame, float alpha) const = 0;
+    // Whether drawing it with this frame and alpha paints every pixel of `screen` opaquely, so that
+    // nothing drawn before it shows.
+    virtual bool Covers(const UiFrame& /*frame*/, float /*alpha*/, const Rect& /*screen*/) const { return false; }
 
 private:
     Color color_ = Color::White();

@@ -1,6 +1,7 @@
 #include "engine/ui/Image.h"
 
 #include "engine/render/DrawMath.h"
+#include "engine/render/Sprite.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/ui/UiLayout.h"
 
@@ -9,8 +10,9 @@
 namespace engine {
 
 bool Image::SetSprite(std::string_view path) {
-    sprite_ = SpriteRegistry::Shared().Find(path);
-    return sprite_ != nullptr;
+    SpriteRegistry& registry = SpriteRegistry::Shared();
+    sprite_ = registry.FindOrMissing(path);
+    return !registry.IsMissing(sprite_);
 }
 
 void Image::SetFillAmount(float amount) { fillAmount_ = std::clamp(amount, 0.0F, 1.0F); }
@@ -32,6 +34,18 @@ void Image::Draw(Renderer& renderer, const UiFrame& frame, float alpha) const {
     // Borders are in canvas units, like the reference resolution.
     draw.borderScale = frame.PixelScale();
     renderer.DrawSprite(draw);
+}
+
+bool Image::Covers(const UiFrame& frame, float alpha, const Rect& screen) const {
+    if (frame.rotation != 0.0F || alpha < 1.0F || GetColor().a < 1.0F || (sprite_ != nullptr && !sprite_->IsOpaque())) {
+        return false;
+    }
+    if (type_ == ImageType::Filled && fillAmount_ < 1.0F) {
+        return false;
+    }
+    Rect rect = frame.ScreenRect();
+    return rect.x <= screen.x && rect.y <= screen.y && RectRight(rect) >= RectRight(screen) &&
+           RectBottom(rect) >= RectBottom(screen);
 }
 
 } // namespace engine

@@ -18,7 +18,8 @@ class Image : public Graphic {
 public:
     const Sprite* GetSprite() const { return sprite_; }
     void SetSprite(const Sprite* sprite) { sprite_ = sprite; }
-    // The sprite of the shared registry at exactly `path`; false (and no sprite) when missing.
+    // The sprite of the shared registry at exactly `path`; when missing, false and the registry's
+    // Missing placeholder (with an error line).
     bool SetSprite(std::string_view path);
 
     ImageType Type() const { return type_; }
@@ -35,6 +36,7 @@ public:
     void SetFillClockwise(bool clockwise) { fillClockwise_ = clockwise; }
 
     void Draw(Renderer& renderer, const UiFrame& frame, float alpha) const override;
+    bool Covers(const UiFrame& frame, float alpha, const Rect& screen) const override;
 
 private:
     const Sprite* sprite_ = nullptr;

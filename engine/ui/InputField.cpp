@@ -55,7 +55,9 @@ void InputField::SetTextComponent(Text* text) {
     textComponent_ = Handle<Text>(text);
     metrics_.valid = false;
     if (text != nullptr) {
+        // One line that scrolls to keep the caret in view, at its own size.
         text->SetWrap(false);
+        text->SetScroll(0.0F);
         SceneObject* caretObject = GetSceneObject().GetScene().CreateObject("Caret", &text->GetSceneObject());
         auto* rt = caretObject->AddComponent<RectTransform>();
         rt->SetAnchors(Vector2(0.0F, 0.0F), Vector2(0.0F, 0.0F));
@@ -276,26 +278,36 @@ void InputField::PlaceCaret() {
     }
     auto* caretRect = caret->GetComponent<RectTransform>();
     const auto* textRect = text->GetComponent<RectTransform>();
-    if (!visible || caretRect == nullptr) {
-        return;
-    }
     Rect area = textRect != nullptr ? textRect->LocalRect() : Rect{};
     MeasureCaret(*text);
     float fullWidth = metrics_.fullWidth;
+    float scroll = 0.0F;
+    if (fullWidth > area.width && focused_) {
+        // The caret stays inside the box: the text scrolls under it.
+        scroll = std::max(text->Scroll(), metrics_.prefixWidth - area.width + caretWidth_);
+        scroll = std::min(scroll, metrics_.prefixWidth);
+        scroll = std::max(0.0F, std::min(scroll, fullWidth - area.width + caretWidth_));
+    }
+    text->SetScroll(scroll);
+    if (!visible || caretRect == nullptr) {
+        return;
+    }
     float lineHeight = metrics_.lineHeight;
     if (lineHeight <= 0.0F) {
         lineHeight = text->FontSize();
     }
-    float x = metrics_.prefixWidth;
-    switch (HorizontalOf(text->Alignment())) {
-    case HorizontalAlignment::Left:
-        break;
-    case HorizontalAlignment::Center:
-        x += (area.width - fullWidth) * 0.5F;
-        break;
-    case HorizontalAlignment::Right:
-        x += area.width - fullWidth;
-        break;
+    float x = metrics_.prefixWidth - scroll;
+    if (fullWidth <= area.width) {
+        switch (HorizontalOf(text->Alignment())) {
+        case HorizontalAlignment::Left:
+            break;
+        case HorizontalAlignment::Center:
+            x += (area.width - fullWidth) * 0.5F;
+            break;
+        case HorizontalAlignment::Right:
+            x += area.width - fullWidth;
+            break;
+        }
     }
     float y = area.height * 0.5F;
     switch (VerticalOf(text->Alignment())) {

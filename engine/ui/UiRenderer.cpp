@@ -21,18 +21,41 @@ void UiRenderer::Render(Scene& scene, Renderer& renderer) {
     renderer.EndFrame();
 }
 
-void UiRenderer::DrawCanvases(const Scene& scene, Renderer& renderer) {
+template <typename Visit>
+void UiRenderer::ForEachGraphic(const Scene& scene, const Renderer& renderer, Visit&& visit) {
     UiTree::ForEach(scene, static_cast<float>(renderer.Width()), static_cast<float>(renderer.Height()),
-                    [&renderer](const SceneObject& object, const UiFrame& frame, const UiGroupState& state) {
+                    [&visit](const SceneObject& object, const UiFrame& frame, const UiGroupState& state) {
                         if (!object.HasComponentKind(ComponentKind::Graphic) || state.alpha <= 0.0F) {
                             return;
                         }
                         for (const auto& component : object.Components()) {
                             if (component->Is(ComponentKind::Graphic) && component->IsActiveAndEnabled()) {
-                                static_cast<const Graphic*>(component.get())->Draw(renderer, frame, state.alpha);
+                                visit(*static_cast<const Graphic*>(component.get()), frame, state.alpha);
                             }
                         }
                     });
+}
+
+void UiRenderer::DrawCanvases(const Scene& scene, Renderer& renderer, int skip) {
+    int index = 0;
+    ForEachGraphic(scene, renderer, [&](const Graphic& graphic, const UiFrame& frame, float alpha) {
+        if (index++ >= skip) {
+            graphic.Draw(renderer, frame, alpha);
+        }
+    });
+}
+
+int UiRenderer::HiddenGraphics(const Scene& scene, const Renderer& renderer) {
+    Rect screen{0.0F, 0.0F, static_cast<float>(renderer.Width()), static_cast<float>(renderer.Height())};
+    int index = 0;
+    int hidden = -1;
+    ForEachGraphic(scene, renderer, [&](const Graphic& graphic, const UiFrame& frame, float alpha) {
+        if (graphic.Covers(frame, alpha, screen)) {
+            hidden = index;
+        }
+        ++index;
+    });
+    return hidden;
 }
 
 Color UiRenderer::ClearColor() { return ClearSlot(); }

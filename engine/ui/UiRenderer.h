@@ -14,12 +14,20 @@ class UiRenderer {
 public:
     // A whole frame: clears to the clear colour, draws the canvases, ends the frame.
     static void Render(Scene& scene, Renderer& renderer);
-    // Only the canvases, inside a frame the caller began (world drawing goes before them).
-    static void DrawCanvases(const Scene& scene, Renderer& renderer);
+    // Only the canvases, inside a frame the caller began (world drawing goes before them); the
+    // first `skip` graphics in draw order are left out.
+    static void DrawCanvases(const Scene& scene, Renderer& renderer, int skip = 0);
+    // How many graphics in draw order come before the last one that covers the whole screen
+    // opaquely: those, and the world under them, would not show. -1 when none covers it.
+    static int HiddenGraphics(const Scene& scene, const Renderer& renderer);
 
     // The colour behind everything.
     static Color ClearColor();
     static void SetClearColor(Color color);
+
+private:
+    template <typename Visit>
+    static void ForEachGraphic(const Scene& scene, const Renderer& renderer, Visit&& visit);
 };
 
 } // namespace engine

@@ -7,9 +7,20 @@
 namespace engine {
 
 void SceneRenderer::Render(Scene& scene, Renderer& renderer) {
-    renderer.BeginFrame(UiRenderer::ClearColor());
-    WorldPass::Draw(scene, renderer);
-    UiRenderer::DrawCanvases(scene, renderer);
+    // What a screen-covering graphic hides is not drawn: neither the graphics before it nor the world.
+    int hidden = UiRenderer::HiddenGraphics(scene, renderer);
+    if (hidden >= 0) {
+        renderer.BeginCoveredFrame();
+        UiRenderer::DrawCanvases(scene, renderer, hidden);
+    } else {
+        if (WorldPass::Prepare(scene, renderer)) {
+            renderer.BeginCoveredFrame();
+        } else {
+            renderer.BeginFrame(UiRenderer::ClearColor());
+        }
+        WorldPass::DrawPrepared(renderer);
+        UiRenderer::DrawCanvases(scene, renderer);
+    }
     renderer.EndFrame();
 }
 

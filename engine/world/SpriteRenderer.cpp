@@ -65,6 +65,19 @@ bool SpriteRenderer::Prepare(const WorldView& view) {
     return true;
 }
 
+bool SpriteRenderer::CoversScreen() const {
+    if (color_.a < 1.0F || (sprite_ != nullptr && !sprite_->IsOpaque()) || angle_ != 0.0F) {
+        return false;
+    }
+    // Unturned, the rectangle spans these screen edges; a pixel of slack for the rounding of tiles.
+    float x0 = screenOrigin_.x + screenAxisX_.x * (-pivot_.x * size_.x);
+    float x1 = x0 + screenAxisX_.x * size_.x;
+    float y0 = screenOrigin_.y + screenAxisY_.y * (-pivot_.y * size_.y);
+    float y1 = y0 + screenAxisY_.y * size_.y;
+    return std::min(x0, x1) <= -1.0F && std::max(x0, x1) >= screenSize_.x + 1.0F && std::min(y0, y1) <= -1.0F &&
+           std::max(y0, y1) >= screenSize_.y + 1.0F;
+}
+
 template <typename Visit>
 void SpriteRenderer::ForEachPiece(Visit visit) const {
     float x0 = -pivot_.x * size_.x;

@@ -48,6 +48,7 @@ public:
     void SetPixelsPerUnit(float pixels) { pixelsPerUnit_ = pixels; }
 
     bool Prepare(const WorldView& view) override;
+    bool CoversScreen() const override;
     void Draw(Renderer& renderer) const override;
 
 private:

@@ -6,8 +6,10 @@
 #include "engine/world/SortingLayers.h"
 #include "engine/world/WorldGizmos.h"
 #include "engine/world/WorldRenderer.h"
+#include "engine/world/WorldView.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace engine {
@@ -30,21 +32,36 @@ struct Item {
     }
 };
 
-std::vector<Item>& Items() {
-    static std::vector<Item> items;
-    return items;
+struct Prepared {
+    std::vector<Item> items;
+    std::size_t first = 0; // the last item that covers the screen, else 0
+    std::optional<WorldView> view;
+};
+
+Prepared& State() {
+    static Prepared prepared;
+    return prepared;
 }
 
 } // namespace
 
 void WorldPass::Draw(const Scene& scene, Renderer& renderer) {
+    Prepare(scene, renderer);
+    DrawPrepared(renderer);
+}
+
+bool WorldPass::Prepare(const Scene& scene, const Renderer& renderer) {
+    Prepared& state = State();
+    state.items.clear();
+    state.first = 0;
+    state.view.reset();
     const Camera* camera = Camera::MainOf(scene);
     if (camera == nullptr || renderer.Width() <= 0 || renderer.Height() <= 0) {
-        return;
+        return false;
     }
     WorldView view = camera->ViewFor(static_cast<float>(renderer.Width()), static_cast<float>(renderer.Height()));
-    std::vector<Item>& items = Items();
-    items.clear();
+    state.view = view;
+    std::vector<Item>& items = state.items;
     for (WorldRenderer* world : WorldRenderer::Enabled()) {
         if (&world->GetSceneObject().GetScene() != &scene) {
             continue;
@@ -57,10 +74,26 @@ void WorldPass::Draw(const Scene& scene, Renderer& renderer) {
         }
     }
     std::sort(items.begin(), items.end());
-    for (const Item& item : items) {
-        item.renderer->Draw(renderer);
+    bool covered = false;
+    for (std::size_t i = items.size(); i-- > 0;) {
+        if (items[i].renderer->CoversScreen()) {
+            state.first = i;
+            covered = true;
+            break;
+        }
     }
-    WorldGizmos::Draw(view, renderer);
+    return covered;
+}
+
+void WorldPass::DrawPrepared(Renderer& renderer) {
+    Prepared& state = State();
+    if (!state.view) {
+        return;
+    }
+    for (std::size_t i = state.first; i < state.items.size(); ++i) {
+        state.items[i].renderer->Draw(renderer);
+    }
+    WorldGizmos::Draw(*state.view, renderer);
 }
 
 } // namespace engine

@@ -12,6 +12,12 @@ class Scene;
 class WorldPass {
 public:
     static void Draw(const Scene& scene, Renderer& renderer);
+
+    // Draw in two steps, so that the frame can be begun in between: Prepare culls and sorts the
+    // renderers and tells whether one of them covers the whole screen opaquely (then what is under
+    // it, the clear included, need not be drawn); DrawPrepared draws from the last such renderer on.
+    static bool Prepare(const Scene& scene, const Renderer& renderer);
+    static void DrawPrepared(Renderer& renderer);
 };
 
 } // namespace engine

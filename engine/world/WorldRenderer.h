@@ -34,6 +34,9 @@ public:
     virtual bool Prepare(const WorldView& view) = 0;
     // Draws what the last Prepare computed.
     virtual void Draw(Renderer& renderer) const = 0;
+    // After Prepare: whether the drawing paints every pixel of the screen opaquely, so that
+    // nothing drawn before it shows.
+    virtual bool CoversScreen() const { return false; }
 
     // The renderers taking part now, in no particular order.
     static const std::vector<WorldRenderer*>& Enabled();

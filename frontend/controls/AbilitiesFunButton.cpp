@@ -12,7 +12,7 @@ void AbilitiesFunButton::FillState(IArmoryProvider* ability) {
     if (engine::Image* icon = Icon.Get()) {
         icon->GetSceneObject().SetActive(ability != nullptr);
         if (ability != nullptr) {
-            icon->SetSprite(ResourcesManager::GetSprite(ability->GetIconName()));
+            icon->SetSprite(ResourcesManager::GetIcon(ability->GetIconName()));
         }
     }
 }

@@ -2,9 +2,11 @@
 
 #include "core/UserDataStorage.h"
 #include "engine/Input.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/world/Camera.h"
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -50,13 +52,23 @@ void KeyboardAndMouseControls::Poll() {
         const engine::Vector3 world = camera->ScreenToWorldPoint(engine::Vector3{mouse.x, mouse.y, 0.0F});
         OnFireAxisChanged(0, {world.x, world.y}, 1.0F);
     }
-    if (engine::Input::GetMouseButtonDown(settings.Fire1)) {
+    // A press that a button of the screen takes (the exit button lies in the aiming area) is the
+    // button's, and so is its release; so is a press made while a dialog blocks the controls,
+    // whose release must not fire once the dialog has gone.
+    for (auto [button, taken] : {std::pair{settings.Fire1, &fire1Taken}, std::pair{settings.Fire2, &fire2Taken}}) {
+        if (engine::Input::GetMouseButtonDown(button)) {
+            engine::EventSystem* events = engine::EventSystem::Current();
+            *taken = BattleControls::InputBlocked() ||
+                     (events != nullptr && events->TakesPressAt(engine::Input::MousePosition()));
+        }
+    }
+    if (engine::Input::GetMouseButtonDown(settings.Fire1) && !fire1Taken) {
         OnFireActionActivated(0);
     }
-    if (engine::Input::GetMouseButtonUp(settings.Fire1)) {
+    if (engine::Input::GetMouseButtonUp(settings.Fire1) && !std::exchange(fire1Taken, false)) {
         OnFireActionDeactivate(0);
     }
-    if (engine::Input::GetMouseButtonUp(settings.Fire2)) {
+    if (engine::Input::GetMouseButtonUp(settings.Fire2) && !std::exchange(fire2Taken, false)) {
         OnFireActionActivated(1);
         OnFireActionDeactivate(1);
     }

@@ -15,4 +15,9 @@ public:
     // normalised), the mouse's world point as the fire axis, Fire1 down and up for the weapon,
     // a release of Fire2 as a press and release of the first ability.
     void Poll();
+
+private:
+    // The last press of each fire button went to a button of the screen.
+    bool fire1Taken = false;
+    bool fire2Taken = false;
 };

@@ -1,5 +1,6 @@
 #include "frontend/ui/AiSystemBarItem.h"
 
+#include "core/ResourcesManager.h"
 #include "core/tables/BodiesDataConfig.h"
 #include "engine/ui/Image.h"
 #include "frontend/ui/AiSystemForm.h"
@@ -9,7 +10,7 @@ void AiSystemBarItem::Initialize(::BodyType type, AiDifficultType difficulty) {
     aiDifficultType = difficulty;
     const std::shared_ptr<const BodyData> row = BodiesDataConfig::GetStats(type);
     if (Image != nullptr && row != nullptr) {
-        Image->SetSprite(row->iconName);
+        Image->SetSprite(ResourcesManager::GetIcon(row->iconName));
     }
 }
 

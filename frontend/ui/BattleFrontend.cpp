@@ -85,6 +85,12 @@ void BattleFrontend::ShowConnectionErrorMessage(const std::string& key, Action a
     }
 }
 
+void BattleFrontend::ShowErrorMessage(const std::string& key, std::vector<std::string> arguments, Action action) {
+    if (MenuManager* menu = MenuManager::Instance()) {
+        menu->ShowErrorMessage(key, std::move(arguments), std::move(action));
+    }
+}
+
 void BattleFrontend::ShowMessageWithTimer(const std::string& key, Action action, int seconds) {
     if (MenuManager* menu = MenuManager::Instance()) {
         menu->ShowMessageWithTimer(key, std::move(action), seconds);

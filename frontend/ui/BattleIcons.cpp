@@ -1,5 +1,6 @@
 #include "frontend/ui/BattleIcons.h"
 
+#include "core/ResourcesManager.h"
 #include "core/tables/ArmoryDataConfig.h"
 #include "core/tables/ModifiersDataConfig.h"
 #include "engine/render/SpritePainter.h"
@@ -104,28 +105,28 @@ void BattleIcons::Register() {
     for (const Badge& badge : Badges) {
         engine::SpritePainter painter(96, 96);
         PaintBug(painter, badge);
-        registry.Register(badge.name, painter.ToSurface());
+        registry.Register(ResourcesManager::IconPath(badge.name), painter.ToSurface());
     }
     engine::SpritePainter kill(64, 64);
     PaintKill(kill);
-    registry.Register(KillIcon, kill.ToSurface());
+    registry.Register(ResourcesManager::IconPath(KillIcon), kill.ToSurface());
     // The option icons of the evolution bar; art registered by others under a name is kept.
     int pips = 0;
     const auto modifiers = ModifiersDataConfig::CreateBuiltIn();
     for (const auto& [id, modifier] : *modifiers) {
-        if (modifier && !modifier->iconName.empty() && registry.Find(modifier->iconName) == nullptr) {
+        if (modifier && !modifier->iconName.empty() && ResourcesManager::GetSprite(modifier->iconName) == nullptr) {
             engine::SpritePainter painter(96, 96);
             PaintModifier(painter, TintOf(*modifier), modifier->isDebuff, pips % 3 + 1);
-            registry.Register(modifier->iconName, painter.ToSurface());
+            registry.Register(ResourcesManager::IconPath(modifier->iconName), painter.ToSurface());
         }
         ++pips;
     }
     const auto armories = ArmoryDataConfig::CreateBuiltIn();
     for (const auto& [id, armory] : *armories) {
-        if (armory && !armory->IconName.empty() && registry.Find(armory->IconName) == nullptr) {
+        if (armory && !armory->IconName.empty() && ResourcesManager::GetSprite(armory->IconName) == nullptr) {
             engine::SpritePainter painter(96, 96);
             PaintAbility(painter, id);
-            registry.Register(armory->IconName, painter.ToSurface());
+            registry.Register(ResourcesManager::IconPath(armory->IconName), painter.ToSurface());
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-// The pictures the battle screens draw by name: a badge per body type under the bodies table's
-// icon names and the kill-feed icon.
+// The pictures the battle screens draw by name, in the icons folder (ResourcesManager::GetSprite):
+// a badge per body type under the bodies table's icon names, the modifiers' and abilities' icons
+// and the kill-feed icon.
 class BattleIcons {
 public:
     static constexpr const char* KillIcon = "icnKill";

@@ -1,5 +1,6 @@
 #include "frontend/ui/BattleLayout.h"
 
+#include "core/ResourcesManager.h"
 #include "core/tools/ScriptedAnimation.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -19,6 +20,7 @@
 #include "frontend/ui/BodiesSelectView.h"
 #include "frontend/ui/LayoutKit.h"
 #include "frontend/ui/LogsBoard.h"
+#include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/ResultScoreBoard.h"
 #include "frontend/ui/ScoreBoard.h"
@@ -72,17 +74,18 @@ void BuildFeedRow(SceneObject& root) {
     item->Player = PlayerColor;
     item->UpgradeMessage = UpgradeColor;
     item->SystemMessage = SystemColor;
-    item->leftText = Label(*Element(root, "Left", {0.5F, 0.5F}, {-160.0F, 0.0F}, {250.0F, 50.0F}), "", 30.0F,
-                           PlayerColor, true, TextAnchor::MiddleRight);
-    item->icon =
-        Fill(*Element(root, "Icon", {0.5F, 0.5F}, {0.0F, 0.0F}, {40.0F, 40.0F}), Color::White(), BattleIcons::KillIcon);
-    item->rightText = Label(*Element(root, "Right", {0.5F, 0.5F}, {160.0F, 0.0F}, {250.0F, 50.0F}), "", 30.0F,
-                            PlayerColor, true, TextAnchor::MiddleLeft);
+    item->leftText = OneLine(Label(*Element(root, "Left", {0.5F, 0.5F}, {-160.0F, 0.0F}, {250.0F, 50.0F}), "", 30.0F,
+                                   PlayerColor, true, TextAnchor::MiddleRight));
+    item->icon = Fill(*Element(root, "Icon", {0.5F, 0.5F}, {0.0F, 0.0F}, {40.0F, 40.0F}), Color::White(),
+                      ResourcesManager::IconPath(BattleIcons::KillIcon));
+    item->rightText = OneLine(Label(*Element(root, "Right", {0.5F, 0.5F}, {160.0F, 0.0F}, {250.0F, 50.0F}), "", 30.0F,
+                                    PlayerColor, true, TextAnchor::MiddleLeft));
     item->group = group;
     auto* animation = root.AddComponent<ScriptedAnimation>();
-    animation->Steps = {StepOf(0.25F, 0.0F, LogsBoardItem::SlideEnd),
-                        StepOf(3.0F, LogsBoardItem::SlideEnd, LogsBoardItem::SlideEnd),
-                        StepOf(0.5F, LogsBoardItem::SlideEnd, LogsBoardItem::FadeEnd)};
+    animation->Steps = {
+        StepOf(0.25F, 0.0F, LogsBoardItem::SlideEnd),
+        StepOf(static_cast<float>(LogsManager::HoldSeconds), LogsBoardItem::SlideEnd, LogsBoardItem::SlideEnd),
+        StepOf(0.5F, LogsBoardItem::SlideEnd, LogsBoardItem::FadeEnd)};
     animation->InitialValue = LogsBoardItem::FadeEnd;
     item->animation = animation;
     animation->OnValueChange.AddListener([item](float value) { item->ApplyAnimationValue(value); });
@@ -105,8 +108,8 @@ void BuildScoreRow(SceneObject& root) {
     item->background = Fill(*Stretched(root, "Back"), RowOdd, engine::SpriteRegistry::White);
     item->txPlace =
         Label(*Element(root, "Place", {0.0F, 0.5F}, {36.0F, 0.0F}, {60.0F, 46.0F}), "", 30.0F, PlayerColor, true);
-    item->txName = Label(*Element(root, "Name", {0.0F, 0.5F}, {210.0F, 0.0F}, {270.0F, 46.0F}), "", 30.0F, PlayerColor,
-                         false, TextAnchor::MiddleLeft);
+    item->txName = OneLine(Label(*Element(root, "Name", {0.0F, 0.5F}, {210.0F, 0.0F}, {270.0F, 46.0F}), "", 30.0F,
+                                 PlayerColor, false, TextAnchor::MiddleLeft));
     item->txKills =
         Label(*Element(root, "Kills", {1.0F, 0.5F}, {-40.0F, 0.0F}, {70.0F, 46.0F}), "", 30.0F, PlayerColor, true);
 }
@@ -258,8 +261,8 @@ T* BuildBanner(SceneObject& canvas, MenuManager& menu, const std::string& name, 
          engine::SpriteRegistry::White);
     Fill(*Element(*strip, "EdgeBottom", {0.5F, 0.0F}, {0.0F, 3.0F}, {1920.0F, 6.0F}), Danger,
          engine::SpriteRegistry::White);
-    form->txKiller = Label(*Element(*strip, "Killer", {0.5F, 0.5F}, {-560.0F, 0.0F}, {560.0F, 120.0F}), "", 64.0F,
-                           Danger, true, TextAnchor::MiddleRight);
+    form->txKiller = OneLine(Label(*Element(*strip, "Killer", {0.5F, 0.5F}, {-560.0F, 0.0F}, {560.0F, 120.0F}), "",
+                                   64.0F, Danger, true, TextAnchor::MiddleRight));
     // The layout's own text has the strip to itself.
     const float messageWidth = layoutKey != nullptr ? 1400.0F : 520.0F;
     SceneObject* message = Element(*strip, "Message", {0.5F, 0.5F}, {0.0F, 0.0F}, {messageWidth, 120.0F});
@@ -269,8 +272,8 @@ T* BuildBanner(SceneObject& canvas, MenuManager& menu, const std::string& name, 
     } else {
         form->txMessage = Label(*message, "", 64.0F, TextMain, true);
     }
-    form->txVictim = Label(*Element(*strip, "Victim", {0.5F, 0.5F}, {560.0F, 0.0F}, {560.0F, 120.0F}), "", 64.0F,
-                           SelfColor, true, TextAnchor::MiddleLeft);
+    form->txVictim = OneLine(Label(*Element(*strip, "Victim", {0.5F, 0.5F}, {560.0F, 0.0F}, {560.0F, 120.0F}), "",
+                                   64.0F, SelfColor, true, TextAnchor::MiddleLeft));
     auto* animation = root.AddComponent<ScriptedAnimation>();
     // In, hold, and the end moves on.
     animation->Steps = {StepOf(0.3F, 0.0F, 1.0F), StepOf(1.6F, 1.0F, 1.0F)};
@@ -295,8 +298,8 @@ void BuildResultRow(SceneObject& root) {
     item->txPlace =
         Label(*Element(root, "Place", {0.0F, 0.5F}, {50.0F, 0.0F}, {80.0F, 70.0F}), "", 40.0F, PlayerColor, false);
     item->imgType = Fill(*Element(root, "Type", {0.0F, 0.5F}, {135.0F, 0.0F}, {64.0F, 64.0F}), Color::White());
-    item->txName = Label(*Element(root, "Name", {0.0F, 0.5F}, {420.0F, 0.0F}, {500.0F, 70.0F}), "", 40.0F, PlayerColor,
-                         false, TextAnchor::MiddleLeft);
+    item->txName = OneLine(Label(*Element(root, "Name", {0.0F, 0.5F}, {420.0F, 0.0F}, {500.0F, 70.0F}), "", 40.0F,
+                                 PlayerColor, false, TextAnchor::MiddleLeft));
     item->txKills =
         Label(*Element(root, "Kills", {1.0F, 0.5F}, {-60.0F, 0.0F}, {100.0F, 70.0F}), "", 40.0F, PlayerColor, false);
 }
@@ -364,7 +367,8 @@ BodiesSelectView* BuildBodyChoice(SceneObject& root, Vector2 anchor, Vector2 pos
             Element(*content, std::string("BodySlot_") + look.name, {0.5F, 1.0F}, {x, y}, {260.0F, 270.0F});
         Fill(*card, PanelEdge, engine::SpriteRegistry::RoundedPanel, true);
         Fill(*Stretched(*card, "Face", 3.0F), PanelColor, engine::SpriteRegistry::RoundedPanel);
-        Fill(*Element(*card, "Icon", {0.5F, 1.0F}, {0.0F, -80.0F}, {110.0F, 110.0F}), Color::White(), look.icon);
+        Fill(*Element(*card, "Icon", {0.5F, 1.0F}, {0.0F, -80.0F}, {110.0F, 110.0F}), Color::White(),
+             ResourcesManager::IconPath(look.icon));
         engine::Text* name =
             Label(*Element(*card, "Name", {0.5F, 1.0F}, {0.0F, -165.0F}, {250.0F, 44.0F}), "", 30.0F, TextMain, true);
         auto* slot = card->AddComponent<BodiesSelectSlotView>();

@@ -30,6 +30,11 @@ void BattleOverForm::OnWillAppear() {
 
 void BattleOverForm::OnAppeared() {
     Form::OnAppeared();
+    // No ad for a round that a lost server cut short.
+    if (const GameManager* battle = GameManager::Instance(); battle != nullptr && battle->IsConnectionLost()) {
+        engine::Trace::Write("ads_skipped", {{"reason", "connection_lost"}});
+        return;
+    }
     engine::Trace::Write("ads_interstitial", {});
     if (ShowInterstitial) {
         ShowInterstitial();

@@ -8,7 +8,7 @@
 #include <functional>
 
 // The final results: the result table, play again, settings and exit. Each time it has appeared
-// it asks for the interstitial.
+// after a finished round it asks for the interstitial.
 class BattleOverForm : public Form {
 public:
     // The ads manager's interstitial request; the trace gets it in any case.

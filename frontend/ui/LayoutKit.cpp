@@ -38,6 +38,11 @@ engine::Image* Fill(SceneObject& object, engine::Color color, std::string_view s
     return image;
 }
 
+engine::Text* OneLine(engine::Text* text) {
+    text->SetWrap(false);
+    return text;
+}
+
 engine::Text* Label(SceneObject& object, const std::string& text, float size, engine::Color color, bool bold,
                     engine::TextAnchor anchor) {
     auto* label = object.AddComponent<engine::Text>();

@@ -37,6 +37,8 @@ engine::SceneObject* Element(engine::SceneObject& parent, const std::string& nam
 engine::SceneObject* Stretched(engine::SceneObject& parent, const std::string& name, float margin = 0.0F);
 engine::Image* Fill(engine::SceneObject& object, engine::Color color, std::string_view sprite = {},
                     bool raycast = false);
+// A text that never wraps (a name): it shrinks to fit and then ends in an ellipsis.
+engine::Text* OneLine(engine::Text* text);
 engine::Text* Label(engine::SceneObject& object, const std::string& text, float size, engine::Color color, bool bold,
                     engine::TextAnchor anchor = engine::TextAnchor::MiddleCenter);
 LanguageManagerAgent* Localised(engine::SceneObject& object, const std::string& key, float size, engine::Color color,

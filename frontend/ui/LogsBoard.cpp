@@ -38,6 +38,7 @@ void LogsBoard::FillLogsBoard() {
     LogsManager* logs = LogsManager::Instance();
     LogsBoardData line;
     if (free == nullptr || logs == nullptr || !logs->TryGetLog(line)) {
+        Restack(max, nullptr);
         return;
     }
     // Drawn last of the board's rows, after the ones that are playing; extra children of the
@@ -49,6 +50,19 @@ void LogsBoard::FillLogsBoard() {
             owner->FillLogsBoard();
         }
     });
+    Restack(max, free);
+}
+
+void LogsBoard::Restack(std::size_t max, const LogsBoardItem* fresh) {
+    // The playing rows keep their child order, which is the order they took their lines in.
+    const engine::SceneObject& board = GetSceneObject();
+    int slot = 0;
+    for (std::size_t i = 0; i < std::min(max, board.ChildCount()); ++i) {
+        LogsBoardItem* item = Row(i);
+        if (item != nullptr && item->IsActive()) {
+            item->PlaceInSlot(slot++, RowSpacing, item == fresh);
+        }
+    }
 }
 
 void LogsBoard::HideAllItems() {

@@ -13,8 +13,11 @@ public:
 
     // The row template.
     std::shared_ptr<const engine::Template> prefLog;
+    // The gap between two playing rows.
+    float RowSpacing = 6.0F;
 
-    // Takes at most one waiting line onto the first free row.
+    // Takes at most one waiting line onto the first free row, then stacks the playing rows
+    // downwards in the order they took their lines.
     void FillLogsBoard();
     // Frees every row at once.
     void HideAllItems();
@@ -23,4 +26,6 @@ public:
 
 private:
     static int MaxMessages();
+    // Gives each playing row its slot; `fresh` (the row that just took a line) jumps there.
+    void Restack(std::size_t max, const LogsBoardItem* fresh);
 };

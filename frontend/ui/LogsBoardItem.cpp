@@ -1,6 +1,7 @@
 #include "frontend/ui/LogsBoardItem.h"
 
 #include "engine/SceneObject.h"
+#include "engine/Time.h"
 #include "engine/Trace.h"
 #include "engine/ui/RectTransform.h"
 
@@ -62,13 +63,45 @@ engine::Color LogsBoardItem::GetMessageColor(LogsColorType colorType) const {
     return engine::Color::White();
 }
 
+void LogsBoardItem::RememberRest() {
+    const auto* rect = GetComponent<engine::RectTransform>();
+    if (rect != nullptr && !restKnown) {
+        restX = rect->AnchoredPosition().x;
+        restY = rect->AnchoredPosition().y;
+        slotY = restY;
+        restKnown = true;
+    }
+}
+
+void LogsBoardItem::PlaceInSlot(int slot, float spacing, bool snap) {
+    auto* rect = GetComponent<engine::RectTransform>();
+    if (rect == nullptr) {
+        return;
+    }
+    RememberRest();
+    slotY = restY - static_cast<float>(slot) * (rect->LocalRect().height + spacing);
+    if (snap) {
+        rect->SetAnchoredPosition({rect->AnchoredPosition().x, slotY});
+    }
+}
+
+void LogsBoardItem::Update() {
+    auto* rect = GetComponent<engine::RectTransform>();
+    if (rect == nullptr || !restKnown) {
+        return;
+    }
+    const engine::Vector2 at = rect->AnchoredPosition();
+    if (at.y != slotY) {
+        const float step = GlideSpeed * engine::Time::DeltaTime();
+        const float y = at.y < slotY ? std::min(slotY, at.y + step) : std::max(slotY, at.y - step);
+        rect->SetAnchoredPosition({at.x, y});
+    }
+}
+
 void LogsBoardItem::ApplyAnimationValue(float value) {
     auto* rect = GetComponent<engine::RectTransform>();
     if (rect != nullptr) {
-        if (!restKnown) {
-            restX = rect->AnchoredPosition().x;
-            restKnown = true;
-        }
+        RememberRest();
         const float slide = 1.0F - std::clamp(value, 0.0F, SlideEnd);
         rect->SetAnchoredPosition({restX + slide * SlideDistance, rect->AnchoredPosition().y});
     }

@@ -41,9 +41,21 @@ public:
     engine::Color GetMessageColor(LogsColorType colorType) const;
     // Places and fades the row for an animation value.
     void ApplyAnimationValue(float value);
+    // Puts the row in its place on the board: slot 0 where the template puts it, each further
+    // slot one row height and `spacing` lower. A playing row glides there; `snap` jumps.
+    void PlaceInSlot(int slot, float spacing, bool snap);
+    // The height the row moves up per second when a row above it has gone.
+    float GlideSpeed = 600.0F;
+
+protected:
+    void Update() override;
 
 private:
+    void RememberRest();
+
     bool isActive = false;
     float restX = 0.0F;
+    float restY = 0.0F;
     bool restKnown = false;
+    float slotY = 0.0F;
 };

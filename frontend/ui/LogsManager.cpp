@@ -1,5 +1,6 @@
 #include "frontend/ui/LogsManager.h"
 
+#include "engine/Time.h"
 #include "engine/Trace.h"
 
 LogsBoardData LogsManager::KillLine(const KillLogData& logData) {
@@ -38,16 +39,26 @@ void LogsManager::PushLogUpgradeSkill(const std::string& leftTextPart, const std
 }
 
 void LogsManager::PushLog(const LogsBoardData& logsBoardData) {
-    queue.push_back(logsBoardData);
+    queue.push_back({logsBoardData, engine::Time::RealtimeSinceStartup()});
     stateChanged_.Notify();
 }
 
 bool LogsManager::TryGetLog(LogsBoardData& logData) {
-    if (queue.empty()) {
-        logData = LogsBoardData{};
-        return false;
+    const double now = engine::Time::RealtimeSinceStartup();
+    while (!queue.empty()) {
+        Pending top = std::move(queue.back());
+        queue.pop_back();
+        if (now - top.pushedAt <= HoldSeconds) {
+            logData = std::move(top.line);
+            return true;
+        }
+        // Lines are stacked newest on top, so everything below is older still.
+        engine::Trace::Write("kill_feed_dropped", {{"left", top.line.LeftTextPart},
+                                                   {"right", top.line.RightTextPart},
+                                                   {"waited", now - top.pushedAt},
+                                                   {"older", queue.size()}});
+        queue.clear();
     }
-    logData = std::move(queue.back());
-    queue.pop_back();
-    return true;
+    logData = LogsBoardData{};
+    return false;
 }

@@ -16,6 +16,8 @@ class LogsManager : public SingleInstance<LogsManager> {
 public:
     // What the feed shows for an unknown player.
     static constexpr const char* SystemName = "system";
+    // How long a row holds its line; a line that has waited longer is old news and is dropped.
+    static constexpr double HoldSeconds = 3.0;
 
     static LogsManager& Activate() {
         return Install(std::make_unique<LogsManager>(), "LogsManager", " already activated");
@@ -41,11 +43,16 @@ public:
     void PushLogUpgradeSkill(const std::string& leftTextPart, const std::string& rightTextPart);
     // Puts the line on top and tells the listeners.
     void PushLog(const LogsBoardData& logsBoardData);
-    // Takes the newest line; false with an empty line when none waits.
+    // Takes the newest line that has waited no longer than HoldSeconds (real time), dropping the
+    // older ones; false with an empty line when none is left.
     bool TryGetLog(LogsBoardData& logData);
     std::size_t Waiting() const { return queue.size(); }
 
 private:
-    std::vector<LogsBoardData> queue; // the top is the back
+    struct Pending {
+        LogsBoardData line;
+        double pushedAt = 0.0;
+    };
+    std::vector<Pending> queue; // the top is the back
     ListenerList stateChanged_;
 };

@@ -219,6 +219,14 @@ void MenuManager::ShowConnectionErrorMessage(const std::string& message, Action 
     }
 }
 
+void MenuManager::ShowErrorMessage(const std::string& message, std::vector<std::string> arguments, Action action) {
+    if (MessageWindow) {
+        MessageWindowSettings settings(MessageWindowDialogType::Ok, message, std::move(action), nullptr, nullptr, {});
+        settings.SetArguments(std::move(arguments));
+        MessageWindow->ShowMessage(settings);
+    }
+}
+
 void MenuManager::ShowMessageWithTimer(const std::string& message, Action action, int timeSeconds) {
     if (MessageWindow) {
         MessageWindow->ShowMessage(MessageWindowSettings(MessageWindowDialogType::Ok, message, std::move(action),

@@ -89,6 +89,8 @@ public:
 
     // One-button dialog: its button hides it and runs `action` (if any).
     void ShowConnectionErrorMessage(const std::string& message, Action action);
+    // The same with values for the text's {0}, {1} ...
+    void ShowErrorMessage(const std::string& message, std::vector<std::string> arguments, Action action);
     // The same with a countdown of `timeSeconds` before the button appears.
     void ShowMessageWithTimer(const std::string& message, Action action, int timeSeconds);
     // The test panel over the current screen.

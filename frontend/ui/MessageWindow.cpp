@@ -1,5 +1,6 @@
 #include "frontend/ui/MessageWindow.h"
 
+#include "core/BattleControls.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
@@ -32,12 +33,17 @@ void MessageWindow::ShowMessage(const MessageWindowSettings& windowSettings) {
         }
     }
     currentSettings = windowSettings;
-    open_ = true;
+    SetOpen(true);
     currentContent = content[index];
     MessageWindowContent& layout = *currentContent;
     layout.GetSceneObject().SetActive(true);
     const LanguageManager* language = LanguageManager::Instance();
-    const std::string text = language != nullptr ? language->GetTranslation(windowSettings.Message()) : std::string();
+    std::string text;
+    if (language != nullptr) {
+        text = windowSettings.Arguments().empty()
+                   ? language->GetTranslation(windowSettings.Message())
+                   : language->GetTranslation(windowSettings.Message(), windowSettings.Arguments());
+    }
     // The text too, so that a run can tell a dialog the player can read from a blank one.
     engine::Trace::Write("dialog_shown", {{"key", windowSettings.Message()}, {"text", text}});
 
@@ -59,6 +65,18 @@ void MessageWindow::ShowMessage(const MessageWindowSettings& windowSettings) {
     // that a later back key would send to the hidden window.
     MenuManager::UnregisterEscape(this);
     Show();
+}
+
+void MessageWindow::SetOpen(bool open) {
+    open_ = open;
+    // The controls take no input while a question is up over the battle.
+    BattleControls::SetInputBlocked(open);
+}
+
+void MessageWindow::OnDestroy() {
+    if (open_) {
+        SetOpen(false);
+    }
 }
 
 bool MessageWindow::HasActiveTimer() const {
@@ -114,7 +132,7 @@ engine::Routine MessageWindow::Countdown(int seconds) {
 }
 
 void MessageWindow::Press(const MessageWindowSettings::Action& (MessageWindowSettings::*action)() const) {
-    open_ = false;
+    SetOpen(false);
     Hide();
     if (!currentSettings) {
         return;
@@ -143,6 +161,6 @@ void MessageWindow::EscapeHandler() {
         }
         return;
     }
-    open_ = false;
+    SetOpen(false);
     Hide();
 }

@@ -38,8 +38,10 @@ public:
 protected:
     void Awake() override;
     void OnAppeared() override;
+    void OnDestroy() override;
 
 private:
+    void SetOpen(bool open);
     engine::Routine Countdown(int seconds);
     void SetButtonsActive(bool active);
     bool HasActiveTimer() const;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 // A request for the dialog: its layout, text key, up to three actions and an optional countdown.
 class MessageWindowSettings {
@@ -38,6 +39,9 @@ public:
     void SetOnOther(Action value) { onOther_ = std::move(value); }
     TimerInfo Timer() const { return timer_; }
     void SetTimer(TimerInfo value) { timer_ = value; }
+    // Values for the translated text's {0}, {1} ...; none: the text as it stands.
+    const std::vector<std::string>& Arguments() const { return arguments_; }
+    void SetArguments(std::vector<std::string> values) { arguments_ = std::move(values); }
 
 private:
     MessageWindowDialogType type_ = MessageWindowDialogType::Ok;
@@ -46,4 +50,5 @@ private:
     Action onCancel_;
     Action onOther_;
     TimerInfo timer_;
+    std::vector<std::string> arguments_;
 };

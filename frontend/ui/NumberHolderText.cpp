@@ -25,6 +25,8 @@ void NumberHolderText::Awake() {
 }
 
 void NumberHolderText::Activate(const std::string& value, engine::Color color) {
+    static std::uint64_t showings = 0;
+    showing_ = ++showings;
     color_ = color;
     for (engine::TextMesh* t : {text, backing}) {
         if (t != nullptr) {

@@ -4,6 +4,7 @@
 #include "engine/Component.h"
 #include "engine/Math.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -33,6 +34,7 @@ public:
     KestuPoolObject* PoolObject() const;
 
     void Activate(const std::string& value, engine::Color color) override;
+    std::uint64_t Showing() const override { return isActive ? showing_ : 0; }
     // The pose at a point of the show (0..1): risen by `Rise` on a slowing curve, fading after `FadeFrom`.
     void Pose(float normalizedTime);
 
@@ -53,6 +55,7 @@ private:
     void Finish();
 
     engine::Color color_ = engine::Color::White();
+    std::uint64_t showing_ = 0;
     engine::Vector3 textStart_;
     float backingAlpha_ = 1.0F;
 };

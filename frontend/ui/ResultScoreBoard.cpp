@@ -1,16 +1,16 @@
 #include "frontend/ui/ResultScoreBoard.h"
 
+#include "core/ResourcesManager.h"
 #include "core/tables/BodiesDataConfig.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
-#include "engine/render/SpriteRegistry.h"
 #include "engine/ui/RectTransform.h"
 
 namespace {
 
 const engine::Sprite* BodyIcon(BodyType type) {
     const std::shared_ptr<const BodyData> stats = BodiesDataConfig::GetStats(type);
-    return stats != nullptr ? engine::SpriteRegistry::Shared().Find(stats->iconName) : nullptr;
+    return stats != nullptr ? ResourcesManager::GetIcon(stats->iconName) : nullptr;
 }
 
 } // namespace

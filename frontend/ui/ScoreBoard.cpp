@@ -116,7 +116,6 @@ void ScoreBoard::SwitchBoard() {
     }
     FitBoardAsContainer();
     if (!shortShown) {
-        engine::Trace::Write("analytics", {{"name", CollapseEvent}});
         if (AnalyticsSink) {
             AnalyticsSink(CollapseEvent);
         }

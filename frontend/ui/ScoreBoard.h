@@ -19,7 +19,7 @@ class ScoreBoard : public engine::Component {
 public:
     static constexpr int DefaultMaxPlayers = 4;
     static constexpr const char* CollapseEvent = "BattlePlayerExpandsScoreboard";
-    // Where the collapse event goes (the analytics); the trace gets it in any case.
+    // Where the collapse event goes: the analytics, wired at start-up (its sender traces it).
     static inline std::function<void(const std::string&)> AnalyticsSink;
 
     engine::Color OddItemColor = engine::Color::White();

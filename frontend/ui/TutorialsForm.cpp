@@ -9,8 +9,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiLayout.h"
 #include "engine/ui/UiSubtreeCopy.h"
+#include "frontend/ui/CustomButton.h"
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -25,6 +28,71 @@ void AddCompleted(const std::string& id) {
             data.CompleteTutorialsRaw.push_back(id);
         }
     });
+}
+
+// The object of `copyRoot`'s tree that stands where `object` stands in `sourceRoot`'s, or null
+// when `object` lies outside that tree.
+engine::SceneObject* Counterpart(const engine::SceneObject& sourceRoot, engine::SceneObject& copyRoot,
+                                 const engine::SceneObject* object) {
+    std::vector<std::size_t> path;
+    for (const engine::SceneObject* o = object; o != &sourceRoot; o = o->Parent()) {
+        if (o == nullptr || o->Parent() == nullptr) {
+            return nullptr;
+        }
+        const engine::SceneObject* parent = o->Parent();
+        for (std::size_t i = 0; i < parent->ChildCount(); ++i) {
+            if (parent->GetChild(i) == o) {
+                path.push_back(i);
+                break;
+            }
+        }
+    }
+    engine::SceneObject* at = &copyRoot;
+    for (auto it = path.rbegin(); it != path.rend() && at != nullptr; ++it) {
+        at = *it < at->ChildCount() ? at->GetChild(*it) : nullptr;
+    }
+    return at;
+}
+
+template <class T>
+engine::Handle<T> CounterpartOf(const engine::SceneObject& sourceRoot, engine::SceneObject& copyRoot,
+                                const engine::Handle<T>& component) {
+    const T* from = component.Get();
+    engine::SceneObject* at = from != nullptr ? Counterpart(sourceRoot, copyRoot, &from->GetSceneObject()) : nullptr;
+    return engine::Handle<T>(at != nullptr ? at->GetComponent<T>() : nullptr);
+}
+
+// The engine's copy leaves out the game's own button: give every copied object the custom button
+// of its original, tinting the copy's graphics and raising the original's click listeners.
+void CopyCustomButtons(const engine::SceneObject& sourceRoot, const engine::SceneObject& source,
+                       engine::SceneObject& copyRoot, engine::SceneObject& copy) {
+    if (const auto* button = source.GetComponent<CustomButton>()) {
+        auto* made = copy.AddComponent<CustomButton>();
+        made->isInteractable = button->isInteractable;
+        made->isToggle = button->isToggle;
+        made->durationTime = button->durationTime;
+        made->normalColor = button->normalColor;
+        made->disabledColor = button->disabledColor;
+        made->fadeColor = button->fadeColor;
+        for (const auto& graphic : button->targetGraphics) {
+            made->targetGraphics.push_back(CounterpartOf(sourceRoot, copyRoot, graphic));
+        }
+        made->toggleOnTarget = CounterpartOf(sourceRoot, copyRoot, button->toggleOnTarget);
+        made->toggleOffTarget = CounterpartOf(sourceRoot, copyRoot, button->toggleOffTarget);
+        made->OnClick = button->OnClick;
+        made->SetIsOn(button->IsOn());
+    }
+    for (std::size_t i = 0; i < source.ChildCount() && i < copy.ChildCount(); ++i) {
+        CopyCustomButtons(sourceRoot, *source.GetChild(i), copyRoot, *copy.GetChild(i));
+    }
+}
+
+// Puts `first` ahead of the event's own listeners.
+void RunFirst(engine::Event<>& event, const std::function<void()>& first) {
+    engine::Event<> own = event;
+    event.RemoveAllListeners();
+    event.AddListener(first);
+    event.AddListener([own] { own.Invoke(); });
 }
 
 } // namespace
@@ -63,7 +131,8 @@ bool TutorialsForm::SetActiveTutorial(const Tutorial& tutorial, const std::vecto
 }
 
 void TutorialsForm::TryShowTutorial() {
-    if (activeTutorial) {
+    // Once up (or on its way out after a completion) the overlay is not shown over itself.
+    if (activeTutorial && !GetSceneObject().ActiveSelf()) {
         Show();
     }
 }
@@ -84,6 +153,10 @@ void TutorialsForm::PlaceCopy(engine::SceneObject& element) {
     engine::SceneObject& overlay = GetSceneObject();
     engine::SceneObject* copy = engine::UiSubtreeCopy::Copy(element, overlay, CopySuffix);
     temporaryObjects.emplace_back(copy);
+    // Inactive while the custom buttons get their settings: they take their colours on waking.
+    copy->SetActive(false);
+    CopyCustomButtons(element, element, *copy, *copy);
+    copy->SetActive(true);
     // The element's rectangle in the overlay's own units, whatever its anchors and parents.
     engine::UiFrame from;
     engine::UiFrame to;
@@ -107,15 +180,20 @@ void TutorialsForm::PlaceCopy(engine::SceneObject& element) {
     group->SetAlpha(1.0F);
     group->SetInteractable(true);
     group->SetBlocksRaycasts(true);
-    if (!activeTutorial->SkipByClick) {
-        if (auto* button = copy->GetComponent<engine::Button>()) {
-            engine::Handle<TutorialsForm> self(this);
-            button->OnClick().AddListener([self] {
-                if (TutorialsForm* form = self.Get()) {
-                    form->TryCompleteTutorial();
-                }
-            });
+    // A press on a copy completes the tutorial and starts closing the overlay before the copy's
+    // own action runs (a skip-by-click copy too), so an action that changes the screen never
+    // leaves the overlay behind over the next one.
+    engine::Handle<TutorialsForm> self(this);
+    const std::function<void()> complete = [self] {
+        if (TutorialsForm* form = self.Get()) {
+            form->TryCompleteTutorial();
         }
+    };
+    if (auto* button = copy->GetComponent<engine::Button>()) {
+        RunFirst(button->OnClick(), complete);
+    }
+    if (auto* button = copy->GetComponent<CustomButton>()) {
+        RunFirst(button->OnClick, complete);
     }
     element.SetActive(false);
 }
@@ -126,7 +204,8 @@ void TutorialsForm::TryCompleteTutorial() {
     }
     AddCompleted(activeTutorial->Id);
     engine::Trace::Write("tutorial_completed", {{"id", activeTutorial->Id}});
-    if (IsShowed() && !IsFadingOut()) {
+    // Also during the fade-in: the press was seen, so the overlay goes.
+    if (GetSceneObject().ActiveSelf() && !IsFadingOut()) {
         Hide();
     }
 }

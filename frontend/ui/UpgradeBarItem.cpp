@@ -1,10 +1,10 @@
 #include "frontend/ui/UpgradeBarItem.h"
 
+#include "core/ResourcesManager.h"
 #include "core/tables/ArmoryDataConfig.h"
 #include "core/tables/BodiesDataConfig.h"
 #include "core/tables/ModifiersDataConfig.h"
 #include "engine/SceneObject.h"
-#include "engine/render/SpriteRegistry.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 
@@ -35,7 +35,7 @@ void UpgradeBarItem::Init(const EvolutionNode::EvolutionNodeStruct& option, Sele
     node = option;
     selected = std::move(onSelected);
     if (imgIcon) {
-        imgIcon->SetSprite(engine::SpriteRegistry::Shared().Find(IconNameOf(option)));
+        imgIcon->SetSprite(ResourcesManager::GetIcon(IconNameOf(option)));
     }
     SetAcceptsTouches(true);
 }

@@ -59,11 +59,12 @@ void ArmoryObjectData::SetStatsData(const StatsMap& data) {
     UPlayerModifiersData* wire = uData.mutable_modifiersdata();
     wire->clear_dataarray();
     for (const auto& [stat, value] : data) {
-        const float wireValue = VXRExtensions::NoNegativeZero(value);
-        stats.Set(stat, wireValue);
+        // The record keeps the value (a receiver refuses one that is not finite); the wire form
+        // never carries such a value.
+        stats.Set(stat, value + 0.0F);
         UPlayerModifier* entry = wire->add_dataarray();
         entry->set_key(static_cast<std::int32_t>(stat));
-        entry->set_value(wireValue);
+        entry->set_value(VXRExtensions::WireValue(value));
     }
 }
 
@@ -85,6 +86,10 @@ void ArmoryObjectData::SetUData(const UArmoryObjectData& message) {
     SetDirection(VXRExtensions::SetFromUData(message.direction()));
     StatsMap received;
     for (const UPlayerModifier& entry : message.modifiersdata().dataarray()) {
+        // A key outside the enumeration names no stat; skipping it keeps a long list cheap.
+        if (entry.key() < 0 || entry.key() >= CharacteristicTypeCount) {
+            continue;
+        }
         received.Set(static_cast<CharacteristicType>(entry.key()), entry.value());
     }
     SetStatsData(received);

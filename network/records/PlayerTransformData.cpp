@@ -7,19 +7,21 @@ PlayerTransformData::PlayerTransformData() {
     own.mutable_position();
 }
 
+// The fields keep what they were given, so that a receiver can see and refuse a value that is not
+// finite; the wire form never carries one.
 void PlayerTransformData::SetPosition(engine::Vector2 position) {
-    playerPosition = VXRExtensions::NoNegativeZero(position);
+    playerPosition = {position.x + 0.0F, position.y + 0.0F};
     VXRExtensions::SetToUData(*data->mutable_position(), playerPosition);
 }
 
 void PlayerTransformData::SetBodyRotation(float degrees) {
-    bodyRotation = VXRExtensions::ToWireAngle(degrees);
-    data->set_bodyrot(bodyRotation);
+    bodyRotation = engine::WrapAngle(degrees) + 0.0F;
+    data->set_bodyrot(VXRExtensions::WireValue(bodyRotation));
 }
 
 void PlayerTransformData::SetWeaponRotation(float degrees) {
-    weaponRotation = VXRExtensions::ToWireAngle(degrees);
-    data->set_weaponrot(weaponRotation);
+    weaponRotation = engine::WrapAngle(degrees) + 0.0F;
+    data->set_weaponrot(VXRExtensions::WireValue(weaponRotation));
 }
 
 void PlayerTransformData::SetUData(const UPlayerTransformData* message) {

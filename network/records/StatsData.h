@@ -26,8 +26,14 @@ public:
             SetActualStat(stat, value);
         }
     }
-    // nullptr (an absent message) changes nothing; otherwise like SetData from the entries.
+    // nullptr (an absent message) changes nothing; otherwise like SetData from the entries, except
+    // that a key outside CharacteristicType is skipped and a stat listed again keeps one entry
+    // with its last value (a peer's list costs its length, not its square).
     void SetUData(const UPlayerModifiersData* message);
+    // Changes a stat's value in place (its entry in the message too); nothing when it is absent.
+    void ReplaceStat(CharacteristicType stat, float value);
+    // Forgets a stat and drops its entries from the message.
+    void EraseStat(CharacteristicType stat);
     const UPlayerModifiersData& UData() const { return *data; }
     // Forgets every stat and empties the message.
     void Reset();
@@ -35,6 +41,7 @@ public:
 private:
     friend class PlayerStateData;
 
+    bool ListsStat(std::int32_t key) const;
     void BindTo(UPlayerModifiersData* target);
     void Unbind();
 

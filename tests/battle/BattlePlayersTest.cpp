@@ -1,4 +1,5 @@
 #include "battle/GameManager.h"
+#include "battle/camera/CameraLink.h"
 #include "battle/evolution/EvolutionManager.h"
 #include "battle/players/BattlePlayer.h"
 #include "battle/players/LocalPlayer.h"
@@ -605,7 +606,8 @@ TEST_F(BattlePlayersTest, BadStateRecordsFromPeersAreDroppedWithOneLogLinePerSen
     for (const BadRecordCase& c : cases) {
         EXPECT_GE(LogLines(c.reason), 1) << c.name;
     }
-    EXPECT_EQ(LogLines("was dropped"), 5);
+    // One line per kind of fault and sending client (all five players are user 9's).
+    EXPECT_EQ(LogLines("PlayersManager: dropped"), 3);
 }
 
 TEST_F(BattlePlayersTest, ARespawnRecordThatIsNotFiniteIsDropped) {
@@ -618,7 +620,7 @@ TEST_F(BattlePlayersTest, ARespawnRecordThatIsNotFiniteIsDropped) {
         Players().RespawnRemotePlayer(respawn);
     }
     EXPECT_FLOAT_EQ(Remote(ObjectId(9, 1))->Position().x, 1.0F);
-    EXPECT_EQ(LogLines("was dropped"), 1);
+    EXPECT_EQ(LogLines("PlayersManager: dropped"), 1);
 }
 
 // The type-upgrade effect plays only for a bug in play: a remote copy that changes its type while
@@ -679,6 +681,26 @@ TEST_F(BattlePlayersTest, ABotIsAdoptedWithItsBodyRespawnsAtOnceAndAgainAfterIts
     EXPECT_TRUE(bot.IsPlay());
     EXPECT_EQ(extension.respawns.size(), 2U);
     EXPECT_EQ(bots.GetAiIdList(), std::vector<ObjectId>{ObjectId(5, 2)});
+}
+
+} // namespace
+
+namespace {
+
+// Each skin brings its own look-ahead point at its built-in distance; the camera keeps leading by
+// the scheme's distance across a body change in play.
+TEST_F(BattlePlayersTest, ABodyChangeInPlayKeepsTheSchemesLookAhead) {
+    LocalPlayer* me = Local(BodyType::Armored);
+    ASSERT_NE(me, nullptr);
+    ASSERT_NE(me->Camera(), nullptr);
+    for (BodyType next : {BodyType::Turbo, BodyType::Stalker}) {
+        me->ChangeType(next);
+        ASSERT_TRUE(me->IsPlay());
+        const engine::SceneObject* point = me->Camera()->TidePoint();
+        ASSERT_NE(point, nullptr);
+        EXPECT_FLOAT_EQ(point->GetTransform().LocalPosition().y, controls.CameraTideDistance())
+            << static_cast<int>(next);
+    }
 }
 
 } // namespace

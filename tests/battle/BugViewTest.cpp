@@ -68,8 +68,11 @@ public:
     void Activate(const std::string& value, engine::Color shownColor) override {
         text = value;
         color = shownColor;
+        ++showing;
     }
+    std::uint64_t Showing() const override { return showing; }
     std::string text;
+    std::uint64_t showing = 0;
     engine::Color color;
 };
 

@@ -1,5 +1,6 @@
 #include "battle/GameManager.h"
 #include "battle/PlayersManager.h"
+#include "battle/ScoreBoardData.h"
 #include "battle/ScoreboardManager.h"
 #include "battle/arena/ArenaTemplates.h"
 #include "battle/arena/Map.h"
@@ -16,10 +17,12 @@
 #include "core/tables/StatsModifierType.h"
 #include "engine/Scene.h"
 #include "network/NetworkManager.h"
-#include "protocol/WireRules.h"
-#include "protocol/messages.pb.h"
+#include "network/records/DamageReceivedData.h"
 #include "network/records/KillData.h"
 #include "network/records/PlayerStateData.h"
+#include "protocol/WireRules.h"
+#include "protocol/client_protocol.pb.h"
+#include "protocol/messages.pb.h"
 #include "weapons/ArmoryManager.h"
 
 #include "tests/network/NetTestSupport.h"
@@ -318,25 +321,31 @@ TEST_F(GameManagerTest, ADeadStateBehindOtherStatesIsHandled) {
 }
 
 // A dead Terminator's next state shows it as Training and is applied before the kill that waits
-// behind it, so the killer simulated here is not promoted.
-TEST_F(GameManagerTest, StatesWaitingBeforeAKillAreAppliedFirst) {
+// behind it; the killer simulated here is promoted all the same.
+TEST_F(GameManagerTest, AKillOfTheTerminatorWhoseDeathStateCameFirstStillPromotes) {
     Join(listener, 5, false);
     AddRemoteUser(1);
     Frames(3, 0.0);
     auto& queues = battle->RoomData().IncomingMessages();
     PoolObject<PlayerStateData>* terminator = State(ObjectId(9, 1), 1.0F);
     terminator->Original.SetBodyType(BodyType::Terminator);
+    terminator->Original.SetBodyState(static_cast<std::int32_t>(BattlePlayerBodyState::Idle));
     queues.PlayersStateData.push_back(terminator);
     Frame(0.0);
     battle->SetBattleStateForTests(BattleState::Started);
     queues.KillData.push_back(Kill(ObjectId(5, 1), ObjectId(9, 1)));
     PoolObject<PlayerStateData>* training = State(ObjectId(9, 1), 1.0F);
     training->Original.SetBodyType(BodyType::Training);
+    training->Original.SetBodyState(static_cast<std::int32_t>(BattlePlayerBodyState::Dead));
     queues.PlayersStateData.push_back(training);
     Frame(0.0);
+    BattlePlayer* victim = nullptr;
+    ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(9, 1), victim));
+    ASSERT_EQ(victim->BodyType(), BodyType::Training) << "the state came first";
+    // The promotion goes by the body the victim had when it was killed.
     BattlePlayer* me = nullptr;
     ASSERT_TRUE(PlayersManager::Instance()->TryGetBattlePlayer(ObjectId(5, 1), me));
-    EXPECT_NE(me->BodyType(), BodyType::Terminator);
+    EXPECT_EQ(me->BodyType(), BodyType::Terminator);
     NetworkUser* killer = nullptr;
     ASSERT_TRUE(battle->RoomData().TryGetPlayer(ObjectId(5, 1), killer));
     EXPECT_EQ(killer->Kills(), 1);
@@ -392,7 +401,9 @@ TEST_F(GameManagerTest, ALinkLostInNoneAfterTheBodySelectionShowedEndsTheBattle)
     DropRoom();
     Frame(0.0);
     EXPECT_EQ(battle->BattleState(), BattleState::Finishing);
-    EXPECT_EQ(frontend.calls.back(), "BattleOver");
+    ASSERT_GE(frontend.calls.size(), 2U);
+    EXPECT_EQ(frontend.calls[frontend.calls.size() - 2], "BattleOver");
+    EXPECT_EQ(frontend.calls.back(), "Dialog:connection_lost_battle");
 
     nettest::RawListener second;
     Join(second, 7, false);
@@ -404,39 +415,61 @@ TEST_F(GameManagerTest, ALinkLostInNoneAfterTheBodySelectionShowedEndsTheBattle)
 }
 
 // The round end picks the next screen by the current one; any other screen leads to the
-// battle-over form, so that some screen starts the clock that Finishing waits for.
+// battle-over form, so that some screen starts the clock that Finishing waits for. A round that the
+// server cut short shows no "round over" banner and says that the connection was lost.
 TEST_F(GameManagerTest, TheRoundEndShowsTheNextScreenByTheCurrentOne) {
-    const std::pair<Screen, const char*> cases[] = {
-        {Screen::BattleForm, "BattleOverMessage"}, {Screen::KillMessage, "BattleOver"}, {Screen::Result, "BattleOver"},
-        {Screen::SelectBody, "Loading"},           {Screen::Other, "BattleOver"},
+    struct Case {
+        Screen screen;
+        const char* ended;
+        const char* lost;
     };
-    for (const auto& [screen, next] : cases) {
-        nettest::RawListener each;
-        Join(each, 5, false);
-        battle->SetBattleStateForTests(BattleState::Started);
-        frontend.current = screen;
-        frontend.calls.clear();
-        DropRoom();
-        Frame(0.0);
-        EXPECT_EQ(battle->BattleState(), BattleState::Finishing);
-        ASSERT_FALSE(frontend.calls.empty());
-        EXPECT_EQ(frontend.calls.back(), next) << static_cast<int>(screen);
+    const Case cases[] = {
+        {Screen::BattleForm, "BattleOverMessage", "BattleOver"},
+        {Screen::KillMessage, "BattleOver", "BattleOver"},
+        {Screen::Result, "BattleOver", "BattleOver"},
+        {Screen::SelectBody, "Loading", "Loading"},
+        {Screen::Other, "BattleOver", "BattleOver"},
+    };
+    for (const Case& c : cases) {
+        for (const bool lost : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(c.screen)) + (lost ? " lost" : " ended"));
+            nettest::RawListener each;
+            Join(each, 5, false);
+            battle->SetBattleStateForTests(BattleState::Started);
+            frontend.current = c.screen;
+            frontend.calls.clear();
+            if (lost) {
+                DropRoom();
+            } else {
+                battle->CloseRoomConnection(); // as when the player leaves the round
+                ASSERT_TRUE(nettest::Eventually([this] { return battle->RoomLinkState() == LinkState::Disconnected; }));
+            }
+            Frame(0.0);
+            EXPECT_EQ(battle->BattleState(), BattleState::Finishing);
+            EXPECT_EQ(battle->IsConnectionLost(), lost);
+            std::vector<std::string> expected{lost ? c.lost : c.ended};
+            if (lost) {
+                expected.emplace_back("Dialog:connection_lost_battle");
+            }
+            ASSERT_GE(frontend.calls.size(), expected.size());
+            EXPECT_EQ(std::vector<std::string>(frontend.calls.end() - static_cast<long>(expected.size()),
+                                               frontend.calls.end()),
+                      expected);
+        }
     }
 }
 
-// A room manager whose map id has no row in the maps table makes no map and gives up at 80 % as the others do.
-TEST_F(GameManagerTest, ARoomManagerWithoutAMakeableMapGivesUpAt80Percent) {
+// A room manager whose map id has no row in the maps table makes no map and gives up at once,
+// telling the player that the game's data is damaged.
+TEST_F(GameManagerTest, ARoomManagerWithoutAMakeableMapGivesUpAtOnce) {
     MapsDataConfig::SetData(std::make_shared<MapsDataConfig::Table>());
     Join(listener, 5, true);
     LoadingProgressManager::Instance()->SetProgress(0.5F);
     Frames(3, 0.0);
     EXPECT_EQ(battle->CurrentMap(), nullptr);
-    EXPECT_EQ(battle->BattleState(), BattleState::None);
-    LoadingProgressManager::Instance()->SetProgress(0.8F);
-    Frame(0.0);
     // Given up before the game's battle: the dialog only informs and the battle ends at once.
     EXPECT_EQ(battle->BattleState(), BattleState::Finished);
-    EXPECT_EQ(frontend.calls.back(), "Dialog:server_connection_error");
+    EXPECT_EQ(frontend.calls.back(), "Dialog:map_data_damaged");
     EXPECT_EQ(battle->GetRandomSpawnPoint(), engine::Vector2{});
 }
 
@@ -476,6 +509,100 @@ TEST_F(GameManagerTest, ARoomManagerWithoutARunningClockInTheWarmUpStartsIt) {
     EXPECT_EQ(battle->BattleState(), BattleState::Prewarming);
 }
 
+// The close requests the room has read so far, waiting up to `waitMs` for the first frame.
+int CloseRequestsRead(nettest::RawSocket& room, int waitMs) {
+    int requests = 0;
+    std::string body;
+    while (room.ReadFrame(body, waitMs)) {
+        messages::GameRoomMessage message;
+        if (message.ParseFromString(body) && message.has_set_stage_request()) {
+            ++requests;
+        }
+        waitMs = 100;
+    }
+    return requests;
+}
+
+// The room manager closes the room in the warm-up as soon as it holds the room limit of users
+// (bots included), long before the close time.
+TEST_F(GameManagerTest, TheRoomClosesWhenItsUserCountReachesTheLimit) {
+    Join(listener, 5, true);
+    URoomBattleTime running;
+    running.set_roundstarttime(0.0);
+    running.set_warmingtime(60);
+    running.set_roundtime(180);
+    battle->RoomData().Time().SetTime(running);
+    battle->SetBattleStateForTests(BattleState::Prewarming);
+    for (int i = 0; i < 3; ++i) {
+        battle->RoomLink().RegisterAIPlayer();
+    }
+    Frames(5, 0.0);
+    ASSERT_EQ(battle->RoomData().GetPlayersCount(), 4);
+    EXPECT_EQ(CloseRequestsRead(room, 300), 0) << "one user below the limit";
+    battle->RoomLink().RegisterAIPlayer();
+    Frames(5, 0.0);
+    ASSERT_EQ(battle->RoomData().GetPlayersCount(), 5);
+    EXPECT_EQ(CloseRequestsRead(room, 3000), 1);
+    EXPECT_EQ(battle->BattleState(), BattleState::Prewarming);
+}
+
+// The damage records among what the room has read so far, waiting up to `waitMs` for a frame.
+int DamageRecordsRead(nettest::RawSocket& room, int waitMs) {
+    int records = 0;
+    std::string body;
+    while (room.ReadFrame(body, waitMs)) {
+        messages::GameRoomMessage message;
+        if (message.ParseFromString(body) && message.has_broadcast_message()) {
+            ClientProtocolMessage content;
+            if (content.ParseFromString(message.broadcast_message().content()) &&
+                content.has_u_damage_received_data()) {
+                ++records;
+            }
+        }
+        waitMs = 100;
+    }
+    return records;
+}
+
+// A damage record goes to the room only for a remote player's hit on a bug simulated here.
+TEST_F(GameManagerTest, OnlyARemoteHitOnABugSimulatedHereIsForwarded) {
+    struct Case {
+        const char* name;
+        ObjectId damager;
+        ObjectId receiver;
+        int forwarded;
+    };
+    const ObjectId me(5, 1);
+    const ObjectId bot(5, 2);
+    const ObjectId remote(9, 1);
+    const Case cases[] = {
+        {"a remote player hits this device's player", remote, me, 1},
+        {"a remote player hits a bot of this client", remote, bot, 1},
+        {"this device's player hits its own bot", me, bot, 0},
+        {"a bot hits this device's player", bot, me, 0},
+        {"a bot hits a remote player", bot, remote, 0},
+        {"an unknown damager", ObjectId(7, 1), me, 0},
+    };
+    Join(listener, 5, false);
+    battle->RoomLink().RegisterAIPlayer();
+    AddRemoteUser(1);
+    Frames(3, 0.0);
+    // Its first state record makes the remote player here.
+    battle->RoomData().IncomingMessages().PlayersStateData.push_back(State(remote, 1.0F));
+    Frames(5, 0.0);
+    ASSERT_EQ(PlayersManager::Instance()->Players().size(), 3U);
+    DamageRecordsRead(room, 300);
+    for (const Case& c : cases) {
+        PoolObject<DamageReceivedData>* damage = NetworkManager::ProtocolPool().Get<DamageReceivedData>();
+        damage->Original.SetDamagerId(c.damager);
+        damage->Original.SetReceiverId(c.receiver);
+        damage->Original.SetRewardCount(3);
+        battle->ProcessDamageReceived(damage);
+        Frames(2, 0.0);
+        EXPECT_EQ(DamageRecordsRead(room, c.forwarded > 0 ? 3000 : 300), c.forwarded) << c.name;
+    }
+}
+
 struct KillCase {
     const char* name;
     ObjectId killer;
@@ -497,6 +624,8 @@ TEST_F(GameManagerTest, KillsScoreByWhoSimulatesTheKillerAndTheVictim) {
         {"no kill point in the warm-up", me, bot, BodyType::Turbo, BattleState::Prewarming, 0, 0, 1},
         {"a self-kill scores no point", bot, bot, BodyType::Turbo, BattleState::Started, 0, 0, 1},
         {"the local death counts only in the round", bot, me, BodyType::Turbo, BattleState::Finishing, 0, 1, 0},
+        {"the local death counts in the round", bot, me, BodyType::Turbo, BattleState::Started, 0, 1, 1},
+        {"the local death counts in the warm-up", bot, me, BodyType::Turbo, BattleState::Prewarming, 0, 0, 1},
     };
     for (const KillCase& c : cases) {
         nettest::RawListener each;
@@ -531,9 +660,51 @@ TEST_F(GameManagerTest, KillsScoreByWhoSimulatesTheKillerAndTheVictim) {
         }
         EXPECT_EQ(killer->Kills(), c.killerKills) << c.name;
         EXPECT_EQ(victim->Deaths(), c.victimDeaths) << c.name;
+        // The death screen shows exactly when this device's player's death is counted.
+        const bool deathScreen = std::count(frontend.calls.begin(), frontend.calls.end(), "KillMessage") > 0;
+        EXPECT_EQ(deathScreen, c.victim == me && c.victimDeaths > 0) << c.name;
+        frontend.calls.clear();
+        // The table shows both sides of the kill, the death included.
+        int place = 0;
+        ScoreBoardData killerRow;
+        ScoreBoardData victimRow;
+        ASSERT_TRUE(ScoreboardManager::Instance()->TryGetPlayerScoresData(c.killer, place, killerRow)) << c.name;
+        ASSERT_TRUE(ScoreboardManager::Instance()->TryGetPlayerScoresData(c.victim, place, victimRow)) << c.name;
+        EXPECT_EQ(killerRow.Kills, killer->Kills()) << c.name;
+        EXPECT_EQ(victimRow.Deaths, victim->Deaths()) << c.name;
         ASSERT_FALSE(frontend.feed.empty());
         EXPECT_EQ(frontend.feed.back().IsKillerMe, c.killer == me) << c.name;
     }
+}
+
+// A player who chose a body late in one battle has the whole time again in the next.
+TEST_F(GameManagerTest, EachBattleStartsItsAfkClockAtZero) {
+    double sentOutAfter = 0.0;
+    for (const double withoutBody : {15.0, 30.0}) {
+        nettest::RawListener each;
+        Join(each, 5, false);
+        URoomBattleTime running;
+        running.set_roundstarttime(11.0); // the warm-up is over
+        running.set_warmingtime(10);
+        running.set_roundtime(180);
+        battle->RoomData().Time().SetTime(running);
+        battle->SetBattleStateForTests(BattleState::Started);
+        double spent = 0.0;
+        while (spent < withoutBody && battle->BattleState() == BattleState::Started) {
+            Frame(0.25);
+            spent += 0.25;
+        }
+        if (withoutBody < 20.0) {
+            ASSERT_EQ(battle->BattleState(), BattleState::Started);
+            battle->IsPlayerReadyToPlay = true; // a body, late
+            Frame(0.25);
+        } else {
+            sentOutAfter = spent;
+        }
+    }
+    EXPECT_EQ(battle->BattleState(), BattleState::PlayerNotResponse);
+    EXPECT_GT(sentOutAfter, 20.0);
+    EXPECT_LT(sentOutAfter, 21.0);
 }
 
 // Rows in room order, sorted by kills with ties kept in room order, places from 1.

@@ -72,7 +72,8 @@ public:
     }
     PlayerControlsType ControlsType() const override { return type; }
     BattleControls& CurrentControls() override { return useOther ? other : scheme; }
-    float CameraTideDistance() const override { return 2.0F; }
+    // Not the skins' built-in 2, so that a look-ahead left at the template's value shows.
+    float CameraTideDistance() const override { return 3.5F; }
 
     // A scheme switch: the other scheme becomes current and the subscribers hear of it.
     void Switch() {

@@ -151,3 +151,16 @@ TEST_F(AiManagerTest, EvolutionTakesOneOfTheOfferedOptionsForEveryBot) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AiManagerTest, ASecondActivationThrowsWithTheManagersName) {
+    try {
+        AiManager::Activate();
+        ADD_FAILURE() << "no error";
+    } catch (const InvalidOperationException& error) {
+        EXPECT_STREQ(error.what(), "AiManager already activated");
+    }
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "engine/physics/BoxCollider2D.h"
+#include "engine/physics/CircleCollider2D.h"
 
 #include "tests/bots/BotSceneFixture.h"
 #include "tests/bots/navigation/GraphFixture.h"
@@ -393,6 +394,63 @@ TEST_F(AiPlayerTest, ALateResultForARemovedBotIsDropped) {
     EXPECT_EQ(navigation->Pool().FreeCount(), navigation->Pool().CreatedCount());
 }
 
+// Only the newest search steers: a long, failing search asked first and answering last is dropped,
+// so the bot keeps the short path asked after it.
+TEST_F(AiPlayerTest, AnOutdatedPathAnswerDoesNotSteerTheBot) {
+    // A square grid, Side points a side one unit apart.
+    constexpr int Side = 160;
+    engine::SceneObject* map = engine::Scene::Current().CreateObject("Map");
+    auto* navigation = map->AddComponent<NavigationSystem>();
+    std::vector<NavigationPoint> points;
+    points.reserve(static_cast<std::size_t>(Side * Side));
+    for (int y = 0; y < Side; ++y) {
+        for (int x = 0; x < Side; ++x) {
+            NavigationPoint p;
+            p.Id = PointId(y * Side + x);
+            p.Position = {static_cast<float>(x), static_cast<float>(y)};
+            if (x > 0) {
+                p.ConnectedPoints.push_back(PointId(y * Side + x - 1));
+            }
+            if (x + 1 < Side) {
+                p.ConnectedPoints.push_back(PointId(y * Side + x + 1));
+            }
+            if (y > 0) {
+                p.ConnectedPoints.push_back(PointId((y - 1) * Side + x));
+            }
+            if (y + 1 < Side) {
+                p.ConnectedPoints.push_back(PointId((y + 1) * Side + x));
+            }
+            points.push_back(std::move(p));
+        }
+    }
+    // A lone point off the grid: the search toward it walks the whole grid and finds nothing.
+    NavigationPoint lone;
+    lone.Id = "Lone";
+    lone.Position = {static_cast<float>(Side * 3), static_cast<float>(Side * 3)};
+    points.push_back(std::move(lone));
+    navigation->NavigationPoints = std::move(points);
+    navigation->Graph();
+    AiPlayer* bot = LiveBot(2, BodyType::Training, {0, 0});
+    ASSERT_NE(bot, nullptr);
+    bot->NoMove = true;
+    const Vector2 far{static_cast<float>(Side * 3), static_cast<float>(Side * 3)};
+    const Vector2 near{0.0F, 2.0F};
+    bot->FindPath(far, {0, 1});
+    bot->FindPath(near, {0, 1});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (navigation->PendingSearches() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        Frame(0.0001);
+    }
+    ASSERT_EQ(navigation->PendingSearches(), 0);
+    NavigationLeader* leader = bot->Leader();
+    ASSERT_NE(leader, nullptr);
+    const NavigationPath* path = leader->Path();
+    ASSERT_NE(path, nullptr);
+    ASSERT_FALSE(path->navigationPath.empty());
+    EXPECT_EQ(path->navigationPath.back(), near);
+}
+
 TEST_F(AiPlayerTest, AHuntingBotWalksAPathOfTheGraph) {
     Graph();
     AiPlayer* bot = LiveBot(2, BodyType::Training, {0, 0});
@@ -433,6 +491,57 @@ TEST_F(AiPlayerTest, DeathAndRevivalSetTheMoveStatesAndDeactivationDropsTheLeade
     Frame(0.01);
     EXPECT_EQ(bot->Leader(), nullptr);
     EXPECT_EQ(engine::Scene::Current().FindObjectOfType<NavigationLeader>(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+// A smoke cloud as the toxic smoke's template makes it: a trigger circle on the sight blockers'
+// layer.
+engine::SceneObject* Cloud(engine::Vector2 at) {
+    engine::SceneObject* cloud = engine::Scene::Current().CreateObject("Cloud");
+    cloud->SetLayer(BattleLayers::VisibilityObstacles);
+    cloud->GetTransform().SetPosition({at.x, at.y, 0.0F});
+    auto* collider = cloud->AddComponent<engine::CircleCollider2D>();
+    collider->SetRadius(0.8F);
+    collider->SetTrigger(true);
+    return cloud;
+}
+
+// A ray does not report a shape it starts in, so a bot inside a cloud must still see poorly.
+TEST_F(AiPlayerTest, SmokeBetweenAroundTheTargetOrAroundTheBotMakesTheTargetPoorlyVisible) {
+    struct Case {
+        const char* where;
+        std::vector<Vector2> clouds;
+        bool poorlyVisible;
+    };
+    const Case cases[] = {
+        {"cloud between", {{1.5F, 0.0F}}, true},
+        {"target inside", {{3.0F, 0.0F}}, true},
+        {"bot inside", {{0.0F, 0.0F}}, true},
+        {"both inside", {{0.0F, 0.0F}, {3.0F, 0.0F}}, true},
+        {"none", {}, false},
+    };
+    // Infected: smoke costs it no points, so the target stays chosen and its record shows.
+    AiPlayer* bot = LiveBot(2, BodyType::Infected, {0, 0});
+    AiPlayer* target = LiveBot(3, BodyType::Training, {3, 0});
+    ASSERT_NE(bot, nullptr);
+    ASSERT_NE(target, nullptr);
+    for (const Case& c : cases) {
+        std::vector<engine::SceneObject*> made;
+        for (Vector2 at : c.clouds) {
+            made.push_back(Cloud(at));
+        }
+        Frame(0.05);
+        Check(*bot);
+        ASSERT_TRUE(bot->Flags().hasTarget) << c.where;
+        EXPECT_EQ(bot->Flags().currentTargetSettings.IsPoorlyVisible, c.poorlyVisible) << c.where;
+        for (engine::SceneObject* cloud : made) {
+            engine::Scene::Current().Destroy(cloud);
+        }
+        Frame(0.05);
+    }
 }
 
 } // namespace

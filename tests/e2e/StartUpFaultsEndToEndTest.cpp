@@ -94,21 +94,27 @@ TEST_F(StartUpFaultsTest, SpecialFilesInTheDataFolderDoNotStopTheStartUp) {
     fs::create_symlink("/dev/zero", folder / "data" / "GameData.dat");
     ASSERT_EQ(::mkfifo((folder / "data" / "bugarena.log").c_str(), 0644), 0);
     ASSERT_EQ(::mkfifo((folder / "data" / "ads_standin.json").c_str(), 0644), 0);
-    ASSERT_EQ(::mkfifo((folder / "shot.png").c_str(), 0644), 0);
-    EXPECT_EQ(Run({"--headless", "--frames", "60", "--fixed-dt", "0.05", "--data-dir", Data(), "--screenshot-at",
-                   "1:" + (folder / "shot.png").string()}),
-              0);
+    EXPECT_EQ(Run({"--headless", "--frames", "60", "--fixed-dt", "0.05", "--data-dir", Data()}), 0);
     const std::string err = Stderr();
     EXPECT_NE(err.find("The ads stand-in ignores ads_standin.json: not a regular file"), std::string::npos) << err;
-    EXPECT_NE(err.find("Cannot write screenshot " + (folder / "shot.png").string() + ": No such device or address"),
-              std::string::npos)
-        << err;
-    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "shot.png")));
     EXPECT_NE(err.find("Stored record UserData.dat cannot be read (not a regular file)"), std::string::npos) << err;
     EXPECT_NE(err.find("Stored record GameData.dat cannot be read (not a regular file)"), std::string::npos) << err;
     EXPECT_NE(err.find("bugarena.log cannot be opened"), std::string::npos) << err;
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "data" / "UserData.dat")));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / "data" / "GameData.dat")));
+}
+
+// A screenshot target that is a FIFO is not waited for: the shot fails and so does the run.
+TEST_F(StartUpFaultsTest, AScreenshotIntoAFifoFailsTheRunWithoutWaiting) {
+    ASSERT_EQ(::mkfifo((folder / "shot.png").c_str(), 0644), 0);
+    EXPECT_EQ(Run({"--headless", "--frames", "60", "--fixed-dt", "0.05", "--data-dir", Data(), "--screenshot-at",
+                   "1:" + (folder / "shot.png").string()}),
+              1);
+    const std::string err = Stderr();
+    EXPECT_NE(err.find("Cannot write screenshot " + (folder / "shot.png").string() + ": No such device or address"),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(folder / "shot.png")));
 }
 
 TEST_F(StartUpFaultsTest, SecondInstanceOnTheSameDataFolderExitsWithTwo) {

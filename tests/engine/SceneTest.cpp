@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -165,6 +166,62 @@ TEST_F(SceneTest, TransformsComposeThroughParents) {
     child->GetTransform().SetUp({1, 0});
     EXPECT_NEAR(child->GetTransform().ZAngle(), 270, 1e-3);
     EXPECT_NEAR(child->GetTransform().Up().x, 1, 1e-4);
+}
+
+// World values are cached: every change up the chain, read after a read, must show below it.
+TEST_F(SceneTest, ChangingAParentMovesItsCachedChildren) {
+    using engine::Quaternion;
+    using engine::Vector3;
+    struct Case {
+        const char* name;
+        std::function<void(SceneObject& root, SceneObject& middle, SceneObject& other)> change;
+        Vector3 leaf;
+    };
+    const Case cases[] = {
+        {"nothing", [](SceneObject&, SceneObject&, SceneObject&) {}, {11, 2, 0}},
+        {"root moved", [](SceneObject& r, SceneObject&, SceneObject&) { r.GetTransform().SetPosition({20, 0, 0}); },
+         {21, 2, 0}},
+        {"root moved locally",
+         [](SceneObject& r, SceneObject&, SceneObject&) { r.GetTransform().SetLocalPosition({0, 5, 0}); }, {1, 7, 0}},
+        {"root turned",
+         [](SceneObject& r, SceneObject&, SceneObject&) { r.GetTransform().SetRotation(Quaternion::AngleZ(90)); },
+         {8, 1, 0}},
+        {"root scaled", [](SceneObject& r, SceneObject&, SceneObject&) { r.GetTransform().SetLocalScale({2, 2, 1}); },
+         {12, 4, 0}},
+        {"middle moved",
+         [](SceneObject&, SceneObject& m, SceneObject&) { m.GetTransform().SetLocalPosition({0, 3, 0}); },
+         {11, 4, 0}},
+        {"middle moved to another parent, keeping its place",
+         [](SceneObject&, SceneObject& m, SceneObject& o) { m.SetParent(&o); }, {11, 2, 0}},
+        {"middle moved to another parent, keeping its local place",
+         [](SceneObject&, SceneObject& m, SceneObject& o) { m.SetParent(&o, false); }, {-99, 2, 0}},
+        {"middle taken out, its parent moved after",
+         [](SceneObject& r, SceneObject& m, SceneObject&) {
+             m.SetParent(nullptr);
+             r.GetTransform().SetPosition({50, 0, 0});
+         },
+         {11, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SceneObject* root = Scene::Current().CreateObject("root");
+        root->GetTransform().SetPosition({10, 0, 0});
+        SceneObject* other = Scene::Current().CreateObject("other");
+        other->GetTransform().SetPosition({-100, 0, 0});
+        SceneObject* middle = Scene::Current().CreateObject("middle", root);
+        middle->GetTransform().SetLocalPosition({0, 1, 0});
+        SceneObject* leaf = Scene::Current().CreateObject("leaf", middle);
+        leaf->GetTransform().SetLocalPosition({1, 1, 0});
+        // Read first, so that the change has a cache to invalidate.
+        EXPECT_NEAR(leaf->GetTransform().Position().x, 11, 1e-4);
+        c.change(*root, *middle, *other);
+        Vector3 at = leaf->GetTransform().Position();
+        EXPECT_NEAR(at.x, c.leaf.x, 1e-4);
+        EXPECT_NEAR(at.y, c.leaf.y, 1e-4);
+        Scene::Current().Destroy(root);
+        Scene::Current().Destroy(other);
+        Frame();
+    }
 }
 
 TEST_F(SceneTest, TemplatesBuildWholeTreesBeforeHooks) {

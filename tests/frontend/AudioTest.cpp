@@ -124,16 +124,20 @@ TEST_F(AudioFixture, MutingReachesPlayersLentOutAndTheyComeBackMuted) {
 }
 
 TEST_F(AudioFixture, APlayerLentBeforeAChangeIsLentAgainWithTheNewState) {
-    engine::AudioSource* player = SoundManager::GetSource();
-    player->GetSceneObject().SetParent(engine::Scene::Current().CreateObject("Elsewhere"));
-    // Under another object and inactive there: no refresh sees it, only the loan can set it.
-    player->GetSceneObject().SetActive(false);
-    MuteSound(true);
-    player->GetSceneObject().SetActive(true);
-    SoundManager::ReturnSource(player);
-    engine::AudioSource* again = SoundManager::GetSource();
-    ASSERT_EQ(again, player);
-    EXPECT_TRUE(again->Mute());
+    for (const bool muted : {true, false}) {
+        MuteSound(!muted);
+        engine::AudioSource* player = SoundManager::GetSource();
+        ASSERT_NE(player, nullptr);
+        player->GetSceneObject().SetParent(engine::Scene::Current().CreateObject("Elsewhere"));
+        MuteSound(muted);
+        // Its borrower left the old state on it after the refresh: only the loan can set it now.
+        player->SetMute(!muted);
+        SoundManager::ReturnSource(player);
+        engine::AudioSource* again = SoundManager::GetSource();
+        ASSERT_EQ(again, player);
+        EXPECT_EQ(again->Mute(), muted);
+        SoundManager::ReturnSource(again);
+    }
 }
 
 TEST_F(AudioFixture, TwoPlayOnceInOneFrameUseTwoPlayers) {

@@ -129,10 +129,12 @@ TEST_F(BattleScreensTest, AHideDuringTheFadeInStillDeactivatesTheBattleScreen) {
     ASSERT_FALSE(Battle().IsShowed()) << "still fading in";
     EXPECT_EQ(overlay.activations, 1);
     EXPECT_TRUE(LogsManager::Instance()->IsSubscribed(&Battle()));
+    EXPECT_TRUE(ScoreboardManager::Instance()->IsSubscribed(&Battle()));
     menu->TransitForm<BattleKillMessageForm>(false, false, false);
     Settle();
     EXPECT_EQ(overlay.deactivations, 1);
     EXPECT_FALSE(LogsManager::Instance()->IsSubscribed(&Battle()));
+    EXPECT_FALSE(ScoreboardManager::Instance()->IsSubscribed(&Battle()));
     EXPECT_FALSE(Battle().BattleTimer->Enabled());
 
     menu->TransitForm<BattleForm>(false, false, false);

@@ -1,5 +1,6 @@
 #include "frontend/ui/ScoreBoard.h"
 #include "battle/ScoreBoardData.h"
+#include "core/ResourcesManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
 #include "engine/Trace.h"
@@ -97,20 +98,30 @@ protected:
 };
 
 TEST_F(ScoreBoardTest, TheLocalPlayerBeyondTheTableIsPinnedToTheLastRow) {
-    MaxPlayers(4);
-    board->DrawScoreBoard(Players({9, 7, 5, 4, 2, 1}, 5));
-    const std::vector<Row> rows = ActiveRows();
-    ASSERT_EQ(rows.size(), 4U);
-    EXPECT_EQ(rows[0].place, "1");
-    EXPECT_TRUE(Same(board->scoreBoardItems[0]->txName->GetColor(), First));
-    EXPECT_EQ(rows[1].place, "2");
-    EXPECT_EQ(rows[2].place, "3");
-    EXPECT_FALSE(rows[2].mine);
-    EXPECT_EQ(rows[3].place, "6");
-    EXPECT_EQ(rows[3].name, "P6");
-    EXPECT_TRUE(rows[3].mine);
-    EXPECT_EQ(board->longBoard->SizeDelta().y, 200.0F) << "the frame takes the content's height";
-    EXPECT_TRUE(Same(board->scoreBoardItems[1]->background->GetColor(), board->EvenItemColor));
+    struct Case {
+        std::vector<int> kills;
+        const char* place; // of the local player, last of the room
+    };
+    // Just beyond the four rows (5th of a full room of 5), and further beyond.
+    const Case cases[] = {{{9, 7, 5, 4, 2}, "5"}, {{9, 7, 5, 4, 2, 1}, "6"}};
+    for (const Case& c : cases) {
+        MaxPlayers(4);
+        const int local = static_cast<int>(c.kills.size()) - 1;
+        board->DrawScoreBoard(Players(c.kills, local));
+        const std::vector<Row> rows = ActiveRows();
+        ASSERT_EQ(rows.size(), 4U) << c.place;
+        ASSERT_EQ(board->scoreBoardItems.size(), 4U) << c.place;
+        EXPECT_EQ(rows[0].place, "1");
+        EXPECT_TRUE(Same(board->scoreBoardItems[0]->txName->GetColor(), First));
+        EXPECT_EQ(rows[1].place, "2");
+        EXPECT_EQ(rows[2].place, "3");
+        EXPECT_FALSE(rows[2].mine);
+        EXPECT_EQ(rows[3].place, c.place);
+        EXPECT_EQ(rows[3].name, "P" + std::string(c.place));
+        EXPECT_TRUE(rows[3].mine) << c.place;
+        EXPECT_EQ(board->longBoard->SizeDelta().y, 200.0F) << "the frame takes the content's height";
+        EXPECT_TRUE(Same(board->scoreBoardItems[1]->background->GetColor(), board->EvenItemColor));
+    }
 }
 
 TEST_F(ScoreBoardTest, FewerPlayersThanRowsDeactivateTheRest) {
@@ -214,7 +225,7 @@ TEST_F(ResultScoreBoardTest, RowsOnlyGrowAndTheLocalRowIsBoldAndLarger) {
     EXPECT_FALSE(leader.txName->Bold());
     EXPECT_EQ(leader.txName->FontSize(), 40.0F);
     EXPECT_TRUE(Same(leader.txName->GetColor(), First));
-    EXPECT_EQ(leader.imgType->GetSprite(), engine::SpriteRegistry::Shared().Find("icnTurbo"));
+    EXPECT_EQ(leader.imgType->GetSprite(), ResourcesManager::GetSprite("icnTurbo"));
     EXPECT_NE(leader.imgType->GetSprite(), nullptr);
 
     table->Built(Players({2, 1, 0}, 0));

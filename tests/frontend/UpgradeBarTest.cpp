@@ -3,6 +3,7 @@
 #include "battle/IPlayerEvolutionProvider.h"
 #include "battle/evolution/EvolutionObject.h"
 #include "battle/evolution/EvolutionUpgrade.h"
+#include "core/ResourcesManager.h"
 #include "engine/SceneObject.h"
 #include "engine/Trace.h"
 #include "engine/render/SpriteRegistry.h"
@@ -132,7 +133,7 @@ TEST_F(UpgradeBarTest, AnItemPerOptionWithItsIcon) {
     ASSERT_EQ(ActiveItems().size(), 3U);
     const std::vector<std::string> icons{"icnArmored", "icnTurbo", "icnSkillAttackRange"};
     for (std::size_t i = 0; i < icons.size(); ++i) {
-        EXPECT_EQ(Bar().barItems[i]->imgIcon->GetSprite(), engine::SpriteRegistry::Shared().Find(icons[i])) << i;
+        EXPECT_EQ(Bar().barItems[i]->imgIcon->GetSprite(), ResourcesManager::GetSprite(icons[i])) << i;
         EXPECT_NE(Bar().barItems[i]->imgIcon->GetSprite(), nullptr) << icons[i];
         EXPECT_TRUE(Bar().barItems[i]->AcceptsTouches());
     }

@@ -17,6 +17,7 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "engine/Trace.h"
+#include "engine/services/AnalyticsService.h"
 #include "frontend/controls/ControlsManager.h"
 #include "frontend/services/AdsManager.h"
 #include "frontend/services/AnaliticsManager.h"
@@ -24,6 +25,8 @@
 #include "frontend/ui/LogsManager.h"
 #include "frontend/ui/MenuManager.h"
 #include "frontend/ui/MessageWindow.h"
+#include "frontend/ui/BattleForm.h"
+#include "frontend/ui/ScoreBoard.h"
 #include "game/GameDataStorage.h"
 #include "game/UpdateManager.h"
 #include "network/NetworkManager.h"
@@ -37,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -49,8 +53,14 @@ namespace {
 using LinkState = ILobbyLink::LinkState;
 using RoomState = GameManager::LinkState;
 
+// A test either sets `state` (reported as one change when it differs from the last one
+// reported) or queues the changes of a connect in `changes` itself.
 struct FakeLink {
     LinkState state = LinkState::None;
+    LinkState reported = LinkState::None;
+    std::deque<LinkState> changes;
+    // What each later Connect reports, in order, before the next step (empty: nothing).
+    std::vector<LinkState> onConnect;
     bool roomsAvailable = false;
     int connects = 0;
     int requests = 0;
@@ -61,7 +71,22 @@ class FakeLobbyLink final : public ILobbyLink {
 public:
     explicit FakeLobbyLink(FakeLink& link) : link_(link) {}
     LinkState State() const override { return link_.state; }
-    void Connect() override { ++link_.connects; }
+    std::optional<LinkState> TakeStateChange() override {
+        if (!link_.changes.empty()) {
+            link_.reported = link_.state = link_.changes.front();
+            link_.changes.pop_front();
+            return link_.reported;
+        }
+        if (link_.state != link_.reported) {
+            link_.reported = link_.state;
+            return link_.reported;
+        }
+        return std::nullopt;
+    }
+    void Connect() override {
+        ++link_.connects;
+        link_.changes.assign(link_.onConnect.begin(), link_.onConnect.end());
+    }
     void RequestGameRoom() override { ++link_.requests; }
     bool IsRoomsListAvailable() const override { return link_.roomsAvailable; }
     GameRoomProperties GetRoom(int) const override { return link_.room; }
@@ -105,6 +130,7 @@ protected:
         DeactivateManagers();
         Game::Deactivate();
         Game::SetLobbyLinkFactory(nullptr);
+        link = FakeLink{};
         RemoteSettings::Clear();
         engine::Application::ResetForTests();
         std::filesystem::remove_all(dataDir);
@@ -169,6 +195,48 @@ TEST_F(GameTest, SecondActivationThrows) {
     }
 }
 
+// The battle screen's kills table, collapsed twice with the trace open; what the analytics file and
+// the trace then hold.
+struct Collapses {
+    std::vector<std::string> sent;
+    int traced = 0;
+};
+
+TEST_F(GameTest, TheCollapsedScoreboardReachesTheAnalyticsFileAndTheTraceOnlyOnceSent) {
+    ScoreBoard* board = MenuManager::Instance()->GetForm<BattleForm>()->RightHandScoreBoard.Get();
+    ASSERT_NE(board, nullptr);
+    const auto collapseTwice = [&] {
+        Collapses seen;
+        const std::filesystem::path tracePath = dataDir / "trace.jsonl";
+        std::filesystem::remove(engine::AnalyticsService::FilePath());
+        engine::Trace::Open(tracePath);
+        for (int i = 0; i < 4; ++i) {
+            board->SwitchBoard(); // long, short, long, short
+        }
+        engine::Trace::Close();
+        std::ifstream trace(tracePath);
+        for (std::string line; std::getline(trace, line);) {
+            const nlohmann::json event = nlohmann::json::parse(line);
+            seen.traced += event.value("event", "") == "analytics" ? 1 : 0;
+        }
+        std::ifstream file(engine::AnalyticsService::FilePath());
+        for (std::string line; std::getline(file, line);) {
+            seen.sent.push_back(nlohmann::json::parse(line).value("event", ""));
+        }
+        return seen;
+    };
+    // The editor sends no analytics: nothing may be traced as sent either.
+    const Collapses unsent = collapseTwice();
+    EXPECT_TRUE(unsent.sent.empty());
+    EXPECT_EQ(unsent.traced, 0);
+
+    engine::AnalyticsService::Initialize("key");
+    const Collapses sent = collapseTwice();
+    EXPECT_EQ(sent.sent, (std::vector<std::string>{"BattlePlayerExpandsScoreboard", "BattlePlayerExpandsScoreboard"}));
+    EXPECT_EQ(sent.traced, 2);
+    engine::AnalyticsService::ResetForTests();
+}
+
 TEST_F(GameTest, StaysInNoneWhileTheLobbyLinkConnects) {
     EXPECT_EQ(link.connects, 1); // the start-up connects the lobby link
     link.state = LinkState::Connecting;
@@ -218,6 +286,52 @@ TEST_F(GameTest, ErrorShowsTheDialogAndAReconnectSkipsTheVersionCheck) {
     link.state = LinkState::Connected;
     EXPECT_EQ(TicksOfFrame(), 2);
     EXPECT_EQ(states, (std::vector<GameState>{GameState::ReadyToConnect}));
+}
+
+// The retry's connection fails before the next step sees it connecting: each press still brings
+// the dialog back, and the press after the lobby is up reaches the login form.
+TEST_F(GameTest, ARetryThatFailsAtOnceBringsTheDialogBackUntilOneConnects) {
+    link.state = LinkState::Error;
+    Frame();
+    ASSERT_EQ(game->GameState(), GameState::NoConnection);
+    link.onConnect = {LinkState::Connecting, LinkState::Error};
+    for (int attempt = 1; attempt <= 3; ++attempt) {
+        SCOPED_TRACE(attempt);
+        ASSERT_TRUE(Dialog().IsOpen());
+        MenuManager::Instance()->PressDialogButton();
+        ASSERT_FALSE(Dialog().IsOpen());
+        EXPECT_EQ(TracedStates([this] { Frame(); }), (std::vector<std::string>{"None", "NoConnection"}));
+        EXPECT_TRUE(Dialog().IsOpen());
+    }
+    link.onConnect = {LinkState::Connecting, LinkState::Connected};
+    MenuManager::Instance()->PressDialogButton();
+    EXPECT_EQ(TracedStates([this] { Frame(); }),
+              (std::vector<std::string>{"None", "Update", "ConnectSocial", "ReadyToConnect"}));
+    EXPECT_EQ(MenuManager::Instance()->CurrentFormName(), "LoginForm");
+    EXPECT_EQ(link.connects, 5);
+}
+
+// Changes that came while the game looked elsewhere are taken in order: a lobby lost during the
+// battle leads the next search to the dialog, a lobby that came back lets the search run.
+TEST_F(GameTest, ChangesQueuedDuringTheBattleAreTakenInOrderByTheNextSearch) {
+    link.state = LinkState::Connected;
+    Frame();
+    game->RequestRooms();
+    Frame();
+    ASSERT_EQ(game->GameState(), GameState::LookingForGameRoom);
+    link.changes = {LinkState::Connecting, LinkState::Connected};
+    clock.Advance(25.0);
+    Frame();
+    ASSERT_EQ(game->GameState(), GameState::ReadyToConnect);
+    game->RequestRooms();
+    Frame();
+    EXPECT_EQ(game->GameState(), GameState::LookingForGameRoom) << "the search saw the lobby connected";
+    EXPECT_EQ(link.requests, 2);
+    link.changes = {LinkState::Connecting, LinkState::Connected, LinkState::Error};
+    clock.Advance(25.0);
+    Frame();
+    EXPECT_EQ(game->GameState(), GameState::NoConnection);
+    EXPECT_TRUE(Dialog().IsOpen());
 }
 
 TEST_F(GameTest, RoomRequestWhileConnectingRestartsTheLinkAndSendsNothing) {
@@ -403,6 +517,48 @@ TEST_F(GameTest, BattleEndsOnFinishedAndAReplaySearchesAgainInTheSameFrame) {
     EXPECT_EQ(link.requests, 3);
     EXPECT_EQ(link.connects, connects + 1);
     EXPECT_TRUE(LoadingProgressManager::Instance()->IsRunning());
+}
+
+// Play again after the server dropped the lobby (the link is back to None): the replay restarts
+// the lobby and its search waits for it; a lobby that cannot be reached brings the dialog, whose
+// retry leads to the login form without searching by itself.
+TEST_F(GameTest, AReplayAfterTheLobbyWasLostWaitsForItOrShowsTheDialog) {
+    struct Case {
+        const char* name;
+        std::vector<LinkState> reconnect;
+        GameState expected;
+    };
+    const std::vector<Case> cases{
+        {"server back", {LinkState::Connecting, LinkState::Connected}, GameState::LookingForGameRoom},
+        {"server still down", {LinkState::Connecting, LinkState::Error}, GameState::NoConnection},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        link.state = LinkState::Connected;
+        Frame();
+        EnterBattle();
+        link.state = LinkState::None; // the lobby's server closed the connection
+        Frame();
+        Game::GameManager()->SetBattleStateForTests(BattleState::Replay);
+        Frame();
+        ASSERT_EQ(game->GameState(), GameState::ReadyToReconnect);
+        EXPECT_EQ(link.requests, 1) << "nothing is sent on a lobby that is not connected";
+        link.changes.assign(c.reconnect.begin(), c.reconnect.end());
+        Frames(3);
+        EXPECT_EQ(game->GameState(), c.expected);
+        if (c.expected == GameState::LookingForGameRoom) {
+            EXPECT_EQ(link.requests, 2);
+            continue;
+        }
+        EXPECT_TRUE(Dialog().IsOpen());
+        link.onConnect = {LinkState::Connecting, LinkState::Connected};
+        MenuManager::Instance()->PressDialogButton();
+        Frames(3);
+        EXPECT_EQ(game->GameState(), GameState::ReadyToConnect);
+        EXPECT_EQ(link.requests, 1);
+    }
 }
 
 TEST_F(GameTest, QuitHookSetsNoneWithoutNotifying) {

@@ -47,7 +47,7 @@ TEST(SingleInstanceTest, SecondActivationThrowsTheManagersTextAndKeepsTheFirst) 
         Plain<ScoreboardManager>("ScoreboardManager already activated"),
         Plain<EvolutionManager>("EvolutionManager already activated"),
         Plain<ArmoryManager>("ArmoryManager is already active."),
-        Plain<AiManager>("AiManager is already active."),
+        Plain<AiManager>("AiManager already activated"),
         Plain<LogsManager>("LogsManager already activated"),
         Plain<AnaliticsManager>("AnaliticsManager is already active."),
         Plain<AdsManager>("AdsManager is already active."),

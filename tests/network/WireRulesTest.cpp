@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "protocol/client_protocol.pb.h"
 #include "protocol/messages.pb.h"
 #include "tests/network/NetTestSupport.h"
+#include "tests/support/Utf8Cases.h"
 
 using nettest::Framed;
 using nettest::Hex;
@@ -341,6 +343,30 @@ TEST(MessagesWireTest, Utf8Sanitising) {
         std::string input = Hex(c.input);
         EXPECT_EQ(ToHex(WireRules::SanitizeUtf8(input)), ToHex(Hex(c.expected)));
         EXPECT_EQ(WireRules::IsValidUtf8(input), std::string(c.input) == c.expected);
+    }
+}
+
+// The wire's check agrees with the text widgets' reader on every form of the shared table: the
+// overlong 3- and 4-byte forms, the surrogates and the code points above U+10FFFF are refused.
+// Its replacement takes a cut sequence whole, so only the count's bounds are shared.
+TEST(MessagesWireTest, TheUtf8CheckRefusesWhatTheTextReaderRefuses) {
+    for (const utf8cases::Case& c : utf8cases::Cases()) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(WireRules::IsValidUtf8(c.bytes), c.Valid());
+        const std::string sanitized = WireRules::SanitizeUtf8(c.bytes);
+        EXPECT_TRUE(WireRules::IsValidUtf8(sanitized));
+        if (c.Valid()) {
+            EXPECT_EQ(sanitized, c.bytes);
+            continue;
+        }
+        std::size_t replacements = 0;
+        for (std::size_t at = sanitized.find("\xEF\xBF\xBD"); at != std::string::npos;
+             at = sanitized.find("\xEF\xBF\xBD", at + 3)) {
+            ++replacements;
+        }
+        const auto bad = static_cast<std::size_t>(std::count(c.expected.begin(), c.expected.end(), utf8cases::Bad));
+        EXPECT_GE(replacements, 1U);
+        EXPECT_LE(replacements, bad);
     }
 }
 

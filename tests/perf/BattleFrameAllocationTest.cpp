@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Random.h"
+
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -19,6 +22,14 @@ constexpr long long BattleFrameBudget = 0;
 // records were reused: the bound is one allocation per request. The bots may settle into a fight
 // and stop asking, so the run is cut at 20 requests or 6000 frames.
 constexpr int PathRequestsToMeasure = 20;
+// The bots' spawn points, aims and wanderings all come from the one generator: a fixed seed gives
+// a round whose bots walk, so the path check runs on every run.
+constexpr std::uint64_t RoundSeed = 1;
+
+// Seeds the generator before the battle it precedes is built.
+struct SeededRandom {
+    explicit SeededRandom(std::uint64_t seed) { engine::Random::Seed(seed); }
+};
 
 int PathRequestsOf(fiveplayers::Battle& battle) {
     int requests = 0;
@@ -42,6 +53,7 @@ protected:
         ASSERT_EQ(battle.players->GetLockedTypes().size(), 5U) << "the bots were not respawned";
     }
 
+    SeededRandom seeded{RoundSeed};
     fiveplayers::Battle battle;
     long long send = 0;
     long long shots = 0;
@@ -66,9 +78,7 @@ TEST_F(BattleFrameAllocationTest, TheBotsPathRequestsStayInTheirBudget) {
         battle.Frame(send, shots, paths);
     }
     const int requests = PathRequestsOf(battle) - before;
-    if (requests == 0) {
-        GTEST_SKIP() << "the bots settled into a fight and asked for no path in this run";
-    }
+    ASSERT_GT(requests, 0) << "the bots of this seed asked for no path";
     EXPECT_LE(paths, requests);
 }
 

@@ -29,10 +29,20 @@ constexpr long long IdleMenuFrameBudget = 0;
 class ConnectedLobby final : public ILobbyLink {
 public:
     LinkState State() const override { return LinkState::Connected; }
+    std::optional<LinkState> TakeStateChange() override {
+        if (reported_) {
+            return std::nullopt;
+        }
+        reported_ = true;
+        return LinkState::Connected;
+    }
     void Connect() override {}
     void RequestGameRoom() override {}
     bool IsRoomsListAvailable() const override { return true; }
     GameRoomProperties GetRoom(int) const override { return {}; }
+
+private:
+    bool reported_ = false;
 };
 
 class MenuAllocationTest : public ::testing::Test {

@@ -23,6 +23,28 @@
 
 namespace {
 
+// Whether the holder is back in the shared record pool, whatever other tests left there: every
+// free holder is taken once, looked at and returned.
+bool IsFree(PoolObject<ArmoryObjectData>* holder) {
+    PoolManager& pool = NetworkManager::ProtocolPool();
+    std::vector<PoolObject<ArmoryObjectData>*> taken;
+    bool found = false;
+    // Until the pool has no free holder left and makes a new one.
+    for (;;) {
+        const std::size_t made = pool.CreatedCount<ArmoryObjectData>();
+        PoolObject<ArmoryObjectData>* next = pool.Get<ArmoryObjectData>();
+        taken.push_back(next);
+        if (pool.CreatedCount<ArmoryObjectData>() > made) {
+            break;
+        }
+        found = found || next == holder;
+    }
+    for (PoolObject<ArmoryObjectData>* each : taken) {
+        each->Return();
+    }
+    return found;
+}
+
 class FakeOutlet : public IArmoryManagerExtension {
 public:
     std::vector<UArmoryObjectData> shots;
@@ -68,6 +90,7 @@ protected:
         registry->LocalUserId = [] { return 7; };
         registry->NetworkActivated = [] { return true; };
         registry->FindPlayer = [](const ObjectId&) { return nullptr; };
+        registry->IsRoomUser = [](const ObjectId&) { return true; };
         registry->LinkGameManager(&outlet);
     }
     void TearDown() override {
@@ -78,9 +101,21 @@ protected:
         SceneFixture::TearDown();
     }
 
+    // The armory table row that makes the template (a burn names the template that lays it).
+    static std::int32_t ArmoryIdOf(int objectId) {
+        switch (objectId) {
+        case 4:
+            return 5;
+        case ArmoryManager::FireBurnTemplate:
+            return ArmoryManager::FireBurnLaidBy;
+        default:
+            return objectId;
+        }
+    }
     static PoolObject<ArmoryObjectData>* Shot(int objectId, const ObjectId& owner = {7, 1}) {
         PoolObject<ArmoryObjectData>* shot = NetworkManager::ProtocolPool().Get<ArmoryObjectData>();
         shot->Original.SetOwnerId(owner);
+        shot->Original.SetArmoryId(ArmoryIdOf(objectId));
         shot->Original.SetArmoryObjectId(objectId);
         shot->Original.SetAdvancedObjectSettings(-1);
         shot->Original.SetStartPosition({1.0F, 2.0F});
@@ -129,7 +164,7 @@ TEST_F(ArmoryManagerTest, ARecordWithoutTemplateIsReturnedAndNotRegistered) {
     PoolObject<ArmoryObjectData>* shot = Shot(42);
     registry->RegisterArmoryObject(shot, false);
     EXPECT_EQ(registry->ObjectCount(), 0U);
-    EXPECT_EQ(NetworkManager::ProtocolPool().Get<ArmoryObjectData>(), shot);
+    EXPECT_TRUE(IsFree(shot));
 }
 
 TEST_F(ArmoryManagerTest, AnEndedBulletStaysUntilTheNextPassAndReturnsToEachPoolOnce) {
@@ -234,7 +269,7 @@ TEST_F(ArmoryManagerTest, AFailingActivationReturnsTheObjectAndTheRecordAndNever
     shot->Original.SetAdvancedObjectSettings(30);
     EXPECT_NO_THROW(registry->RegisterArmoryObject(shot, false));
     EXPECT_EQ(registry->ObjectCount(), 0U);
-    EXPECT_EQ(NetworkManager::ProtocolPool().Get<ArmoryObjectData>(), shot);
+    EXPECT_TRUE(IsFree(shot));
 }
 
 TEST_F(ArmoryManagerTest, ReceivedEndsOfAFlamePuffAreIgnored) {

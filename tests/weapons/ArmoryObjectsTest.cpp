@@ -103,7 +103,8 @@ TEST_F(ArmoryObjectsTest, AProjectileWithoutFlyTimeEndsAtOnceAndNeverMovesAtAnIn
     }
 }
 
-// The splash: full power to the touched bug, power x max(0, 1 - d / r) to the others, once per bug.
+// The splash: full power to the touched bug, power x (1 - d / r) to the others within the radius,
+// once per bug.
 TEST_F(ArmoryObjectsTest, DetonateFallsOffWithDistanceOncePerBugAndNotBeyondTheRadius) {
     struct Case {
         const char* name;
@@ -118,8 +119,9 @@ TEST_F(ArmoryObjectsTest, DetonateFallsOffWithDistanceOncePerBugAndNotBeyondTheR
     const Case cases[] = {
         {"centre", 0.0F, 3.0F, false, false, 150.0F, 150.0F},
         {"half way", 1.5F, 3.0F, false, false, 150.0F, 75.0F},
-        {"at the radius", 3.0F, 3.0F, false, false, 150.0F, 0.0F},
-        {"beyond, reaching in", 3.4F, 3.0F, false, false, 150.0F, 0.0F},
+        // Nothing left after the fall-off is no hit: no damage record, no restart of regeneration.
+        {"at the radius", 3.0F, 3.0F, false, false, 150.0F, -1.0F},
+        {"beyond, reaching in", 3.4F, 3.0F, false, false, 150.0F, -1.0F},
         {"touched far away", 3.4F, 3.0F, true, false, 150.0F, 150.0F},
         {"no radius, not touched", 0.2F, 0.0F, false, false, 150.0F, -1.0F},
         {"no radius, touched", 0.2F, 0.0F, true, false, 150.0F, 150.0F},
@@ -272,27 +274,53 @@ TEST_F(ArmoryObjectsTest, AFireBurnOutOfFlamesDealsFiveEveryFifthOfASecondAndEnd
     }
 }
 
-// The burn looks at every collider around it, the victim's own body included, for a flame puff.
-TEST_F(ArmoryObjectsTest, AFireBurnKeptInFlamesIsRenewedAndBurnsAtFullPower) {
-    FakeBug* victim = Bug({3, 1}, {0.0F, 0.0F});
-    PoolObject<ArmoryObjectData>* shot = Shot(1, {7, 1}, {0.0F, 0.0F}, {});
-    shot->Original.SetArmoryObjectId(11);
-    shot->Original.SetTargetId({3, 1});
-    ArmoryObject* burn = Fire(shot);
-    victim->health = 1.0e6F;
-    victim->damages.clear();
-    for (int i = 0; i < 150; ++i) {
-        if (i % 10 == 0) {
-            // Puffs that fly nowhere, fading over the victim, one every 0.2 s.
-            PoolObject<ArmoryObjectData>* puff = Shot(1, {7, 2}, {0.0F, 0.0F}, {0.0F, 0.01F});
-            registry->RegisterArmoryObject(puff, false);
+// The burn looks at every collider around it for a flame puff; only flames of another player than
+// the victim renew it: a burning flamethrower user that keeps firing does not feed its own burn.
+TEST_F(ArmoryObjectsTest, AFireBurnIsRenewedAtFullPowerOnlyByFlamesOfOthers) {
+    struct Case {
+        const char* flames;
+        ObjectId puffOwner;
+        bool renewed;
+    };
+    const Case cases[] = {
+        {"of another player", {7, 2}, true},
+        {"of the burn's owner", {7, 1}, true},
+        {"of the victim itself", {3, 1}, false},
+    };
+    for (const Case& c : cases) {
+        FakeBug* victim = Bug({3, 1}, {0.0F, 0.0F});
+        PoolObject<ArmoryObjectData>* shot = Shot(1, {7, 1}, {0.0F, 0.0F}, {});
+        shot->Original.SetArmoryObjectId(11);
+        shot->Original.SetTargetId({3, 1});
+        ArmoryObject* burn = Fire(shot);
+        ASSERT_NE(burn, nullptr) << c.flames;
+        victim->health = 1.0e6F;
+        victim->damages.clear();
+        for (int i = 0; i < 150; ++i) {
+            if (i % 10 == 0) {
+                // Puffs that fly nowhere, fading over the victim, one every 0.2 s.
+                registry->RegisterArmoryObject(Shot(1, c.puffOwner, {0.0F, 0.0F}, {0.0F, 0.01F}), false);
+            }
+            Step();
         }
+        ASSERT_FALSE(victim->damages.empty()) << c.flames;
+        if (c.renewed) {
+            EXPECT_TRUE(burn->IsActive()) << c.flames;
+            EXPECT_EQ(burn->CurrentState(), ArmoryObject::state::Idle) << c.flames;
+            EXPECT_EQ(victim->damages.back(), 25.0F) << c.flames;
+        } else {
+            // 5 every 0.2 s, and over 2 s after it was laid.
+            EXPECT_NE(burn->CurrentState(), ArmoryObject::state::Idle) << c.flames;
+            for (float d : victim->damages) {
+                EXPECT_EQ(d, 5.0F) << c.flames;
+            }
+            EXPECT_LE(victim->Damage(), 55.0F) << c.flames;
+        }
+        registry->ClearData();
+        bugs.clear();
+        engine::Scene::Current().Destroy(&victim->GetSceneObject());
         Step();
     }
-    EXPECT_TRUE(burn->IsActive());
-    EXPECT_EQ(burn->CurrentState(), ArmoryObject::state::Idle);
-    ASSERT_FALSE(victim->damages.empty());
-    EXPECT_EQ(victim->damages.back(), 25.0F);
 }
 
 TEST_F(ArmoryObjectsTest, AFlamePuffTouchingTheSameVictimTwiceLaysOneBurn) {

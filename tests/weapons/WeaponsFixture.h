@@ -25,6 +25,7 @@
 #include "weapons/ArmoryManager.h"
 #include "weapons/templates/WeaponTemplates.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -62,7 +63,12 @@ public:
         health -= damage;
         return health <= 0.0F;
     }
-    void AddModifier(const StatsModifier& modifier) override { modifiers.push_back(modifier); }
+    // Like a battle player's stats, only a bug of this client takes modifiers.
+    void AddModifier(const StatsModifier& modifier) override {
+        if (owned) {
+            modifiers.push_back(modifier);
+        }
+    }
     void RemoveModifier(StatsModifierType) override {}
     void SetForce(const std::string&, engine::Vector2) override {}
     void SetPlayerOpacity(std::span<const std::pair<BodyPartType, float>>) override {}
@@ -127,6 +133,10 @@ protected:
                 }
             }
             return nullptr;
+        };
+        // The room knows every bug made here (a received burn's owner must be one of them).
+        registry->IsRoomUser = [this](const ObjectId& id) {
+            return std::any_of(bugs.begin(), bugs.end(), [&id](const FakeBug* bug) { return bug->id == id; });
         };
         registry->LinkGameManager(&outlet);
     }

@@ -64,7 +64,6 @@ void AcidBullet::OnTriggerEnter2D(engine::Collider2D& other) {
     slow.modifierName = StatsModifierType::ARMORY_IncreaseMovementSpeed;
     slow.endTime = GetStat(CharacteristicType::ARMORY_MagicTime);
     slow.modifiers.Set(CharacteristicType::PLAYER_MovementSpeed, GetStat(CharacteristicType::ARMORY_MagicPower));
-    slow.StartTimer();
     victim->AddModifier(slow);
     ThrowEndReason(ArmoryObjectStateType::Interaction);
 }

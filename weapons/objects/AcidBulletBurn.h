@@ -1,26 +1,17 @@
 #pragma once
 
-#include "engine/Handle.h"
-#include "weapons/objects/ArmoryObject.h"
-
-class IPlayerEnvironmentProvider;
-class ParticleSystem;
+#include "weapons/objects/FadingObject.h"
 
 // An acid burn on its victim: AdditionalPower every RepeatTime for AdditionalTime, then a fade.
-class AcidBulletBurn : public ArmoryObject {
-public:
-    float checkBulletEffectTime = 0.5F;
-
-    void Activate(PoolObject<ArmoryObjectData>* data) override;
-    void Predeactivate() override;
-    bool UpdateState() override;
-    void SwitchState(state next) override;
-    void FillState() override;
+class AcidBulletBurn : public BurnObject {
+protected:
+    void ReadStats() override;
+    void OnTargetFound() override { ShowStartEffect(); }
+    // The first tick comes one interval after the start.
+    void OnStart() override;
+    void Tick(IPlayerEnvironmentProvider& victim) override;
 
 private:
-    ParticleSystem* particleEffect = nullptr;
-    engine::Handle<IPlayerEnvironmentProvider> target;
     float repeatTime = 0.0F;
     float additionalPower = 0.0F;
-    float progressTimeSeconds = 0.0F;
 };

@@ -164,7 +164,11 @@ void ArmoryObject::Detonate(float scatteredRange, PlayerBodyCollider* targetPlay
         float damage = power;
         if (victim != touched) {
             const float d = engine::Vector2::Distance(centre, victim->Position());
-            damage = power * std::max(0.0F, 1.0F - d / scatteredRange);
+            damage = power * (1.0F - d / scatteredRange);
+            // A collider reaching in from beyond the radius takes nothing, and nothing is no hit.
+            if (!(damage > 0.0F)) {
+                continue;
+            }
         }
         Damage(*victim, armoryObjectData, damage);
     }

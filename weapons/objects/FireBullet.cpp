@@ -5,15 +5,10 @@
 #include "engine/Transform.h"
 #include "engine/physics/Collider2D.h"
 #include "weapons/ArmoryManager.h"
-#include "weapons/effects/ParticleSystem.h"
 
 void FireBullet::Activate(PoolObject<ArmoryObjectData>* data) {
     ArmoryObject::Activate(data);
-    particleEffect = bulletObject != nullptr ? bulletObject->GetComponentInChildren<ParticleSystem>(true) : nullptr;
-    if (particleEffect != nullptr) {
-        particleEffect->Clear();
-        particleEffect->Play();
-    }
+    StartParticles();
     SetTransform(0.0F);
     SwitchState(state::Start);
 }
@@ -24,33 +19,6 @@ void FireBullet::SetTransform(float progress) {
     PlaceAt(engine::Vector2::Lerp(startPosition, endPosition, progress));
 }
 
-void FireBullet::SwitchState(state next) {
-    currentState = next;
-    FillState();
-}
-
-void FireBullet::FillState() {
-    switch (currentState) {
-    case state::Start:
-        SwitchState(state::Idle);
-        break;
-    case state::End:
-        if (particleEffect != nullptr) {
-            particleEffect->Stop();
-        }
-        animationTime.StartAnimation(checkBulletEffectTime);
-        break;
-    default:
-        break;
-    }
-}
-
-void FireBullet::Predeactivate() {
-    if (isActive && currentState != state::End) {
-        SwitchState(state::End);
-    }
-}
-
 void FireBullet::Deactivate() {
     if (!isActive) {
         return;
@@ -59,25 +27,13 @@ void FireBullet::Deactivate() {
     PlaceAt(endPosition);
 }
 
-bool FireBullet::UpdateState() {
-    if (!isActive) {
-        return false;
+void FireBullet::StepIdle() {
+    if (!IsLifeTimeEnd()) {
+        SetTransform(progressTime.GetProgress());
+    } else {
+        SetTransform(1.0F);
+        Predeactivate();
     }
-    if (currentState == state::Idle) {
-        if (!IsLifeTimeEnd()) {
-            SetTransform(progressTime.GetProgress());
-        } else {
-            SetTransform(1.0F);
-            Predeactivate();
-        }
-    } else if (currentState == state::End && animationTime.GetProgress() >= 1.0F) {
-        if (particleEffect != nullptr && particleEffect->IsAlive()) {
-            animationTime.StartAnimation(checkBulletEffectTime);
-        } else {
-            Deactivate();
-        }
-    }
-    return isActive;
 }
 
 void FireBullet::OnTriggerEnter2D(engine::Collider2D& other) {

@@ -1,6 +1,7 @@
 #include "weapons/objects/InvisibilityBullet.h"
 
 #include "battle/IPlayerEnvironmentProvider.h"
+#include "engine/Trace.h"
 
 #include <stdexcept>
 
@@ -40,9 +41,19 @@ void InvisibilityBullet::Activate(PoolObject<ArmoryObjectData>* data) {
     listened = target;
     if (owner != nullptr) {
         owner->SetInvisible(true);
+        if (engine::Trace::IsOpen()) {
+            // Faded out, held, faded back in: the longest it can last.
+            engine::Trace::Write("invisibility_started", {{"owner", {owner->Id().NetworkId(), owner->Id().LocalId()}},
+                                                          {"longest", magicTime + HideTime}});
+        }
         damageListener = owner->PlayerReceivedDamage().AddListener([this] { ReduceTimeByDamage(); });
         moveListener = owner->PlayerMove().AddListener([this] { ReduceTimeByMove(); });
         shootListener = owner->PlayerShoot().AddListener([this] { InstantEnd(); });
+        // A death pre-deactivates the player's effects: the bug comes back whole at its revival.
+        if (auto* player = dynamic_cast<BattlePlayer*>(owner)) {
+            player->AddEffect(*this);
+            attachedTo = engine::Handle<BattlePlayer>(player);
+        }
     }
     FollowOwner(true);
     SwitchState(state::Start);
@@ -143,10 +154,22 @@ void InvisibilityBullet::RemoveListeners() {
     listened.Reset();
 }
 
+void InvisibilityBullet::Detach() {
+    if (BattlePlayer* player = attachedTo.Get()) {
+        player->RemoveEffect(*this);
+    }
+    attachedTo.Reset();
+}
+
 void InvisibilityBullet::Deactivate() {
     if (IsActive()) {
+        Detach();
         if (IPlayerEnvironmentProvider* owner = Owner()) {
             owner->SetInvisible(false);
+            if (engine::Trace::IsOpen()) {
+                engine::Trace::Write("invisibility_ended",
+                                     {{"owner", {owner->Id().NetworkId(), owner->Id().LocalId()}}});
+            }
             for (std::size_t i = 0; i < Parts.size(); ++i) {
                 applied[i] = {Parts[i], Opacities[i].maxValue};
             }
@@ -155,4 +178,9 @@ void InvisibilityBullet::Deactivate() {
         RemoveListeners();
     }
     AbilityObject::Deactivate();
+}
+
+void InvisibilityBullet::OnDestroy() {
+    Detach();
+    AbilityObject::OnDestroy();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "battle/players/BattlePlayer.h"
 #include "battle/view/BodyPartType.h"
 #include "weapons/objects/AbilityObject.h"
 
@@ -9,8 +10,8 @@
 
 // Invisibility: the owner is neither hit nor splashed; its parts fade to their minimum for the
 // owner's own player and to nothing for everybody else. Moves and hits shorten the effect while
-// it holds; a shot of the owner ends it at once without a fade.
-class InvisibilityBullet final : public AbilityObject {
+// it holds; a shot of the owner ends it at once without a fade; the owner's death fades it out.
+class InvisibilityBullet final : public AbilityObject, public IPlayerAttachedEffect {
 public:
     struct BodyPartOpacity {
         BodyPartType bodyPartType = BodyPartType::None;
@@ -35,10 +36,14 @@ public:
     bool IsLocal() const { return isLocal; }
     double Duration() const { return progressTime.AnimationTime(); }
 
+protected:
+    void OnDestroy() override;
+
 private:
     bool HasValidParts() const;
     void SetOpacities(float p, bool showing);
     void RemoveListeners();
+    void Detach();
     void ReduceTimeByMove();
     void ReduceTimeByDamage();
     void InstantEnd();
@@ -51,6 +56,7 @@ private:
     float accelerationTimeByDamageCoef = 0.0F;
     bool isLocal = false;
     engine::Handle<IPlayerEnvironmentProvider> listened;
+    engine::Handle<BattlePlayer> attachedTo;
     int damageListener = 0;
     int moveListener = 0;
     int shootListener = 0;

@@ -25,7 +25,7 @@ void ToughBodyBullet::Activate(PoolObject<ArmoryObjectData>* data) {
 
 void ToughBodyBullet::AddPlayerModifier() {
     IPlayerEnvironmentProvider* owner = Owner();
-    if (owner == nullptr || !owner->IsMe()) {
+    if (owner == nullptr) {
         return;
     }
     StatsModifier modifier;

@@ -26,7 +26,7 @@ void TurboBullet::Activate(PoolObject<ArmoryObjectData>* data) {
 
 void TurboBullet::AddPlayerModifier() {
     IPlayerEnvironmentProvider* owner = Owner();
-    if (owner == nullptr || !owner->IsMe()) {
+    if (owner == nullptr) {
         return;
     }
     StatsModifier modifier;

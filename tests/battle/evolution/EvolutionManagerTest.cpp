@@ -186,7 +186,9 @@ TEST_F(EvolutionManagerTest, EachChoiceMovesOnALevelUntilTheTreeEnds) {
     EXPECT_EQ(manager.GetEvolutionProgress(me).CurrentPoints, 30);
     manager.SetEvolutionProgress(me, 30);
     EXPECT_EQ(Offer(me), std::vector<Option>{Body(B::Terminator)});
-    manager.GetEvolutionProgress(me).EvolutionUpgrade->Evaluate(Body(B::Terminator));
+    const auto second = manager.GetEvolutionProgress(me).EvolutionUpgrade;
+    ASSERT_NE(second, nullptr);
+    second->Evaluate(Body(B::Terminator));
 
     progress = manager.GetEvolutionProgress(me);
     EXPECT_EQ(me.type, B::Terminator);
@@ -297,7 +299,9 @@ TEST_F(EvolutionManagerTest, UnregisteringNotifiesAndFreesTheBody) {
     manager.UnregisterEvolutionObject(leaving);
     EXPECT_EQ(changes, 1);
     manager.SetEvolutionProgress(me, 50);
-    EXPECT_EQ(Offer(me).front(), Body(B::Turbo));
+    const std::vector<Option> offered = Offer(me);
+    ASSERT_FALSE(offered.empty());
+    EXPECT_EQ(offered.front(), Body(B::Turbo));
 }
 
 TEST_F(EvolutionManagerTest, TheUnavailableTypesAreTheCurrentBodiesInRegistrationOrder) {
@@ -367,12 +371,16 @@ TEST_F(EvolutionManagerTest, ASkillOrAbilityChoiceAddsItsModifier) {
         FakeEvolutionPlayer me;
         fresh.RegisterEvolutionObject(me);
         fresh.SetEvolutionProgress(me, 50);
-        fresh.GetEvolutionProgress(me).EvolutionUpgrade->Evaluate(option);
+        const auto offer = fresh.GetEvolutionProgress(me).EvolutionUpgrade;
+        ASSERT_NE(offer, nullptr) << option.Id;
+        offer->Evaluate(option);
         if (option.Type == UpgradeType::none) {
             EXPECT_TRUE(me.added.empty());
         } else {
             ASSERT_EQ(me.added.size(), 1U) << option.Id;
-            EXPECT_EQ(me.added.front(), *ModifiersDataConfig::GetModifier(option.Id));
+            const auto row = ModifiersDataConfig::GetModifier(option.Id);
+            ASSERT_NE(row, nullptr) << option.Id;
+            EXPECT_EQ(me.added.front(), *row);
         }
         EXPECT_TRUE(me.changes.empty());
         EXPECT_FALSE(fresh.GetEvolutionProgress(me).EvolutionUpgrade);
@@ -406,8 +414,10 @@ TEST_F(EvolutionManagerTest, AnOptionWithoutItsModifierIsSkipped) {
     EXPECT_EQ(WarningsContaining("no modifier 99"), 1);
 
     // A row removed between the offer and the choice applies nothing.
+    const auto offer = manager.GetEvolutionProgress(me).EvolutionUpgrade;
+    ASSERT_NE(offer, nullptr);
     ModifiersDataConfig::SetData(std::make_shared<ModifiersDataConfig::Table>());
-    manager.GetEvolutionProgress(me).EvolutionUpgrade->Evaluate({3, UpgradeType::skill, -1, UpgradeType::none});
+    offer->Evaluate({3, UpgradeType::skill, -1, UpgradeType::none});
     EXPECT_TRUE(me.added.empty());
 }
 
@@ -416,6 +426,7 @@ TEST_F(EvolutionManagerTest, AnOfferOutlivingItsPlayerAppliesNothing) {
     manager.RegisterEvolutionObject(me);
     manager.SetEvolutionProgress(me, 50);
     const auto offer = manager.GetEvolutionProgress(me).EvolutionUpgrade;
+    ASSERT_NE(offer, nullptr);
     manager.UnregisterEvolutionObject(me);
     offer->Evaluate(Body(B::Turbo));
     EXPECT_TRUE(me.changes.empty());
@@ -426,6 +437,8 @@ TEST_F(EvolutionManagerTest, AnOfferHeldOnlyByItsPlayerCanBeTaken) {
     manager.RegisterEvolutionObject(me);
     manager.SetEvolutionProgress(me, 50);
     const EvolutionUpgrade* offer = manager.GetEvolutionProgress(me).EvolutionUpgrade.get();
+    ASSERT_NE(offer, nullptr);
+    ASSERT_GE(offer->AvailableUpgrades().size(), 2U);
     // The choice releases the offer while its own option is being applied.
     offer->Evaluate(offer->AvailableUpgrades()[1]);
     EXPECT_EQ(me.changes, std::vector<B>{B::Infected});

@@ -1,5 +1,6 @@
 #include "RenderTestEnvironment.h"
 
+#include "engine/Log.h"
 #include "engine/render/SpritePainter.h"
 #include "engine/render/SpriteRegistry.h"
 
@@ -7,8 +8,10 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,3 +117,46 @@ TEST(SpritePainterTest, ShapesHaveSoftEdgesAndSolidInsides) {
 }
 
 } // namespace
+
+TEST(SpriteRegistryMissingTest, AMissingSpriteIsLoggedOnceAndDrawsAVisiblePlaceholder) {
+    SpriteRegistry registry;
+    registry.Register("Sprites/Icons/Heal", Solid(8));
+    std::vector<std::string> errors;
+    const int sink = engine::Log::AddSink([&errors](engine::LogLevel level, std::string_view line) {
+        if (level == engine::LogLevel::Error) {
+            errors.emplace_back(line);
+        }
+    });
+    const engine::Sprite* found = registry.FindOrMissing("Sprites/Icons/Heal");
+    const engine::Sprite* missing = registry.FindOrMissing("Sprites/Icons/Shield");
+    const engine::Sprite* again = registry.FindOrMissing("Sprites/Icons/Shield");
+    engine::Log::RemoveSink(sink);
+
+    EXPECT_EQ(found, registry.Find("Sprites/Icons/Heal"));
+    EXPECT_FALSE(registry.IsMissing(found));
+    ASSERT_NE(missing, nullptr);
+    EXPECT_TRUE(registry.IsMissing(missing));
+    EXPECT_EQ(again, missing);
+    ASSERT_EQ(errors.size(), 1U);
+    EXPECT_NE(errors[0].find("Sprites/Icons/Shield"), std::string::npos);
+
+    // Not a plain white square: some opaque pixels are far from white.
+    SDL_Surface* pixels = missing->Surface();
+    ASSERT_NE(pixels, nullptr);
+    int coloured = 0;
+    for (int y = 0; y < pixels->h; ++y) {
+        for (int x = 0; x < pixels->w; ++x) {
+            Uint8 r = 0;
+            Uint8 g = 0;
+            Uint8 b = 0;
+            Uint8 a = 0;
+            Uint32 value = 0;
+            std::memcpy(&value, static_cast<const Uint8*>(pixels->pixels) + y * pixels->pitch + x * 4, 4);
+            SDL_GetRGBA(value, pixels->format, &r, &g, &b, &a);
+            if (a > 200 && g < 100) {
+                ++coloured;
+            }
+        }
+    }
+    EXPECT_GT(coloured, pixels->w * pixels->h / 2);
+}

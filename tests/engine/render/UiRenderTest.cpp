@@ -1,6 +1,7 @@
 #include "RenderTestEnvironment.h"
 #include "UiTestScene.h"
 
+#include "engine/render/NullRenderer.h"
 #include "engine/render/OffscreenRenderer.h"
 #include "engine/render/SpriteRegistry.h"
 #include "engine/ui/CanvasGroup.h"
@@ -9,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/UiRaycaster.h"
 #include "engine/ui/UiRenderer.h"
+#include "engine/world/SceneRenderer.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -16,6 +18,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -131,7 +134,7 @@ TEST_F(UiRenderTest, SlicedSpriteCornersScaleWithTheCanvas) {
     EXPECT_TRUE(Is(Pixel(480, 171), kRed));
     EXPECT_TRUE(Is(Pixel(480, 270), kRed));
     EXPECT_FALSE(panel->SetSprite("Panel"));
-    EXPECT_EQ(panel->GetSprite(), nullptr);
+    EXPECT_TRUE(engine::SpriteRegistry::Shared().IsMissing(panel->GetSprite()));
 }
 
 TEST_F(UiRenderTest, TextDrawsInItsRectInEveryScript) {
@@ -233,6 +236,84 @@ TEST_F(UiRaycastTest, RotatedElementsAreHitWhereTheyAreDrawn) {
     EXPECT_EQ(NamesAt({480, 120}), (std::vector<std::string>{"bar"}));
     EXPECT_TRUE(Is(Pixel(480, 120), kRed));
     EXPECT_TRUE(Is(Pixel(300, 270), kBlack));
+}
+
+} // namespace
+
+namespace {
+
+// A screen-wide opaque graphic hides what comes before it: the clear, the world and earlier
+// graphics are left out of the frame, and the picture stays the same.
+class CoveredFrameTest : public UiRenderTest {
+protected:
+    double Screens() {
+        engine::SceneRenderer::Render(ui.scene, counter);
+        return counter.LastFrameScreens();
+    }
+
+    engine::NullRenderer counter{1920, 1080};
+};
+
+TEST_F(CoveredFrameTest, OnlyAnOpaqueScreenWideGraphicHidesWhatIsUnderIt) {
+    struct Case {
+        const char* name;
+        std::function<void(Image&, SceneObject&)> change;
+        double screens; // the clear, the early box (a quarter), the cover and the late box (a quarter)
+    };
+    const Case cases[] = {
+        {"opaque cover", [](Image&, SceneObject&) {}, 1.25},
+        {"translucent colour", [](Image& c, SceneObject&) { c.SetColor({0.0F, 0.0F, 1.0F, 0.5F}); }, 2.5},
+        {"translucent sprite",
+         [](Image& c, SceneObject&) { c.SetSprite(engine::SpriteRegistry::Shared().Find(engine::SpriteRegistry::Glow)); },
+         2.5},
+        {"fading group", [](Image&, SceneObject& g) { g.AddComponent<engine::CanvasGroup>()->SetAlpha(0.5F); }, 2.5},
+        {"short of the edge",
+         [](Image& c, SceneObject&) { c.GetSceneObject().GetComponent<engine::RectTransform>()->SetSizeDelta({-2, 0}); },
+         2.5 - 2.0 / 1920.0},
+        {"partly filled",
+         [](Image& c, SceneObject&) {
+             c.SetType(engine::ImageType::Filled);
+             c.SetFillAmount(0.99F);
+         },
+         2.49},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rendertest::UiScene scene;
+        SceneObject* group = scene.Filler("group");
+        SceneObject* early = scene.Element("early", group, {0.0F, 0.0F}, {480, 270}, {960, 540});
+        early->AddComponent<Image>()->SetColor(kRed);
+        auto* cover = scene.Filler("cover", group)->AddComponent<Image>();
+        cover->SetColor(kBlue);
+        SceneObject* late = scene.Element("late", nullptr, {1.0F, 1.0F}, {-480, -270}, {960, 540});
+        late->AddComponent<Image>()->SetColor(kRed);
+        c.change(*cover, *group);
+        engine::SceneRenderer::Render(scene.scene, counter);
+        EXPECT_NEAR(counter.LastFrameScreens(), c.screens, 0.011);
+    }
+}
+
+TEST_F(CoveredFrameTest, TheCoveredFrameLooksTheSame) {
+    Box("early", nullptr, {0, 0}, {400, 400}, kRed);
+    Image* cover = ui.Filler("cover")->AddComponent<Image>();
+    cover->SetColor(kBlue);
+    Box("late", nullptr, {300, 0}, {200, 200}, {1.0F, 0.0F, 0.0F, 0.5F});
+    EXPECT_NEAR(Screens(), 1.0 + 200.0 * 200.0 / (1920.0 * 1080.0), 0.001);
+    // The whole frame, drawn the full way, gives the same pixels.
+    std::vector<Color> covered;
+    engine::SceneRenderer::Render(ui.scene, renderer);
+    for (int y = 0; y < 540; y += 6) {
+        for (int x = 0; x < 960; x += 6) {
+            covered.push_back(renderer.PixelAt(x, y));
+        }
+    }
+    engine::UiRenderer::Render(ui.scene, renderer);
+    std::size_t i = 0;
+    for (int y = 0; y < 540; y += 6) {
+        for (int x = 0; x < 960; x += 6) {
+            ASSERT_TRUE(Is(covered[i++], renderer.PixelAt(x, y))) << x << "," << y;
+        }
+    }
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,65 @@ TEST_F(WorldPixelTest, ScreenshotsDrawTheWorldUnderTheUi) {
     SDL_FreeSurface(rgba);
     SDL_FreeSurface(image);
     std::filesystem::remove(file);
+}
+
+} // namespace
+
+namespace {
+
+// An opaque world renderer over the whole screen (the arena's ground) hides the clear and what the
+// pass draws before it; anything less leaves the frame whole.
+TEST_F(WorldRenderTest, AGroundOverTheWholeScreenHidesTheClearAndWhatIsUnderIt) {
+    constexpr double kUnder = 240.0 * 240.0 / (1920.0 * 1080.0); // 4 x 4 units at 60 px a unit
+    constexpr double kBug = 60.0 * 60.0 / (1920.0 * 1080.0);
+    struct Case {
+        const char* name;
+        std::function<void(SpriteRenderer& ground, engine::Camera& camera)> change;
+        double screens;
+    };
+    const Case cases[] = {
+        {"opaque and wider than the view", [](SpriteRenderer&, engine::Camera&) {}, 1.0 + kBug},
+        {"translucent", [](SpriteRenderer& g, engine::Camera&) { g.SetColor({1.0F, 0.0F, 0.0F, 0.5F}); },
+         2.0 + kUnder + kBug},
+        {"narrower than the view", [](SpriteRenderer& g, engine::Camera&) { g.SetSize({30, 24}); },
+         1.0 + kUnder + 30.0 / 32.0 + kBug},
+        {"turned (a quarter turn still spans the view)",
+         [](SpriteRenderer& g, engine::Camera&) {
+             g.SetSize({24, 40});
+             g.GetTransform().SetRotation(engine::Quaternion::AngleZ(90));
+         },
+         2.0 + kUnder + kBug},
+        {"the camera past its edge",
+         [](SpriteRenderer&, engine::Camera& c) { c.GetTransform().SetPosition({10, 0, 0}); },
+         1.0 + kUnder + 26.0 / 32.0 + kBug},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rendertest::WorldScene scene;
+        SpriteRenderer* under = scene.Quad("under", {0, 0}, {4, 4}, kBlue);
+        under->SetSortingOrder(-1);
+        SpriteRenderer* ground = scene.Quad("ground", {0, 0}, {40, 24}, kRed);
+        ground->SetDrawMode(SpriteDrawMode::Tiled);
+        ground->SetTileSize({2, 2});
+        SpriteRenderer* bug = scene.Quad("bug", {0, 0}, {1, 1}, kGreen);
+        bug->SetSortingOrder(1);
+        c.change(*ground, *scene.camera);
+        engine::SceneRenderer::Render(scene.scene, counter);
+        EXPECT_NEAR(counter.LastFrameScreens(), c.screens, 0.002);
+    }
+}
+
+TEST_F(WorldRenderTest, ACoveredWorldFrameLooksTheSame) {
+    world.Quad("under", {0, 0}, {4, 4}, kBlue)->SetSortingOrder(-1);
+    world.Quad("ground", {0, 0}, {40, 24}, kRed);
+    world.Quad("bug", {3, 0}, {2, 2}, kGreen)->SetSortingOrder(1);
+    engine::OffscreenRenderer offscreen(320, 180); // 10 px a unit
+    engine::UiRenderer::SetClearColor(kBlack);
+    engine::SceneRenderer::Render(world.scene, offscreen);
+    EXPECT_TRUE(Is(offscreen.PixelAt(160, 90), kRed)); // the ground, not what is under it
+    EXPECT_TRUE(Is(offscreen.PixelAt(190, 90), kGreen));
+    EXPECT_TRUE(Is(offscreen.PixelAt(1, 1), kRed));
+    EXPECT_TRUE(Is(offscreen.PixelAt(318, 178), kRed));
 }
 
 } // namespace
