@@ -84,8 +84,12 @@ std::string ResourcesManager::GetLanguagesData() {
     std::string error;
     std::optional<std::string> text = StorageFile::ReadAll(LanguagesPath(), error);
     if (!text) {
-        engine::Log::Error("The \"languages\" table at " + LanguagesPath().string() + " cannot be read (" + error +
-                           "): every text will be empty");
+        std::error_code ec;
+        const bool missing = !std::filesystem::exists(LanguagesPath(), ec);
+        engine::Log::Error("The \"languages\" table " +
+                           (missing ? "is missing at " + LanguagesPath().string()
+                                    : "at " + LanguagesPath().string() + " cannot be read (" + error + ")") +
+                           ": every text will be empty");
         return {};
     }
     return *text;

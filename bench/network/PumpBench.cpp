@@ -3,8 +3,9 @@
 // records to the players manager and the armory registry and whose remote players follow their
 // states. Four peers, each with its human player, send a users pack and a state pack every
 // 0.05 s as their clients do (five players with this client's own, which sends nothing here).
-// Arg 0: honest peers only. Arg 1: one peer also floods, at 1.2 MB/s, state packs that list its
-// player 1,651 times (59 KB), one every third frame at 60 frames a second.
+// Arg 0: honest peers only. Arg 1: one peer also floods state packs that list its player 1,651
+// times (53 KB, counter flood_pack_bytes), one every third frame: about 1.1 MB/s at 60 frames a
+// second.
 #include "tests/support/FivePlayerBattle.h"
 
 #include "protocol/WireRules.h"

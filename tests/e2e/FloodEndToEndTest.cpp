@@ -4,6 +4,7 @@
 // near its level before the flood and comes back to it, its frame rate holds and its log stays short.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <unistd.h>
 
 #include <algorithm>
@@ -359,7 +360,9 @@ TEST(FloodEndToEndTest, APeerFloodingValidStatePacksNeverStallsTheClient) {
     const double after = ResidentMb(clientPid).value_or(1.0e9);
     const std::size_t logAfter = LineCount(logPath);
     const auto trace = traceNow();
-    EXPECT_EQ(process.Wait(60000), 0);
+    // Done with the client: it ends as a closed window does, well before its own time limit.
+    process.Signal(SIGTERM);
+    EXPECT_EQ(process.Wait(20000), 0);
 
     std::printf("flood: %.2f MB/s for %.0f s; resident %.1f MB before, %.1f MB at most during, %.1f MB 10 s after; "
                 "%zu log lines\n",

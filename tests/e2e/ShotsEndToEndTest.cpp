@@ -300,7 +300,7 @@ TEST(ShotsEndToEndTest, ShotsCrossBetweenAClientAndAPeerAndForgedShotsChangeNoth
     ASSERT_TRUE(peer.Joined());
     int exitCode = -1;
     std::thread client([&] {
-        e2e::Process process({BUGARENA_CLIENT_PATH, "--headless", "--seconds", "36", "--data-dir", folder + "/data",
+        e2e::Process process({BUGARENA_CLIENT_PATH, "--headless", "--seconds", "48", "--data-dir", folder + "/data",
                               "--lobby", "127.0.0.1:" + std::to_string(server.Port()), "--input-script",
                               folder + "/input.txt", "--trace", folder + "/trace.jsonl"},
                              folder + "/client.err");
@@ -352,12 +352,26 @@ TEST(ShotsEndToEndTest, ShotsCrossBetweenAClientAndAPeerAndForgedShotsChangeNoth
                                             static_cast<const UArmoryObjectData*>(&badSalvo)}) {
         ASSERT_TRUE(peer.Send(*forged));
     }
-    // Honest: a light bullet, then one that kills.
+    // Honest: a light bullet, then bullets until one kills. A received shot hits with its
+    // armory's power from the table (10 for the machine gun), whatever power the record names.
     const UArmoryObjectData light = aimed(peer.Own(104), peer.Own(1), 0, 10.0F);
     ASSERT_TRUE(peer.Send(light));
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
     const UArmoryObjectData lethal = aimed(peer.Own(105), peer.Own(1), 0, 1.0e6F);
     ASSERT_TRUE(peer.Send(lethal));
+    auto killRecordSeen = [&] {
+        for (const auto& [sender, content] : peer.Received()) {
+            if (content.has_u_kill_data() && SameId(content.u_kill_data().victimid(), human.networkId, human.localId)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const Clock::time_point burst = Clock::now() + std::chrono::seconds(12);
+    for (int shot = 106; shot < 400 && !killRecordSeen() && Clock::now() < burst; ++shot) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(60));
+        ASSERT_TRUE(peer.Send(aimed(peer.Own(shot), peer.Own(1), 0, 10.0F)));
+    }
 
     bool damaged = false;
     bool killed = false;

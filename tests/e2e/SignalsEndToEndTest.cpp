@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/tools/Json.h"
 #include "protocol/WireRules.h"
 #include "protocol/messages.pb.h"
 #include "tests/e2e/ProcessSupport.h"
@@ -153,8 +154,11 @@ TEST(SignalsEndToEndTest, TermEndsAHeadlessClientWithinASecondWithItsRoundsStats
         }
     }
     EXPECT_EQ(battleEnds, 1);
-    // The record stays whole and readable: the next run starts with the same nickname.
-    EXPECT_EQ(ReadFile(data / "bugarena.log").find("moved aside"), std::string::npos);
+    // The record stays whole and holds the nickname; the next run reads it.
+    std::string record = ReadFile(data / "UserData.dat");
+    record = record.substr(0, record.find('\n'));
+    const nlohmann::json user = nlohmann::json::parse(Json::DecodeString(record), nullptr, false);
+    EXPECT_EQ(user.value("Nickname", ""), "Beetle") << record;
     e2e::Process again({BUGARENA_CLIENT_PATH, "--headless", "--frames", "5", "--data-dir", data.string()},
                        folder + "/again.err");
     EXPECT_EQ(again.Wait(20000), 0);

@@ -107,5 +107,6 @@ TEST(StartUpEndToEndTest, AStoredUnknownLanguageStillShowsReadableTexts) {
         }
     }
     EXPECT_NE(dialogText.find("No connection to the server"), std::string::npos) << dialogText;
-    EXPECT_TRUE(AnyContains(LogLines(events, "warning"), "no language 99; showing En instead"));
+    // The range table keeps the default language for a stored number no language has.
+    EXPECT_TRUE(AnyContains(LogLines(events, "warning"), "Value 99 of \"Language\" is outside [-1, 3]"));
 }

@@ -41,7 +41,29 @@ protected:
         messages::GameRoomMessage entered;
         entered.mutable_user_entered()->set_id(9);
         link->OnData(WireRules::Encode(entered));
+        // The sender's users pack comes first, as in a room: states of unknown users are dropped.
+        link->OnData(Broadcast(UsersPack(5)));
         link->Data().IncomingMessages().IncomingUsers.clear();
+    }
+
+    // User 1's human player and bots 2 to `count`, each listed `times` times.
+    static ClientProtocolMessage UsersPack(int count, int times = 1, std::size_t nameLength = 6) {
+        ClientProtocolMessage users;
+        for (int t = 0; t < times; ++t) {
+            for (int i = 0; i < count; ++i) {
+                auto* user = users.mutable_u_network_users_pack()->add_dataarray();
+                user->mutable_id()->set_networkid(1);
+                user->mutable_id()->set_localid(i + 1);
+                user->set_name(std::string(nameLength, 'n'));
+            }
+        }
+        return users;
+    }
+    static std::string Broadcast(const ClientProtocolMessage& content) {
+        messages::GameRoomMessage message;
+        message.set_userid(1);
+        message.mutable_broadcast_message()->set_content(WireRules::Encode(content));
+        return WireRules::Encode(message);
     }
 
     // The players manager's part of a frame: take every state and file it back.
@@ -87,20 +109,11 @@ TEST_F(ReceiveAllocationTest, ReceivedStatePackStaysInItsBudget) {
 
 // A frame larger than the link's parsing block borrows more memory for its own parse only.
 TEST_F(ReceiveAllocationTest, StatePacksAfterALargeFrameStayInTheirBudget) {
-    ClientProtocolMessage users;
-    for (int i = 0; i < 1000; ++i) {
-        auto* user = users.mutable_u_network_users_pack()->add_dataarray();
-        user->mutable_id()->set_networkid(1);
-        user->mutable_id()->set_localid(i + 1);
-        user->set_name(std::string(40, 'n'));
-    }
-    messages::GameRoomMessage message;
-    message.set_userid(1);
-    message.mutable_broadcast_message()->set_content(WireRules::Encode(users));
-    const std::string large = WireRules::Encode(message);
+    // The sender's five users, each listed 200 times: one client brings no more users than that.
+    const std::string large = Broadcast(UsersPack(5, 200, 40));
     ASSERT_GT(large.size(), 50000U);
     link->OnData(large);
-    ASSERT_EQ(link->Data().IncomingMessages().IncomingUsers.size(), 1000U);
+    ASSERT_EQ(link->Data().GetPlayers(false).size(), 5U);
     EXPECT_LE(WorstFrame([this] { link->OnData(frame); }), StatePackBudget);
 }
 
