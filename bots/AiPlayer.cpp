@@ -144,20 +144,10 @@ void AiPlayer::SetBodyState(BattlePlayerBodyState state) {
     if (state == BodyState()) {
         return;
     }
-    switch (state) {
-    case BattlePlayerBodyState::Move:
-        SetLegsMoving(true);
-        break;
-    case BattlePlayerBodyState::Idle:
+    if (state == BattlePlayerBodyState::Idle) {
         isMovePath_ = pathsInFlight_ > 0;
-        SetLegsMoving(false);
-        break;
-    case BattlePlayerBodyState::Pending:
-        SetBodyActive(false);
-        break;
-    default:
-        break;
     }
+    ShowBodyState(state);
     StoreBodyState(state);
 }
 

@@ -576,6 +576,22 @@ void BattlePlayer::RemoveEffect(IPlayerAttachedEffect& effect) {
     effectsPool_.erase(std::remove(effectsPool_.begin(), effectsPool_.end(), &effect), effectsPool_.end());
 }
 
+void BattlePlayer::ShowBodyState(BattlePlayerBodyState state) {
+    switch (state) {
+    case BattlePlayerBodyState::Pending:
+        SetBodyActive(false);
+        break;
+    case BattlePlayerBodyState::Idle:
+        SetLegsMoving(false);
+        break;
+    case BattlePlayerBodyState::Move:
+        SetLegsMoving(true);
+        break;
+    default:
+        break;
+    }
+}
+
 void BattlePlayer::SetLegsMoving(bool moving) {
     if (BugBodySkin* skin = bodySkin_.Get()) {
         skin->SetIsMoving(moving);

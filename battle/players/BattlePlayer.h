@@ -167,6 +167,9 @@ protected:
     void StoreBodyState(BattlePlayerBodyState state) { bodyState_ = state; }
     void RememberBodyAtDeath(::BodyType type) { bodyTypeAtDeath_ = type; }
     void SetLegsMoving(bool moving);
+    // The look that every kind of player gives the body states Pending (the body hidden), Idle
+    // and Move (the legs stopped or walking); the others are each kind's own.
+    void ShowBodyState(BattlePlayerBodyState state);
 
 private:
     void DeactivateArmories();

@@ -45,21 +45,10 @@ void LocalPlayer::SetBodyState(BattlePlayerBodyState state) {
     if (state == BodyState()) {
         return;
     }
-    switch (state) {
-    case BattlePlayerBodyState::Pending:
-        SetBodyActive(false);
-        break;
-    case BattlePlayerBodyState::Idle:
-        SetLegsMoving(false);
-        break;
-    case BattlePlayerBodyState::Move:
-        SetLegsMoving(true);
-        break;
-    case BattlePlayerBodyState::Dead:
+    if (state == BattlePlayerBodyState::Dead) {
         SetBodyState(BattlePlayerBodyState::Pending);
-        break;
-    default:
-        break;
+    } else {
+        ShowBodyState(state);
     }
     StoreBodyState(state);
 }

@@ -79,21 +79,10 @@ void RemotePlayer::SetBodyState(BattlePlayerBodyState state) {
     if (state == BodyState()) {
         return;
     }
-    switch (state) {
-    case BattlePlayerBodyState::Pending:
-        SetBodyActive(false);
-        break;
-    case BattlePlayerBodyState::Idle:
-        SetLegsMoving(false);
-        break;
-    case BattlePlayerBodyState::Move:
-        SetLegsMoving(true);
-        break;
-    case BattlePlayerBodyState::Dead:
+    if (state == BattlePlayerBodyState::Dead) {
         SetDead(false);
-        break;
-    default:
-        break;
+    } else {
+        ShowBodyState(state);
     }
     StoreBodyState(state);
 }

@@ -159,10 +159,17 @@ Trace Before(const Trace& trace, const std::string& state) {
     return before;
 }
 
-nlohmann::json LastScoreboard(const Trace& trace) {
+// When the trace's last event happened, on the machine's steady clock.
+double EndOnSteadyClock(const Trace& trace) {
+    return trace.empty() ? 0.0 : e2e::SteadyOrigin(trace) + trace.back().value("time", 0.0);
+}
+
+// The trace's last scoreboard written before `steadyTime` (on the machine's steady clock).
+nlohmann::json LastScoreboard(const Trace& trace, double steadyTime) {
+    const double origin = e2e::SteadyOrigin(trace);
     nlohmann::json rows = nlohmann::json::array();
     for (const auto& e : trace) {
-        if (e.value("event", "") == "scoreboard") {
+        if (e.value("event", "") == "scoreboard" && origin + e.value("time", 0.0) < steadyTime) {
             rows = e["rows"];
         }
     }
@@ -453,11 +460,14 @@ TEST(PlayersEndToEndTest, TwoPlayersSeeEachOtherAndAPeersDeathAndRespawn) {
     EXPECT_EQ(botBodies, (std::set<std::string>{"Infected", "Stalker", "Reaper"}));
     EXPECT_EQ(botPoints.size(), 3U);
 
+    // The client whose run ends first leaves the room, and its rows leave the other's board; on a
+    // loaded machine one run's game time may end seconds before the other's.
+    const double bothInRoom = std::min(EndOnSteadyClock(managerTrace), EndOnSteadyClock(otherTrace));
     for (const Trace* trace : {&managerTrace, &otherTrace}) {
         const std::string who = trace == &managerTrace ? "manager" : "second";
         // The kill: one for the manager's player (the second client learns it from the manager's
         // users pack), the death from the peer's own users pack.
-        const nlohmann::json rows = LastScoreboard(*trace);
+        const nlohmann::json rows = LastScoreboard(*trace, bothInRoom);
         const nlohmann::json* killer = Row(rows, *managerId);
         const nlohmann::json* victim = Row(rows, peerId);
         ASSERT_NE(killer, nullptr) << who << rows.dump();
