@@ -17,15 +17,29 @@ constexpr int kMinPixelSize = 1;
 constexpr int kMaxPixelSize = 512;
 
 // Decodes UTF-8; each invalid byte reads as U+FFFD, as the input field counts it.
-std::u32string DecodeUtf8(std::string_view text) {
-    std::u32string out;
+template <class U32String>
+void DecodeUtf8Into(std::string_view text, U32String& out) {
+    out.clear();
     out.reserve(text.size());
     char32_t cp = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         Utf8::Decode(text, pos, cp);
         out.push_back(cp);
     }
+}
+
+std::u32string DecodeUtf8(std::string_view text) {
+    std::u32string out;
+    DecodeUtf8Into(text, out);
     return out;
+}
+
+// Appends one code point; the few bytes go through a string short enough to stay in place.
+template <class String>
+void AppendCodePoint(String& out, char32_t cp) {
+    std::string bytes;
+    Utf8::Append(bytes, cp);
+    out.append(bytes);
 }
 
 // Scripts written without spaces: a line may break before and after each of these characters.
@@ -50,7 +64,8 @@ int Advance(TTF_Font* font, char32_t cp) {
     return advance;
 }
 
-int RunWidth(TTF_Font* font, const std::string& utf8) {
+template <class String>
+int RunWidth(TTF_Font* font, const String& utf8) {
     int width = 0;
     int height = 0;
     if (utf8.empty() || TTF_SizeUTF8(font, utf8.c_str(), &width, &height) != 0) {
@@ -178,7 +193,7 @@ TTF_Font* FontLibrary::FaceFor(const Faces& faces, char32_t cp) {
 
 FontLibrary::Layout FontLibrary::Arrange(std::string_view text, int pixelSize, bool bold, int wrapWidth,
                                          bool wordsOnly) {
-    Layout layout;
+    Layout layout(&memory_);
     pixelSize = ClampSize(pixelSize);
     Faces faces = FacesFor(pixelSize, bold);
     if (faces.primary == nullptr || text.empty()) {
@@ -191,17 +206,17 @@ FontLibrary::Layout FontLibrary::Arrange(std::string_view text, int pixelSize, b
     }
 
     auto pick = [&faces](char32_t cp) { return FaceFor(faces, cp); };
-    auto emit = [&](const std::u32string& paragraph, std::size_t begin, std::size_t end) {
+    auto emit = [&](const std::pmr::u32string& paragraph, std::size_t begin, std::size_t end) {
         while (end > begin && paragraph[end - 1] == U' ') {
             --end;
         }
-        Line line;
+        Line line(&memory_);
         for (std::size_t i = begin; i < end; ++i) {
             TTF_Font* font = pick(paragraph[i]);
             if (line.runs.empty() || line.runs.back().font != font) {
-                line.runs.push_back(Run{font, {}});
+                line.runs.push_back(Run{font, std::pmr::string(&memory_)});
             }
-            Utf8::Append(line.runs.back().utf8, paragraph[i]);
+            AppendCodePoint(line.runs.back().utf8, paragraph[i]);
         }
         for (const Run& run : line.runs) {
             line.width += RunWidth(run.font, run.utf8);
@@ -210,8 +225,9 @@ FontLibrary::Layout FontLibrary::Arrange(std::string_view text, int pixelSize, b
         layout.lines.push_back(std::move(line));
     };
 
-    std::u32string all = DecodeUtf8(text);
-    std::u32string paragraph;
+    std::pmr::u32string all(&memory_);
+    DecodeUtf8Into(text, all);
+    std::pmr::u32string paragraph(&memory_);
     std::size_t position = 0;
     while (position <= all.size()) {
         std::size_t newline = all.find(U'\n', position);
@@ -299,11 +315,20 @@ std::string FontLibrary::Ellipsised(const std::string& line, int pixelSize, bool
 FittedText FontLibrary::Fit(std::string_view text, int pixelSize, int minPixelSize, bool bold, int boxWidth,
                             int boxHeight, bool wrap) {
     FittedText fitted;
+    FitInto(fitted, text, pixelSize, minPixelSize, bold, boxWidth, boxHeight, wrap);
+    return fitted;
+}
+
+void FontLibrary::FitInto(FittedText& fitted, std::string_view text, int pixelSize, int minPixelSize, bool bold,
+                          int boxWidth, int boxHeight, bool wrap) {
+    fitted.width = 0;
+    fitted.shrunk = false;
+    fitted.cut = false;
     pixelSize = ClampSize(pixelSize);
     minPixelSize = std::clamp(minPixelSize, kMinPixelSize, pixelSize);
     boxWidth = std::max(1, boxWidth);
     boxHeight = std::max(1, boxHeight);
-    Layout layout;
+    Layout layout(&memory_);
     int size = pixelSize;
     bool fits = false;
     while (true) {
@@ -320,12 +345,14 @@ FittedText FontLibrary::Fit(std::string_view text, int pixelSize, int minPixelSi
     fitted.pixelSize = size;
     fitted.shrunk = size < pixelSize;
     fitted.lineHeight = layout.lineHeight;
-    for (const Line& line : layout.lines) {
-        std::string joined;
-        for (const Run& run : line.runs) {
+    // Line strings are overwritten in place so that they keep their memory.
+    fitted.lines.resize(layout.lines.size());
+    for (std::size_t i = 0; i < layout.lines.size(); ++i) {
+        std::string& joined = fitted.lines[i];
+        joined.clear();
+        for (const Run& run : layout.lines[i].runs) {
             joined += run.utf8;
         }
-        fitted.lines.push_back(std::move(joined));
     }
     if (!fits && layout.lineHeight > 0) {
         const std::size_t maxLines =
@@ -346,7 +373,6 @@ FittedText FontLibrary::Fit(std::string_view text, int pixelSize, int minPixelSi
         fitted.width = std::max(fitted.width, LineAdvance(line, size, bold));
     }
     fitted.height = layout.lineHeight * static_cast<int>(fitted.lines.size());
-    return fitted;
 }
 
 std::vector<std::string> FontLibrary::WrapLines(std::string_view text, int pixelSize, bool bold, int wrapWidth) {
@@ -373,7 +399,7 @@ int FontLibrary::LineAdvance(std::string_view text, int pixelSize, bool bold) {
     }
     int width = 0;
     TTF_Font* runFont = nullptr;
-    std::string run;
+    std::pmr::string run(&memory_);
     char32_t cp = 0;
     for (std::size_t pos = 0; pos < text.size();) {
         Utf8::Decode(text, pos, cp);
@@ -383,7 +409,7 @@ int FontLibrary::LineAdvance(std::string_view text, int pixelSize, bool bold) {
             run.clear();
         }
         runFont = font;
-        Utf8::Append(run, cp);
+        AppendCodePoint(run, cp);
     }
     if (!run.empty()) {
         width += RunWidth(runFont, run);

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory_resource>
 #include <set>
 #include <string>
 #include <string_view>
@@ -60,6 +61,10 @@ public:
     // there ends in an ellipsis. Without `wrap` only "\n" breaks lines (a name stays one line).
     FittedText Fit(std::string_view text, int pixelSize, int minPixelSize, bool bold, int boxWidth, int boxHeight,
                    bool wrap);
+    // The same into `fitted`, whose lines keep their memory: a text that changes every frame
+    // (a timer, a score) is laid out again without allocating once its sizes were seen.
+    void FitInto(FittedText& fitted, std::string_view text, int pixelSize, int minPixelSize, bool bold, int boxWidth,
+                 int boxHeight, bool wrap);
     // The size of the laid-out block.
     TextSize Measure(std::string_view text, int pixelSize, bool bold, int wrapWidth);
     // The width of `text` as one line, trailing spaces included (where a caret after it stands).
@@ -79,16 +84,19 @@ private:
     };
     // The face that draws a code point: the primary one, else the fallback that has the glyph.
     static TTF_Font* FaceFor(const Faces& faces, char32_t cp);
+    // Layouts draw their memory from the library's pool, which keeps what they give back.
     struct Run {
         TTF_Font* font = nullptr;
-        std::string utf8;
+        std::pmr::string utf8;
     };
     struct Line {
-        std::vector<Run> runs;
+        explicit Line(std::pmr::memory_resource* memory) : runs(memory) {}
+        std::pmr::vector<Run> runs;
         int width = 0;
     };
     struct Layout {
-        std::vector<Line> lines;
+        explicit Layout(std::pmr::memory_resource* memory) : lines(memory) {}
+        std::pmr::vector<Line> lines;
         int width = 0;
         int lineHeight = 0;
         int ascent = 0;
@@ -101,6 +109,7 @@ private:
     // `line` shortened from its end until it and an ellipsis fit in `width` pixels.
     std::string Ellipsised(const std::string& line, int pixelSize, bool bold, int width);
 
+    std::pmr::unsynchronized_pool_resource memory_;
     FontFiles files_;
     std::map<std::pair<int, int>, TTF_Font*> fonts_;
     std::set<std::string> warned_;

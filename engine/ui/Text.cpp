@@ -31,11 +31,13 @@ const TextLayout& Text::LayoutIn(const UiFrame& frame) const {
         return c.layout;
     }
     FontLibrary& fonts = FontLibrary::Shared();
-    FittedText laid;
+    FittedText& laid = c.fitted;
     if (fitted) {
-        laid = fonts.Fit(text_, pixelSize, minPixelSize, bold_, boxWidth, boxHeight, wrap_);
+        fonts.FitInto(laid, text_, pixelSize, minPixelSize, bold_, boxWidth, boxHeight, wrap_);
     } else {
         laid.pixelSize = pixelSize;
+        laid.shrunk = false;
+        laid.cut = false;
         laid.lines = fonts.WrapLines(text_, pixelSize, bold_, wrap_ && scroll_ < 0.0F ? boxWidth : 0);
         TextSize size = fonts.Measure(text_, pixelSize, bold_, wrap_ && scroll_ < 0.0F ? boxWidth : 0);
         laid.width = size.width;
@@ -54,7 +56,7 @@ const TextLayout& Text::LayoutIn(const UiFrame& frame) const {
     c.layout.size = Vector2(static_cast<float>(laid.width), static_cast<float>(laid.height));
     c.layout.shrunk = laid.shrunk;
     c.layout.cut = laid.cut;
-    c.layout.lines = std::move(laid.lines);
+    c.layout.lines = laid.lines; // assigned over the old lines, keeping their memory
     c.joined.clear();
     for (std::size_t i = 0; i < c.layout.lines.size(); ++i) {
         if (i > 0) {

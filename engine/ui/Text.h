@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/render/FontLibrary.h"
 #include "engine/render/TextStyle.h"
 #include "engine/ui/Graphic.h"
 
@@ -78,6 +79,7 @@ private:
         bool bestFit = false;
         TextLayout layout;
         std::string joined;
+        FittedText fitted; // kept, so that a new text is laid out into memory it already has
     };
     mutable Cache cache_;
 };

@@ -32,13 +32,10 @@ constexpr double MinRespawn = 5.0;
 constexpr double MaxRespawn = 7.0;
 
 std::string Folder() {
-    auto folder = std::filesystem::temp_directory_path() / ("bugarena-e2e-rules-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(folder);
-    std::filesystem::create_directories(folder / "data");
-    e2e::SeedCompletedTutorials(folder / "data");
-    std::ofstream(folder / "data" / "GameData.json") << R"({"DefaultWarmingTimeSeconds":)" << WarmUpSeconds
-                                                     << R"(,"DefaultRoundTimeSeconds":)" << RoundSeconds << "}";
-    return folder.string();
+    std::ostringstream gameData;
+    gameData << R"({"DefaultWarmingTimeSeconds":)" << WarmUpSeconds << R"(,"DefaultRoundTimeSeconds":)" << RoundSeconds
+             << "}";
+    return e2e::RunFolder("rules", gameData.str());
 }
 
 // The login, then the Armored body, asked again until the form is there: the bots take the other
