@@ -23,6 +23,7 @@
 #include "protocol/WireRules.h"
 #include "protocol/client_protocol.pb.h"
 #include "protocol/messages.pb.h"
+#include "tests/e2e/PeerSupport.h"
 #include "tests/e2e/ProcessSupport.h"
 #include "tests/network/NetTestSupport.h"
 
@@ -66,24 +67,10 @@ std::size_t LineCount(const std::string& path) {
 class FloodPeer {
 public:
     explicit FloodPeer(int lobbyPort) {
-        nettest::RawSocket lobby = nettest::RawSocket::ConnectTo(lobbyPort);
-        messages::Packet packet;
-        auto* request = packet.mutable_request_game_room();
-        request->mutable_props()->set_bundle_id(engine::Application::Identifier());
-        request->mutable_props()->set_version(engine::Application::Version());
-        request->mutable_conditions()->set_stage_max(0);
-        std::string body;
-        messages::Packet reply;
-        if (!lobby.WriteFrame(WireRules::Encode(packet)) || !lobby.ReadFrame(body) || !WireRules::Decode(body, reply) ||
-            reply.game_room_list().rooms_size() == 0) {
+        id = e2e::JoinFirstRoom(lobbyPort, room);
+        if (id == 0) {
             return;
         }
-        room = nettest::RawSocket::ConnectTo(reply.game_room_list().rooms(0).port());
-        messages::GameRoomMessage entered;
-        if (!room.ReadFrame(body) || !WireRules::Decode(body, entered)) {
-            return;
-        }
-        id = entered.user_entered().id();
         reader = std::thread([this] {
             std::string frame;
             while (!stop) {

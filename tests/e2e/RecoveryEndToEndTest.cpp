@@ -17,6 +17,7 @@
 #include "protocol/WireRules.h"
 #include "protocol/client_protocol.pb.h"
 #include "protocol/messages.pb.h"
+#include "tests/e2e/PeerSupport.h"
 #include "tests/e2e/ProcessSupport.h"
 #include "tests/network/NetTestSupport.h"
 
@@ -95,24 +96,10 @@ private:
 class ManagerPeer {
 public:
     explicit ManagerPeer(int lobbyPort) {
-        nettest::RawSocket lobby = nettest::RawSocket::ConnectTo(lobbyPort);
-        messages::Packet packet;
-        auto* request = packet.mutable_request_game_room();
-        request->mutable_props()->set_bundle_id(engine::Application::Identifier());
-        request->mutable_props()->set_version(engine::Application::Version());
-        request->mutable_conditions()->set_stage_max(0);
-        std::string body;
-        messages::Packet reply;
-        if (!lobby.WriteFrame(WireRules::Encode(packet)) || !lobby.ReadFrame(body) || !WireRules::Decode(body, reply) ||
-            reply.game_room_list().rooms_size() == 0) {
+        const int id = e2e::JoinFirstRoom(lobbyPort, room_);
+        if (id == 0) {
             return;
         }
-        room_ = nettest::RawSocket::ConnectTo(reply.game_room_list().rooms(0).port());
-        messages::GameRoomMessage entered;
-        if (!room_.ReadFrame(body) || !WireRules::Decode(body, entered)) {
-            return;
-        }
-        const int id = entered.user_entered().id();
         UObjectId self;
         self.set_networkid(id);
         self.set_localid(1);
