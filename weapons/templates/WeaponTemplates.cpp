@@ -630,7 +630,8 @@ void BuildShotAnimation(Armory& armory, SceneObject& art, const std::vector<engi
     std::vector<engine::SpriteRenderer*> flashes;
     for (engine::Vector2 at : muzzles) {
         SceneObject* flash = Child(art, "MuzzleFlash", {at.x, at.y, 0.0F});
-        flashes.push_back(Sprite(*flash, WeaponArt::Find("muzzle_glow"), 0.4F, 0.4F, BattleSortingLayers::Bugs, 6));
+        // Over the launch smoke of the shot that leaves the muzzle.
+        flashes.push_back(Sprite(*flash, WeaponArt::Find("muzzle_glow"), 0.5F, 0.5F, BattleSortingLayers::Effects, 7));
         flashes.back()->SetColor({1.0F, 1.0F, 1.0F, 0.0F});
     }
     auto* animator = art.AddComponent<engine::Animator>();
