@@ -409,7 +409,7 @@ bool IsWordCharacter(char32_t c) {
 std::string PathOf(const engine::SceneObject& object) {
     std::string path = object.Name();
     for (const engine::SceneObject* o = object.Parent(); o != nullptr; o = o->Parent()) {
-        path = o->Name() + "/" + path;
+        path.insert(0, o->Name() + "/");
     }
     return path;
 }
@@ -517,7 +517,12 @@ std::vector<LayoutFault> CheckLayout(const engine::Scene& scene, int width, int 
                 const std::string& end = layout.lines[i];
                 const std::string& start = layout.lines[i + 1];
                 if (BreaksInsideWord(end, start, text->GetText())) {
-                    faults.push_back({PathOf(object), "a word broken in two: \"" + end + "/" + start + "\""});
+                    std::string fault = "a word broken in two: \"";
+                    fault += end;
+                    fault += "/";
+                    fault += start;
+                    fault += "\"";
+                    faults.push_back({PathOf(object), fault});
                 }
             }
             // An input field's text scrolls inside its box.

@@ -25,6 +25,8 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -45,6 +47,7 @@ void SetBots(int count) {
     GameManager* battle = Game::GameManager();
     battle->RemoveAiPlayers();
     std::vector<GameManager::BotRequest> requests;
+    requests.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         requests.emplace_back(BotBodies[static_cast<std::size_t>(i) % BotBodies.size()], AiDifficultType{});
     }
@@ -185,13 +188,18 @@ BENCHMARK(BM_RealBattleFrame)
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    try {
+        benchmark::Initialize(&argc, argv);
+        if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+            return 1;
+        }
+        benchmark::RunSpecifiedBenchmarks();
+        benchmark::Shutdown();
+        // The game is torn down in order, before the exit handlers run.
+        delete &TheBattle();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "real_battle_bench: %s\n", e.what());
         return 1;
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    // The game is torn down in order, before the exit handlers run.
-    delete &TheBattle();
     return 0;
 }

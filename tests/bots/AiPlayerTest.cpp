@@ -402,7 +402,7 @@ TEST_F(AiPlayerTest, AnOutdatedPathAnswerDoesNotSteerTheBot) {
     engine::SceneObject* map = engine::Scene::Current().CreateObject("Map");
     auto* navigation = map->AddComponent<NavigationSystem>();
     std::vector<NavigationPoint> points;
-    points.reserve(static_cast<std::size_t>(Side * Side));
+    points.reserve(static_cast<std::size_t>(Side) * static_cast<std::size_t>(Side));
     for (int y = 0; y < Side; ++y) {
         for (int x = 0; x < Side; ++x) {
             NavigationPoint p;

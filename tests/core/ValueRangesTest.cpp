@@ -117,7 +117,7 @@ void ValueRangesTest::FeedEveryKey(const JsonValue& defaults, const Read& read) 
 
 TEST_F(ValueRangesTest, EveryGameSettingsKeyTakesOnlyValuesInItsRange) {
     const JsonValue defaults = JsonValue::parse(Json::Serialize(GameDataImp{}, false));
-    FeedEveryKey(defaults, [this](const std::string& text) {
+    FeedEveryKey(defaults, [](const std::string& text) {
         ResetAll();
         GameDataImp record;
         record.DetachTables();

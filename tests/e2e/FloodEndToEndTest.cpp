@@ -210,25 +210,25 @@ double ShotTime(const std::vector<nlohmann::json>& trace, int networkId, int loc
 // above by every trace event seen: an event was written before the test read it.
 class ClockOffset {
 public:
-    explicit ClockOffset(Clock::time_point start) : origin(start) {}
+    explicit ClockOffset(Clock::time_point start) : origin_(start) {}
     void Observe(const std::vector<nlohmann::json>& trace) {
         const double now = Now();
-        for (std::size_t i = seen; i < trace.size(); ++i) {
+        for (std::size_t i = seen_; i < trace.size(); ++i) {
             const double time = trace[i].value("time", -1.0);
             if (time >= 0.0) {
-                offset = std::min(offset, now - time);
+                offset_ = std::min(offset_, now - time);
             }
         }
-        seen = trace.size();
+        seen_ = trace.size();
     }
-    double Now() const { return std::chrono::duration<double>(Clock::now() - origin).count(); }
+    double Now() const { return std::chrono::duration<double>(Clock::now() - origin_).count(); }
     // The test's time of a client time.
-    double ToTest(double clientTime) const { return clientTime + offset; }
+    double ToTest(double clientTime) const { return clientTime + offset_; }
 
 private:
-    Clock::time_point origin;
-    double offset = 1.0e9;
-    std::size_t seen = 0;
+    Clock::time_point origin_;
+    double offset_ = 1.0e9;
+    std::size_t seen_ = 0;
 };
 
 } // namespace

@@ -282,7 +282,7 @@ inline std::string EmptyRunFolder(const std::string& name) {
 // A fresh folder for one run: its data folder with the login tutorials done and, when given, a
 // "GameData.json".
 inline std::string RunFolder(const std::string& name, const std::string& gameData = {}) {
-    const std::string folder = EmptyRunFolder(name);
+    std::string folder = EmptyRunFolder(name);
     SeedCompletedTutorials(folder + "/data");
     if (!gameData.empty()) {
         std::ofstream(folder + "/data/GameData.json") << gameData;

@@ -45,7 +45,9 @@ std::vector<std::pair<std::string, std::string>> IconNamesOfTheTables() {
 TEST(IconLookupTest, EveryIconThatATableNamesIsFoundUnderItsName) {
     BattleIcons::Register();
     for (const auto& [name, source] : IconNamesOfTheTables()) {
-        SCOPED_TRACE(source + ": \"" + name + "\"");
+        std::string where = source;
+        where += ": \"" + name + "\"";
+        SCOPED_TRACE(where);
         EXPECT_FALSE(name.empty());
         const engine::Sprite* sprite = ResourcesManager::GetSprite(name);
         ASSERT_NE(sprite, nullptr);

@@ -124,7 +124,8 @@ TEST_F(InboundPressureTest, AFloodOfStatesKeepsOneQueuedStatePerPlayer) {
     for (int pack = 0; pack < 20; ++pack) {
         ClientProtocolMessage content;
         for (int i = 0; i < 1651; ++i) {
-            *content.mutable_u_p_state_pack()->add_dataarray() = State(1, static_cast<float>(i % 10), pack);
+            *content.mutable_u_p_state_pack()->add_dataarray() =
+                State(1, static_cast<float>(i % 10), static_cast<float>(pack));
         }
         Send(content);
     }
