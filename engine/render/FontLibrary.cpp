@@ -118,9 +118,9 @@ FontLibrary::FontLibrary(FontFiles files) : files_(std::move(files)) {
 }
 
 FontLibrary::~FontLibrary() {
-    for (auto& [key, font] : fonts_) {
-        if (font != nullptr) {
-            TTF_CloseFont(font);
+    for (auto& [key, open] : fonts_) {
+        if (open.font != nullptr) {
+            TTF_CloseFont(open.font);
         }
     }
     if (initialised_) {
@@ -138,7 +138,22 @@ bool FontLibrary::IsAvailable() { return Open(Face::Regular, 16) != nullptr; }
 TTF_Font* FontLibrary::Open(Face face, int pixelSize) {
     auto key = std::make_pair(static_cast<int>(face), pixelSize);
     if (auto it = fonts_.find(key); it != fonts_.end()) {
-        return it->second;
+        it->second.lastUse = ++uses_;
+        return it->second.font;
+    }
+    if (fonts_.size() >= MaxOpenFaces) {
+        // Callers hold a face only within one call, and at most two at a time (a size's primary
+        // and fallback), so the least recently used one is free to close.
+        auto oldest = fonts_.begin();
+        for (auto it = fonts_.begin(); it != fonts_.end(); ++it) {
+            if (it->second.lastUse < oldest->second.lastUse) {
+                oldest = it;
+            }
+        }
+        if (oldest->second.font != nullptr) {
+            TTF_CloseFont(oldest->second.font);
+        }
+        fonts_.erase(oldest);
     }
     TTF_Font* font = nullptr;
     if (initialised_) {
@@ -153,7 +168,7 @@ TTF_Font* FontLibrary::Open(Face face, int pixelSize) {
             TTF_SetFontStyle(font, TTF_STYLE_BOLD);
         }
     }
-    fonts_.emplace(key, font);
+    fonts_.emplace(key, OpenFont{font, ++uses_});
     return font;
 }
 

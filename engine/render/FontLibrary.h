@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include "engine/render/SdlHandles.h"
 #include "engine/render/TextStyle.h"
 
@@ -51,6 +52,12 @@ public:
 
     // True when the regular face can be opened.
     bool IsAvailable();
+
+    // Faces stay open per size up to this many, the least recently used closed first: text
+    // shrunk to fit steps through many sizes, and each open face (with its glyph caches) costs
+    // hundreds of KB. The sizes one screen uses stay well under it.
+    static constexpr std::size_t MaxOpenFaces = 16;
+    std::size_t OpenFaces() const { return fonts_.size(); }
 
     // The lines of `text` after breaking at "\n" and, when wrapWidth > 0, wrapping at that many
     // pixels (between words, and between CJK characters). Invalid UTF-8 reads as U+FFFD.
@@ -111,7 +118,12 @@ private:
 
     std::pmr::unsynchronized_pool_resource memory_;
     FontFiles files_;
-    std::map<std::pair<int, int>, TTF_Font*> fonts_;
+    struct OpenFont {
+        TTF_Font* font = nullptr;
+        std::uint64_t lastUse = 0;
+    };
+    std::map<std::pair<int, int>, OpenFont> fonts_;
+    std::uint64_t uses_ = 0;
     std::set<std::string> warned_;
     bool initialised_ = false;
 };

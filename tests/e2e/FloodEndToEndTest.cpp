@@ -364,9 +364,7 @@ TEST(FloodEndToEndTest, APeerFloodingValidStatePacksNeverStallsTheClient) {
         EXPECT_LT(offset.ToTest(handled) - shot.sentAt, 0.5 + 0.05) << "shot " << shot.localId;
     }
     EXPECT_LT(peakDuring, baseline + 20.0) << "baseline " << baseline << " MB, after " << after << " MB";
-    // After the flood the client keeps what it grew to (8-9 MB over its level, flat) but grows
-    // no further; the aim is 5 MB.
-    EXPECT_LT(after, baseline + 12.0) << "baseline " << baseline << " MB, peak " << peakDuring << " MB";
+    EXPECT_LT(after, baseline + 5.0) << "baseline " << baseline << " MB, peak " << peakDuring << " MB";
     EXPECT_LT(after, peakDuring + 1.0) << "baseline " << baseline << " MB, peak " << peakDuring << " MB";
     EXPECT_LT(logAfter - logBefore, 100U);
 

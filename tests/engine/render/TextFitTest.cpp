@@ -120,6 +120,29 @@ TEST_F(TextFitTest, BelowTheLeastSizeTheTextEndsInAnEllipsis) {
     EXPECT_LE(many.width, 120);
 }
 
+TEST_F(TextFitTest, ShrinkingThroughManySizesKeepsFewFacesOpenAndTheFitUnchanged) {
+    // Its own library, so that the count is of this test's faces only.
+    FontLibrary own;
+    // Latin and CJK, so that every size opens the primary face and the fallback.
+    const std::string text = "A name 名字 that never fits its box";
+    const FittedText first = own.Fit(text, 240, 4, false, 60, 12, true);
+    ASSERT_TRUE(first.shrunk);
+    ASSERT_LT(first.pixelSize, 20);
+    EXPECT_LE(own.OpenFaces(), FontLibrary::MaxOpenFaces);
+    // The faces closed on the way are opened again when asked for: the same text, the same fit,
+    // and the same fit as a library that never closed any.
+    const FittedText again = own.Fit(text, 240, 4, false, 60, 12, true);
+    EXPECT_EQ(again.lines, first.lines);
+    EXPECT_EQ(again.pixelSize, first.pixelSize);
+    const FittedText shared = fonts.Fit(text, 240, 4, false, 60, 12, true);
+    EXPECT_EQ(shared.lines, first.lines);
+    EXPECT_EQ(shared.width, first.width);
+    const FittedText large = own.Fit("Play", 200, 200, false, 2000, 400, true);
+    EXPECT_EQ(large.pixelSize, 200);
+    EXPECT_EQ(large.lines, std::vector<std::string>{"Play"});
+    EXPECT_LE(own.OpenFaces(), FontLibrary::MaxOpenFaces);
+}
+
 TEST_F(TextFitTest, TheTextComponentDrawsTheFittedLayoutInItsRectangle) {
     rendertest::UiScene ui;
     engine::SceneObject* object = ui.Element("Banner", nullptr, {0.5F, 0.5F}, {0, 0}, {420, 100});
