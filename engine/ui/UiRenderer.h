@@ -21,11 +21,19 @@ public:
     // opaquely: those, and the world under them, would not show. -1 when none covers it.
     static int HiddenGraphics(const Scene& scene, const Renderer& renderer);
 
+    // Whether DrawCanvases keeps the graphics that did not change since the last frame, from the
+    // one covering the screen on, in the renderer's screen layer (on by default).
+    static bool LayerCache();
+    static void SetLayerCache(bool enabled);
+
     // The colour behind everything.
     static Color ClearColor();
     static void SetClearColor(Color color);
 
 private:
+    // Draws the unchanged graphics from `first` on through the screen layer; returns the index of
+    // the first graphic still to draw.
+    static int DrawCachedLayer(const Scene& scene, Renderer& renderer, int first);
     template <typename Visit>
     static void ForEachGraphic(const Scene& scene, const Renderer& renderer, Visit&& visit);
 };
