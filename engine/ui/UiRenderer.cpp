@@ -172,10 +172,9 @@ void UiRenderer::ForEachGraphic(const Scene& scene, const Renderer& renderer, Vi
                     });
 }
 
-void UiRenderer::DrawCanvases(const Scene& scene, Renderer& renderer, int skip) {
-    if (skip >= 0 && LayerCacheSlot()) {
-        skip = DrawCachedLayer(scene, renderer, skip);
-    }
+void UiRenderer::DrawCanvases(const Scene& scene, Renderer& renderer, int covering) {
+    // Only a layer that starts with a graphic covering the screen is opaque.
+    int skip = covering < 0 ? 0 : LayerCacheSlot() ? DrawCachedLayer(scene, renderer, covering) : covering;
     int index = 0;
     ForEachGraphic(scene, renderer, [&](const Graphic& graphic, const UiFrame& frame, float alpha) {
         if (index++ >= skip) {

@@ -14,9 +14,9 @@ class UiRenderer {
 public:
     // A whole frame: clears to the clear colour, draws the canvases, ends the frame.
     static void Render(Scene& scene, Renderer& renderer);
-    // Only the canvases, inside a frame the caller began (world drawing goes before them); the
-    // first `skip` graphics in draw order are left out.
-    static void DrawCanvases(const Scene& scene, Renderer& renderer, int skip = 0);
+    // Only the canvases, inside a frame the caller began (world drawing goes before them).
+    // `covering` is HiddenGraphics' answer: the graphics before it are left out (-1: none is).
+    static void DrawCanvases(const Scene& scene, Renderer& renderer, int covering = -1);
     // How many graphics in draw order come before the last one that covers the whole screen
     // opaquely: those, and the world under them, would not show. -1 when none covers it.
     static int HiddenGraphics(const Scene& scene, const Renderer& renderer);

@@ -425,4 +425,13 @@ TEST_F(LayerCacheTest, TheLayerIsDrawnAgainForANewScreenSize) {
     EXPECT_EQ(counter.LastFrameStats().drawCalls, 2);
 }
 
+TEST_F(LayerCacheTest, OnlyAFrameWithAScreenCoveringGraphicUsesTheLayer) {
+    // Drawn over the clear, a layer would have to be translucent: every graphic is drawn each frame.
+    engine::NullRenderer counter{1920, 1080};
+    for (int i = 0; i < 4; ++i) {
+        engine::UiRenderer::Render(ui.scene, counter);
+    }
+    EXPECT_EQ(counter.LastFrameStats().drawCalls, 6); // the clear and five graphics
+}
+
 } // namespace
