@@ -406,6 +406,9 @@ TEST(RecoveryEndToEndTest, AServerLostDuringTheResultsLeadsPlayAgainToTheDialogT
 // A version older than the oldest the configuration allows: the game stops before the login with
 // a message that says so, and its button quits.
 TEST(RecoveryEndToEndTest, AVersionTooOldSaysSoAndItsButtonQuits) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "a debug build runs in test mode, which reads no remote settings";
+#endif
     const std::string folder = Folder("version");
     Server server(folder, 0);
     ASSERT_GT(server.Port(), 0);

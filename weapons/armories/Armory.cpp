@@ -4,6 +4,7 @@
 #include "core/SoundCue.h"
 #include "core/tables/ArmoryData.h"
 #include "core/tools/PoolManager.h"
+#include "engine/Animator.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
@@ -91,8 +92,15 @@ float Armory::GetUseProgress() const { return shootDelayTimer.GetProgress(); }
 
 void Armory::AnimateShot() {
     ++shotsAnimated;
-    OnShotAnimated.Notify();
+    if (engine::Animator* shown = animator.Get()) {
+        shown->SetTrigger(ShotHash());
+    }
     PlayShotSound();
+}
+
+std::uint32_t Armory::ShotHash() {
+    static const std::uint32_t hash = engine::Animator::StringToHash("Shot");
+    return hash;
 }
 
 void Armory::PlayShotSound() { SoundCue::Play(ShotClip, PointPosition(nullptr, false)); }

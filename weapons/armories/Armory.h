@@ -18,8 +18,9 @@ template <class T>
 class PoolObject;
 
 namespace engine {
+class Animator;
 class SceneObject;
-}
+} // namespace engine
 
 // A weapon or ability mounted on a battle player: takes the fire input of its cell, keeps the
 // reload timer, builds the shot record of each shot and hands it to its player; it animates
@@ -31,8 +32,8 @@ public:
     std::vector<engine::SceneObject*> BulletStartObject;
     ListenerList OnFireActivated;
     ListenerList OnFireDeactivated;
-    // The shot animation's trigger "Shot" (the animator of the weapon sprite); counts the shots shown.
-    ListenerList OnShotAnimated;
+    // The weapon sprite's animator: its trigger "Shot" plays the shot; none does not animate.
+    engine::Handle<engine::Animator> animator;
     // The cue of a shot shown (a SoundCue name); none is silent.
     std::string_view ShotClip;
 
@@ -75,6 +76,8 @@ public:
     IPlayerArmoryProvider* Player() const { return playerArmoryProvider.Get(); }
 
 protected:
+    // The hash of the animator trigger "Shot", shared by all armories.
+    static std::uint32_t ShotHash();
     // Sounds the shot at the armory; once per shot unless a kind spaces them out.
     virtual void PlayShotSound();
     // The position of a start point (or the armory's own), local to the mount or in the world.

@@ -1,6 +1,7 @@
 #include "weapons/armories/ArmoryRocketgrad.h"
 
 #include "core/tools/PoolManager.h"
+#include "engine/Animator.h"
 #include "engine/Random.h"
 #include "engine/Transform.h"
 #include "network/records/ArmoryObjectData.h"
@@ -15,7 +16,19 @@ void ArmoryRocketgrad::Activate(IPlayerArmoryProvider& player, const ArmoryData&
 
 void ArmoryRocketgrad::AnimateShot() {
     Armory::AnimateShot();
-    shift = engine::Random::Range(0, 3);
+    if (engine::Animator* shown = animator.Get()) {
+        shown->SetInteger(ShiftHash(), engine::Random::Range(0, 3));
+    }
+}
+
+int ArmoryRocketgrad::Shift() const {
+    const engine::Animator* shown = animator.Get();
+    return shown != nullptr ? shown->GetInteger(ShiftHash()) : 0;
+}
+
+std::uint32_t ArmoryRocketgrad::ShiftHash() {
+    static const std::uint32_t hash = engine::Animator::StringToHash("Shift");
+    return hash;
 }
 
 engine::Vector2 ArmoryRocketgrad::GetDirection() {

@@ -15,9 +15,10 @@ public:
     engine::Vector2 GetDirection() override;
     PoolObject<ArmoryObjectData>* GetArmoryObjectData() override;
 
-    // The launcher's animator integer "Shift" (0 to 2) of the last shot shown: which tube row flashes.
-    int Shift() const { return shift; }
+    // The animator integer "Shift" (0 to 2) of the last shot shown: which tube column fires; 0 without an animator.
+    int Shift() const;
 
 private:
-    int shift = 0;
+    // The hash of the animator integer "Shift".
+    static std::uint32_t ShiftHash();
 };

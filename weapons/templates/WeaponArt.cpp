@@ -138,6 +138,16 @@ void Countdown() {
     Put("countdown", c);
 }
 
+// The weapon's shot frame at the muzzle: a hot core with a short forward flare.
+void MuzzleGlow() {
+    Canvas c(0.4F, 0.4F);
+    c.Glow(0.0F, 0.0F, 0.2F, Alpha(Color::Rgb(255, 170, 50), 0.9F));
+    c.Polygon({{-0.05F, 0.0F}, {0.0F, 0.19F}, {0.05F, 0.0F}}, Alpha(Color::Rgb(255, 220, 120), 0.9F));
+    c.Circle(0.0F, 0.0F, 0.07F, Alpha(Color::Rgb(255, 240, 190), 0.95F));
+    c.Glow(0.0F, 0.0F, 0.06F, Alpha(Color::White(), 1.0F));
+    Put("muzzle_glow", c);
+}
+
 bool& Painted() {
     static bool painted = false;
     return painted;
@@ -146,7 +156,7 @@ bool& Painted() {
 } // namespace
 
 void WeaponArt::Paint() {
-    if (Painted() && Find("countdown") != nullptr) {
+    if (Painted() && Find("muzzle_glow") != nullptr) {
         return;
     }
     Tracer("tracer", 0.16F, 0.7F, Color::Rgb(255, 190, 60), Color::Rgb(255, 246, 200));
@@ -156,6 +166,7 @@ void WeaponArt::Paint() {
     AcidBlob();
     Shield();
     Countdown();
+    MuzzleGlow();
     Painted() = true;
 }
 

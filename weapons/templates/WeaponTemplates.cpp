@@ -6,6 +6,7 @@
 #include "core/ResourcesManager.h"
 #include "core/SoundCue.h"
 #include "core/tools/KestuPoolObject.h"
+#include "engine/Animator.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
 #include "engine/Template.h"
@@ -46,9 +47,11 @@
 #include "weapons/objects/TurboBullet.h"
 #include "weapons/templates/WeaponArt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -618,6 +621,44 @@ void AddStart(Armory& armory, float x, float y) {
     armory.BulletStartObject.push_back(point);
 }
 
+// The weapon sprite's shot: it kicks back and a flash shows at the muzzle; the salvo lights the
+// tube column of its animator integer "Shift".
+constexpr float ShotSeconds = 0.12F;
+constexpr float RecoilUnits = 0.08F;
+
+void BuildShotAnimation(Armory& armory, SceneObject& art, const std::vector<engine::Vector2>& muzzles) {
+    std::vector<engine::SpriteRenderer*> flashes;
+    for (engine::Vector2 at : muzzles) {
+        SceneObject* flash = Child(art, "MuzzleFlash", {at.x, at.y, 0.0F});
+        // Over the launch smoke of the shot that leaves the muzzle.
+        flashes.push_back(Sprite(*flash, WeaponArt::Find("muzzle_glow"), 0.5F, 0.5F, BattleSortingLayers::Effects, 7));
+        flashes.back()->SetColor({1.0F, 1.0F, 1.0F, 0.0F});
+    }
+    auto* animator = art.AddComponent<engine::Animator>();
+    engine::Animator* self = animator;
+    SceneObject* sprite = &art;
+    const std::uint32_t shiftHash = engine::Animator::StringToHash("Shift");
+    auto pose = [self, sprite, flashes, shiftHash](float kick, float glow) {
+        sprite->GetTransform().SetLocalPosition({0.0F, -RecoilUnits * kick, 0.0F});
+        const int lit = flashes.size() > 1 ? self->GetInteger(shiftHash) : 0;
+        for (std::size_t i = 0; i < flashes.size(); ++i) {
+            const float a = static_cast<int>(i) == lit ? glow : 0.0F;
+            flashes[i]->SetColor({1.0F, 1.0F, 1.0F, a});
+        }
+    };
+    animator->AddState("Idle", 0.0F, false, [pose](float) { pose(0.0F, 0.0F); });
+    animator->AddState("Shot", ShotSeconds, false, [pose](float n) {
+        const float back = 1.0F - n;
+        pose(back * back, std::max(0.0F, 1.0F - 2.0F * n));
+    });
+    const engine::AnimatorCondition shot{engine::AnimatorConditionKind::Trigger, "Shot", 0};
+    animator->AddTransition("Idle", "Shot", shot);
+    // A shot during the kick starts it again.
+    animator->AddTransition("Shot", "Shot", shot);
+    animator->AddTransition("Shot", "Idle", {}, true);
+    armory.animator = engine::Handle<engine::Animator>(animator);
+}
+
 void BuildArmory(SceneObject& root, const ArmorySpec& spec) {
     Armory* armory = spec.make(root);
     armory->Id = spec.id;
@@ -630,17 +671,25 @@ void BuildArmory(SceneObject& root, const ArmorySpec& spec) {
     Sprite(*art, BugArt::Find("weapon_" + kind), BugArt::WeaponUnits, BugArt::WeaponUnits, BattleSortingLayers::Bugs,
            5);
     const float muzzle = BugArt::WeaponMuzzle(kind);
+    std::vector<engine::Vector2> flashes{{0.0F, muzzle}};
     if (kind == "turel") {
         // Two muzzles side by side, fired in turn.
         AddStart(*armory, -0.035F, muzzle);
         AddStart(*armory, 0.035F, muzzle);
     } else if (kind == "rocketgrad") {
+        flashes.clear();
         for (float x : {-0.13F, 0.0F, 0.13F}) {
             AddStart(*armory, x, muzzle);
+            flashes.push_back({x, muzzle});
         }
     } else {
         AddStart(*armory, 0.0F, muzzle);
     }
+    if (kind == "flamethrower") {
+        // Its flame is the muzzle's light.
+        flashes.clear();
+    }
+    BuildShotAnimation(*armory, *art, flashes);
     if (auto* flamethrower = dynamic_cast<ArmoryFlamethrower*>(armory)) {
         ParticleSystem* flame =
             AddParticles(*Child(root, "Flame", {0.0F, muzzle + 0.05F, 0.0F}), {.rate = 50.0F,
