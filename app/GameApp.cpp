@@ -156,11 +156,11 @@ int RunGame(const CommandLine& cl) {
     if (cl.headless) {
         engine::MobileAds::Settings().autoCloseSeconds = 2.0;
     }
-    engine::MobileAds::LoadSettings(
-        engine::Application::PersistentDataPath() / engine::MobileAds::SettingsFileName,
-        [](const std::string& key, double& value, double fallback) {
-            return ValueRanges::Apply(key, value, fallback, engine::MobileAds::SettingsFileName);
-        });
+    engine::MobileAds::LoadSettings(engine::Application::PersistentDataPath() / engine::MobileAds::SettingsFileName,
+                                    [](const std::string& key, double& value, double fallback) {
+                                        return ValueRanges::Apply(key, value, fallback,
+                                                                  engine::MobileAds::SettingsFileName);
+                                    });
 
     engine::FrameLoop::Options options;
     options.fixedDeltaTime = cl.fixedDt;

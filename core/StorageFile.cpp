@@ -76,8 +76,8 @@ int StorageFile::RemoveStaleTemporaries(const std::filesystem::path& path) {
     for (; !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
         const std::string name = it->path().filename().string();
         std::error_code typeError;
-        if (name.size() != length || name.compare(0, prefix.size(), prefix) != 0 ||
-            !it->is_regular_file(typeError) || it->is_symlink(typeError)) {
+        if (name.size() != length || name.compare(0, prefix.size(), prefix) != 0 || !it->is_regular_file(typeError) ||
+            it->is_symlink(typeError)) {
             continue;
         }
         std::error_code removeError;

@@ -205,6 +205,7 @@ bool ValueRanges::Apply(std::string_view key, double& value, double fallback, st
     std::string bounds =
         range != nullptr ? " is outside [" + Number(range->min) + ", " + Number(range->max) + "]" : " is not a number";
     const std::string where = file.empty() ? std::string() : " in " + std::string(file);
-    engine::Log::Warning("Value " + Number(read) + " of \"" + std::string(key) + "\"" + where + bounds + "; " + outcome);
+    engine::Log::Warning("Value " + Number(read) + " of \"" + std::string(key) + "\"" + where + bounds + "; " +
+                         outcome);
     return false;
 }

@@ -11,9 +11,9 @@
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/SceneObject.h"
-#include "protocol/Framing.h"
 #include "network/NetworkManager.h"
 #include "network/RoomLink.h"
+#include "protocol/Framing.h"
 #include "protocol/WireRules.h"
 #include "protocol/messages.pb.h"
 

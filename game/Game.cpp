@@ -295,7 +295,9 @@ void Game::Initialize() {
         LanguageManager* languages = LanguageManager::Instance();
         return languages != nullptr ? languages->GetTranslation(key) : key;
     };
-    ScoreBoard::AnalyticsSink = [](const std::string&) { AnaliticsManager::TelvioEventBattlePlayerExpandsScoreboard(); };
+    ScoreBoard::AnalyticsSink = [](const std::string&) {
+        AnaliticsManager::TelvioEventBattlePlayerExpandsScoreboard();
+    };
     LocalPlayer::BodyPlayReporter = [](BodyType type, double seconds) {
         for (const auto& entry : JsonEnum<BodyType>::Names) {
             if (entry.value == type) {

@@ -6,9 +6,9 @@
 
 #include "core/tables/ArmoryDataConfig.h"
 #include "core/tables/BodiesDataConfig.h"
-#include "protocol/client_protocol.pb.h"
 #include "network/records/PlayerTransformData.h"
 #include "network/records/StatsData.h"
+#include "protocol/client_protocol.pb.h"
 
 namespace network {
 
@@ -28,8 +28,8 @@ namespace RecordChecks {
 namespace {
 
 constexpr std::array BodyStats = {
-    CharacteristicType::PLAYER_CurrentHealths, CharacteristicType::PLAYER_CurrentArmour,
-    CharacteristicType::PLAYER_MaxHealths,     CharacteristicType::PLAYER_MaxArmour,
+    CharacteristicType::PLAYER_CurrentHealths,     CharacteristicType::PLAYER_CurrentArmour,
+    CharacteristicType::PLAYER_MaxHealths,         CharacteristicType::PLAYER_MaxArmour,
     CharacteristicType::PLAYER_ReceivedDamageCoef, CharacteristicType::PLAYER_MovementSpeed,
 };
 
@@ -87,10 +87,10 @@ bool HoldPlayerStats(StatsData& stats) {
         const float high = LargestBodyValue(stat) * StatHeadroom;
         const float low = stat == CharacteristicType::PLAYER_ReceivedDamageCoef ? -high : 0.0F;
         float held = Clamp(*value, low, high);
-        const CharacteristicType maximum = stat == CharacteristicType::PLAYER_CurrentHealths ? CharacteristicType::PLAYER_MaxHealths
-                                           : stat == CharacteristicType::PLAYER_CurrentArmour
-                                               ? CharacteristicType::PLAYER_MaxArmour
-                                               : stat;
+        const CharacteristicType maximum =
+            stat == CharacteristicType::PLAYER_CurrentHealths  ? CharacteristicType::PLAYER_MaxHealths
+            : stat == CharacteristicType::PLAYER_CurrentArmour ? CharacteristicType::PLAYER_MaxArmour
+                                                               : stat;
         if (maximum != stat) {
             if (const float* top = stats.ActualStats().Find(maximum)) {
                 held = std::min(held, Clamp(*top, 0.0F, LargestBodyValue(maximum) * StatHeadroom));

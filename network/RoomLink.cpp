@@ -15,11 +15,11 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "network/Connection.h"
-#include "network/VXRExtensions.h"
 #include "network/ContentWriter.h"
-#include "protocol/WireRules.h"
+#include "network/VXRExtensions.h"
 #include "network/records/ArmoryObjectData.h"
 #include "network/records/ArmoryObjectState.h"
+#include "protocol/WireRules.h"
 
 namespace network {
 
@@ -505,8 +505,8 @@ int RoomLink::MaxUsersPerClient() { return 1 + static_cast<int>(BodiesDataConfig
 
 bool RoomLink::Admit(Ordered kind, std::int32_t sender, std::size_t queuedFromSender) {
     static constexpr std::array<const char*, static_cast<std::size_t>(Ordered::Count)> names = {
-        "shots over the rate",   "ends over the rate",      "kills over the rate",
-        "hits over the rate",    "respawns over the rate",  "battle messages over the rate",
+        "shots over the rate", "ends over the rate",     "kills over the rate",
+        "hits over the rate",  "respawns over the rate", "battle messages over the rate",
     };
     const double now = engine::Time::RealtimeSinceStartup();
     Budget* budget = nullptr;
@@ -647,7 +647,8 @@ void RoomLink::Dispatch(const std::string& content, std::int32_t sender) {
             Reject("a shot from outside the arena", sender);
             break;
         }
-        shot->Original.SetDirection(RecordChecks::HoldDirection(shot->Original.Direction(), RecordChecks::MaxShotReach()));
+        shot->Original.SetDirection(
+            RecordChecks::HoldDirection(shot->Original.Direction(), RecordChecks::MaxShotReach()));
         shot->Original.SetSenderId(sender);
         queues.ArmoryObjects.push_back(shot, sender);
         break;

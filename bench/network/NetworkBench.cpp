@@ -19,9 +19,9 @@
 
 #include "engine/Log.h"
 #include "network/Connection.h"
-#include "protocol/Framing.h"
 #include "network/RoomLink.h"
 #include "network/TCPConnection.h"
+#include "protocol/Framing.h"
 #include "protocol/WireRules.h"
 #include "protocol/client_protocol.pb.h"
 #include "protocol/messages.pb.h"

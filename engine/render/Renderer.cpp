@@ -57,7 +57,8 @@ void Renderer::FinishStats() { last_ = current_; }
 
 void Renderer::CountDraw(const Rect& bounds, double area) {
     ++current_.drawCalls;
-    Rect visible = IntersectRects(bounds, Rect{0.0F, 0.0F, static_cast<float>(frameWidth_), static_cast<float>(frameHeight_)});
+    Rect visible =
+        IntersectRects(bounds, Rect{0.0F, 0.0F, static_cast<float>(frameWidth_), static_cast<float>(frameHeight_)});
     if (const Rect* clip = CurrentClip()) {
         visible = IntersectRects(visible, *clip);
     }
@@ -153,7 +154,9 @@ Rect Renderer::TextBlock(const Rect& rect, TextAnchor alignment, int width, int 
     return Rect{std::floor(x), std::floor(y), w, h};
 }
 
-void Renderer::PushClipRect(const Rect& rect) { clips_.push_back(clips_.empty() ? rect : IntersectRects(clips_.back(), rect)); }
+void Renderer::PushClipRect(const Rect& rect) {
+    clips_.push_back(clips_.empty() ? rect : IntersectRects(clips_.back(), rect));
+}
 
 void Renderer::PopClipRect() {
     if (!clips_.empty()) {

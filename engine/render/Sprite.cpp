@@ -46,7 +46,10 @@ bool AllOpaque(SDL_Surface* surface) {
 } // namespace
 
 Sprite::Sprite(std::string name, SurfacePtr pixels, SpriteBorder border)
-    : name_(std::move(name)), pixels_(RequireRgba(std::move(pixels))), border_(border), id_(NextSpriteId()),
+    : name_(std::move(name)),
+      pixels_(RequireRgba(std::move(pixels))),
+      border_(border),
+      id_(NextSpriteId()),
       opaque_(AllOpaque(pixels_.get())) {}
 
 int Sprite::Width() const { return pixels_->w; }

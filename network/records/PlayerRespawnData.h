@@ -1,8 +1,8 @@
 #pragma once
 
 #include "network/ObjectId.h"
-#include "protocol/client_protocol.pb.h"
 #include "network/records/PlayerTransformData.h"
+#include "protocol/client_protocol.pb.h"
 
 // Network record of a respawn: the player and its transform at the respawn.
 class PlayerRespawnData {

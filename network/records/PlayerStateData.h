@@ -4,9 +4,9 @@
 
 #include "core/tables/BodyType.h"
 #include "network/ObjectId.h"
-#include "protocol/client_protocol.pb.h"
 #include "network/records/PlayerTransformData.h"
 #include "network/records/StatsData.h"
+#include "protocol/client_protocol.pb.h"
 
 // Network record of one player's state: id, body type, body state, transform and stats. The
 // transform and stats sub-records write straight into this record's message once attached.

@@ -8,12 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <numeric>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <mutex>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <thread>
@@ -335,7 +335,8 @@ TEST(FloodEndToEndTest, APeerFloodingValidStatePacksNeverStallsTheClient) {
     const double floodEndClient = offset.Now();
     shots.push_back({2, offset.Now()});
     ASSERT_TRUE(peer.Send(peer.Shot(2, x, y)));
-    const double rate = static_cast<double>(sentBytes) / std::chrono::duration<double>(Clock::now() - floodStart).count();
+    const double rate =
+        static_cast<double>(sentBytes) / std::chrono::duration<double>(Clock::now() - floodStart).count();
     EXPECT_GT(rate, BytesPerSecond * 0.9) << "the peer could not flood at the rate";
 
     // Ten honest seconds after the flood.

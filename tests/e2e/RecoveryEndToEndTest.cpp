@@ -57,9 +57,16 @@ public:
     Client(const std::string& folder, const std::vector<std::string>& extra, double seconds, const std::string& script)
         : folder_(folder), trace_(folder + "/trace.jsonl") {
         std::ofstream(folder + "/input.txt") << script;
-        std::vector<std::string> args{BUGARENA_CLIENT_PATH,  "--headless", "--seconds", std::to_string(seconds),
-                                      "--data-dir",          folder + "/data",          "--input-script",
-                                      folder + "/input.txt", "--trace",                 trace_};
+        std::vector<std::string> args{BUGARENA_CLIENT_PATH,
+                                      "--headless",
+                                      "--seconds",
+                                      std::to_string(seconds),
+                                      "--data-dir",
+                                      folder + "/data",
+                                      "--input-script",
+                                      folder + "/input.txt",
+                                      "--trace",
+                                      trace_};
         args.insert(args.end(), extra.begin(), extra.end());
         process_.emplace(args, folder + "/client.err");
     }
@@ -183,9 +190,8 @@ Ending EndOf(const std::vector<Json>& trace) {
 
 // A run folder with the login tutorials done and a short round.
 std::string Folder(const std::string& name) {
-    return e2e::RunFolder(
-        "recovery-" + name,
-        R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":12})");
+    return e2e::RunFolder("recovery-" + name,
+                          R"({"NetworkActivated":true,"DefaultWarmingTimeSeconds":3,"DefaultRoundTimeSeconds":12})");
 }
 
 // `command` at every `step` seconds from `from` to `to`.
@@ -213,7 +219,8 @@ const std::string ConnectionError = "server_connection_error";
 TEST(RecoveryEndToEndTest, NoServerAtStartThenOkAfterTheServerStartsReachesTheLogin) {
     const std::string folder = Folder("no-server");
     const int port = nettest::ClosedPort();
-    Client client(folder, Lobby(port), 24.0, Every(6, 10, 2, "click Ok/OkButton") + Every(15, 21, 2, "click Ok/OkButton"));
+    Client client(folder, Lobby(port), 24.0,
+                  Every(6, 10, 2, "click Ok/OkButton") + Every(15, 21, 2, "click Ok/OkButton"));
     ASSERT_TRUE(client.WaitFor(Seen("dialog_shown", "key", ConnectionError, 4))) << "a dialog for each press";
     const long before = Count(Values(client.Trace(), "dialog_shown", "key"), ConnectionError);
     Server server(folder, port);
@@ -298,8 +305,8 @@ TEST(RecoveryEndToEndTest, AServerLostInTheRoomSearchLeadsBackToTheLoginAndTheDi
     std::optional<ManagerPeer> peer;
     peer.emplace(port);
     ASSERT_TRUE(peer->Joined());
-    const std::string script =
-        Login(5) + Every(6, 7, 1, "click LoginButton") + "16.0 click LoginButton\n" + Every(20, 24, 2, "click Ok/OkButton");
+    const std::string script = Login(5) + Every(6, 7, 1, "click LoginButton") + "16.0 click LoginButton\n" +
+                               Every(20, 24, 2, "click Ok/OkButton");
     Client client(folder, Lobby(port), 26.0, script);
     ASSERT_TRUE(client.WaitFor(Seen("game_state", "state", "ShowRooms")));
     std::this_thread::sleep_for(std::chrono::seconds(1));
@@ -464,7 +471,8 @@ TEST(RecoveryEndToEndTest, ADamagedMapIsNamedToThePlayerAndLoggedOnce) {
         ASSERT_GT(server.Port(), 0);
         std::vector<std::string> args = Lobby(server.Port());
         args.insert(args.end(), {"--assets", folder + "/assets"});
-        Client client(folder, args, 18.0, Login(5) + Every(6, 7, 1, "click LoginButton") + Every(12, 14, 2, "click Ok/OkButton"));
+        Client client(folder, args, 18.0,
+                      Login(5) + Every(6, 7, 1, "click LoginButton") + Every(12, 14, 2, "click Ok/OkButton"));
         EXPECT_EQ(client.Finish(), 0);
 
         const auto trace = client.Trace();

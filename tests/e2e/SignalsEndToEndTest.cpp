@@ -80,9 +80,10 @@ TEST(SignalsEndToEndTest, TermAndIntEndAHeadlessAndAWindowedClientWithinASecond)
     };
     const Case cases[] = {{true, SIGTERM}, {true, SIGINT}, {false, SIGTERM}, {false, SIGINT}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.headless ? "headless " : "windowed ") + (c.signal == SIGTERM ? "SIGTERM" : "SIGINT"));
-        const std::string folder = e2e::RunFolder(std::string("signal-") + (c.headless ? "h" : "w") +
-                                                  std::to_string(c.signal));
+        SCOPED_TRACE(std::string(c.headless ? "headless " : "windowed ") +
+                     (c.signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+        const std::string folder =
+            e2e::RunFolder(std::string("signal-") + (c.headless ? "h" : "w") + std::to_string(c.signal));
         const fs::path data = fs::path(folder) / "data";
         std::vector<std::string> args{BUGARENA_CLIENT_PATH, "--seconds", "60", "--data-dir", data.string()};
         if (c.headless) {
@@ -136,8 +137,8 @@ TEST(SignalsEndToEndTest, TermEndsAHeadlessClientWithinASecondWithItsRoundsStats
                          "127.0.0.1:" + std::to_string(server.Port()), "--input-script", folder + "/input.txt"},
                         folder + "/client.err");
     ASSERT_TRUE(client.Started());
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(data / "analytics.jsonl").find("\"BattleEnd\"") != std::string::npos; },
-                        60000))
+    ASSERT_TRUE(
+        WaitFor([&] { return ReadFile(data / "analytics.jsonl").find("\"BattleEnd\"") != std::string::npos; }, 60000))
         << ReadFile(folder + "/client.err");
     const Ended ended = SignalAndWait(client, SIGTERM);
     EXPECT_EQ(ended.status, 0) << ReadFile(folder + "/client.err");
@@ -202,9 +203,9 @@ TEST(SignalsEndToEndTest, TheClientOutlivesTheReaderOfItsErrors) {
     // Our reading end exists first, so that the client's opening of its stderr does not wait.
     const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     ASSERT_GE(reader, 0);
-    e2e::Process client({BUGARENA_CLIENT_PATH, "--headless", "--frames", "120", "--fixed-dt", "0.05", "--data-dir",
-                         folder + "/data"},
-                        fifo);
+    e2e::Process client(
+        {BUGARENA_CLIENT_PATH, "--headless", "--frames", "120", "--fixed-dt", "0.05", "--data-dir", folder + "/data"},
+        fifo);
     ASSERT_TRUE(client.Started());
     // Its first line shows the client writes there; then the reader goes.
     pollfd wait{reader, POLLIN, 0};

@@ -58,7 +58,8 @@ TEST(StartUpEndToEndTest, MissingAssetsAreRefusedWithExitCodeTwo) {
         std::string complaint;
     };
     const auto unusable = [](const std::filesystem::path& assets, const std::string& reason) {
-        return Case{assets, "\"languages\" table " + (assets / "languages.txt").string() + " cannot be used: " + reason};
+        return Case{assets,
+                    "\"languages\" table " + (assets / "languages.txt").string() + " cannot be used: " + reason};
     };
     const std::vector<Case> cases{
         {folder / "missing", folder.string() + "/missing does not exist"},

@@ -179,22 +179,35 @@ TEST_F(SceneTest, ChangingAParentMovesItsCachedChildren) {
     };
     const Case cases[] = {
         {"nothing", [](SceneObject&, SceneObject&, SceneObject&) {}, {11, 2, 0}},
-        {"root moved", [](SceneObject& r, SceneObject&, SceneObject&) { r.GetTransform().SetPosition({20, 0, 0}); },
+        {"root moved",
+         [](SceneObject& r, SceneObject&, SceneObject&) {
+             r.GetTransform().SetPosition({20, 0, 0});
+         },
          {21, 2, 0}},
         {"root moved locally",
-         [](SceneObject& r, SceneObject&, SceneObject&) { r.GetTransform().SetLocalPosition({0, 5, 0}); }, {1, 7, 0}},
+         [](SceneObject& r, SceneObject&, SceneObject&) {
+             r.GetTransform().SetLocalPosition({0, 5, 0});
+         },
+         {1, 7, 0}},
         {"root turned",
          [](SceneObject& r, SceneObject&, SceneObject&) { r.GetTransform().SetRotation(Quaternion::AngleZ(90)); },
          {8, 1, 0}},
-        {"root scaled", [](SceneObject& r, SceneObject&, SceneObject&) { r.GetTransform().SetLocalScale({2, 2, 1}); },
+        {"root scaled",
+         [](SceneObject& r, SceneObject&, SceneObject&) {
+             r.GetTransform().SetLocalScale({2, 2, 1});
+         },
          {12, 4, 0}},
         {"middle moved",
-         [](SceneObject&, SceneObject& m, SceneObject&) { m.GetTransform().SetLocalPosition({0, 3, 0}); },
+         [](SceneObject&, SceneObject& m, SceneObject&) {
+             m.GetTransform().SetLocalPosition({0, 3, 0});
+         },
          {11, 4, 0}},
         {"middle moved to another parent, keeping its place",
-         [](SceneObject&, SceneObject& m, SceneObject& o) { m.SetParent(&o); }, {11, 2, 0}},
+         [](SceneObject&, SceneObject& m, SceneObject& o) { m.SetParent(&o); },
+         {11, 2, 0}},
         {"middle moved to another parent, keeping its local place",
-         [](SceneObject&, SceneObject& m, SceneObject& o) { m.SetParent(&o, false); }, {-99, 2, 0}},
+         [](SceneObject&, SceneObject& m, SceneObject& o) { m.SetParent(&o, false); },
+         {-99, 2, 0}},
         {"middle taken out, its parent moved after",
          [](SceneObject& r, SceneObject& m, SceneObject&) {
              m.SetParent(nullptr);

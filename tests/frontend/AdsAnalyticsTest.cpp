@@ -303,12 +303,10 @@ TEST_F(ServicesFixture, EveryAdsStandInKeyTakesOnlyValuesOfItsTypeAndRange) {
             const nlohmann::json& value = back[key];
             if (value != probe) {
                 EXPECT_EQ(value, original[key]) << "the default is kept";
-                EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(),
-                                        [key](const std::string& line) {
-                                            return line.find(std::string(key) + "\"") != std::string::npos &&
-                                                   line.find("ads_standin.json") != std::string::npos;
-                                        }))
-                    << "a line names the file and the key";
+                EXPECT_TRUE(std::any_of(logLines.begin(), logLines.end(), [key](const std::string& line) {
+                    return line.find(std::string(key) + "\"") != std::string::npos &&
+                           line.find("ads_standin.json") != std::string::npos;
+                })) << "a line names the file and the key";
             }
             if (const ValueRange* range = ValueRanges::Find(std::string("AdsStandIn.") + key)) {
                 EXPECT_TRUE(value.get<double>() >= range->min && value.get<double>() <= range->max);

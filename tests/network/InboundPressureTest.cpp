@@ -16,9 +16,9 @@
 #include "network/DropLog.h"
 #include "network/NetworkManager.h"
 #include "network/RoomLink.h"
-#include "protocol/WireRules.h"
 #include "network/records/ArmoryObjectData.h"
 #include "network/records/ArmoryObjectState.h"
+#include "protocol/WireRules.h"
 
 namespace {
 
@@ -106,8 +106,8 @@ protected:
         engine::Time::BeginFrame();
     }
     int Lines(const std::string& text) const {
-        return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                              [&](const std::string& line) { return line.find(text) != std::string::npos; }));
+        return static_cast<int>(std::count_if(
+            lines.begin(), lines.end(), [&](const std::string& line) { return line.find(text) != std::string::npos; }));
     }
     NetworkManager::RoomData::MessagesPool& Queues() { return link->Data().IncomingMessages(); }
 

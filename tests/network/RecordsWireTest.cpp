@@ -6,11 +6,11 @@
 
 #include "network/ContentWriter.h"
 #include "network/RoomData.h"
-#include "protocol/WireRules.h"
-#include "protocol/client_protocol.pb.h"
 #include "network/records/BattleMessageData.h"
 #include "network/records/KillData.h"
 #include "network/records/PlayerStateData.h"
+#include "protocol/WireRules.h"
+#include "protocol/client_protocol.pb.h"
 #include "tests/network/RoomTestSupport.h"
 
 using roomtest::Hex;

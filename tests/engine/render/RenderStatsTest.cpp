@@ -39,10 +39,26 @@ struct Case {
 std::vector<Case> Cases() {
     return {
         {"nothing", [](Renderer&) {}, 0, 0.0},
-        {"a rectangle", [](Renderer& r) { r.FillRect(Rect{10, 10, 20, 30}, kRed); }, 1, 600.0},
-        {"half off the screen", [](Renderer& r) { r.FillRect(Rect{190, 90, 20, 20}, kRed); }, 1, 100.0},
-        {"wholly off the screen", [](Renderer& r) { r.FillRect(Rect{300, 10, 20, 20}, kRed); }, 1, 0.0},
-        {"transparent draws nothing", [](Renderer& r) { r.FillRect(Rect{0, 0, 50, 50}, Color::Clear()); }, 0, 0.0},
+        {"a rectangle",
+         [](Renderer& r) {
+             r.FillRect(Rect{10, 10, 20, 30}, kRed);
+         },
+         1, 600.0},
+        {"half off the screen",
+         [](Renderer& r) {
+             r.FillRect(Rect{190, 90, 20, 20}, kRed);
+         },
+         1, 100.0},
+        {"wholly off the screen",
+         [](Renderer& r) {
+             r.FillRect(Rect{300, 10, 20, 20}, kRed);
+         },
+         1, 0.0},
+        {"transparent draws nothing",
+         [](Renderer& r) {
+             r.FillRect(Rect{0, 0, 50, 50}, Color::Clear());
+         },
+         0, 0.0},
         {"inside a clip",
          [](Renderer& r) {
              r.PushClip(Rect{0, 0, 20, 20});

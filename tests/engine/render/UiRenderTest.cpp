@@ -262,13 +262,21 @@ TEST_F(CoveredFrameTest, OnlyAnOpaqueScreenWideGraphicHidesWhatIsUnderIt) {
     };
     const Case cases[] = {
         {"opaque cover", [](Image&, SceneObject&) {}, 1.25},
-        {"translucent colour", [](Image& c, SceneObject&) { c.SetColor({0.0F, 0.0F, 1.0F, 0.5F}); }, 2.5},
+        {"translucent colour",
+         [](Image& c, SceneObject&) {
+             c.SetColor({0.0F, 0.0F, 1.0F, 0.5F});
+         },
+         2.5},
         {"translucent sprite",
-         [](Image& c, SceneObject&) { c.SetSprite(engine::SpriteRegistry::Shared().Find(engine::SpriteRegistry::Glow)); },
+         [](Image& c, SceneObject&) {
+             c.SetSprite(engine::SpriteRegistry::Shared().Find(engine::SpriteRegistry::Glow));
+         },
          2.5},
         {"fading group", [](Image&, SceneObject& g) { g.AddComponent<engine::CanvasGroup>()->SetAlpha(0.5F); }, 2.5},
         {"short of the edge",
-         [](Image& c, SceneObject&) { c.GetSceneObject().GetComponent<engine::RectTransform>()->SetSizeDelta({-2, 0}); },
+         [](Image& c, SceneObject&) {
+             c.GetSceneObject().GetComponent<engine::RectTransform>()->SetSizeDelta({-2, 0});
+         },
          2.5 - 2.0 / 1920.0},
         {"partly filled",
          [](Image& c, SceneObject&) {

@@ -410,9 +410,15 @@ TEST_F(WorldRenderTest, AGroundOverTheWholeScreenHidesTheClearAndWhatIsUnderIt) 
     };
     const Case cases[] = {
         {"opaque and wider than the view", [](SpriteRenderer&, engine::Camera&) {}, 1.0 + kBug},
-        {"translucent", [](SpriteRenderer& g, engine::Camera&) { g.SetColor({1.0F, 0.0F, 0.0F, 0.5F}); },
+        {"translucent",
+         [](SpriteRenderer& g, engine::Camera&) {
+             g.SetColor({1.0F, 0.0F, 0.0F, 0.5F});
+         },
          2.0 + kUnder + kBug},
-        {"narrower than the view", [](SpriteRenderer& g, engine::Camera&) { g.SetSize({30, 24}); },
+        {"narrower than the view",
+         [](SpriteRenderer& g, engine::Camera&) {
+             g.SetSize({30, 24});
+         },
          1.0 + kUnder + 30.0 / 32.0 + kBug},
         {"turned (a quarter turn still spans the view)",
          [](SpriteRenderer& g, engine::Camera&) {
@@ -421,7 +427,9 @@ TEST_F(WorldRenderTest, AGroundOverTheWholeScreenHidesTheClearAndWhatIsUnderIt) 
          },
          2.0 + kUnder + kBug},
         {"the camera past its edge",
-         [](SpriteRenderer&, engine::Camera& c) { c.GetTransform().SetPosition({10, 0, 0}); },
+         [](SpriteRenderer&, engine::Camera& c) {
+             c.GetTransform().SetPosition({10, 0, 0});
+         },
          1.0 + kUnder + 26.0 / 32.0 + kBug},
     };
     for (const Case& c : cases) {
