@@ -40,9 +40,7 @@ void Renderer::BeginLayer() {
     OpenLayer();
 }
 
-void Renderer::EndLayer(std::uint64_t content) {
-    layerContent_ = CloseLayer() ? content : 0;
-}
+void Renderer::EndLayer(std::uint64_t content) { layerContent_ = CloseLayer() ? content : 0; }
 
 void Renderer::DrawLayer() {
     CountDraw(Rect{0.0F, 0.0F, static_cast<float>(frameWidth_), static_cast<float>(frameHeight_)});

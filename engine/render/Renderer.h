@@ -85,7 +85,8 @@ public:
     // The screen layer: a picture of the whole screen kept from frame to frame. Inside a frame,
     // draws between BeginLayer and EndLayer go into it (cleared to opaque black) instead of the
     // screen; DrawLayer copies it onto the screen opaquely, as one draw of a screen. What it holds
-    // is the caller's `content` key, 0 once it could not be made or the screen size differs from the one it was drawn at.
+    // is the caller's `content` key, 0 once it could not be made or the screen size differs from the one it was drawn
+    // at.
     void BeginLayer();
     void EndLayer(std::uint64_t content);
     void DrawLayer();

@@ -2,8 +2,8 @@
 
 #include "engine/render/DrawMath.h"
 #include "engine/render/Renderer.h"
-#include "engine/ui/Graphic.h"
 #include "engine/render/Sprite.h"
+#include "engine/ui/Graphic.h"
 #include "engine/ui/UiTree.h"
 
 #include <bit>

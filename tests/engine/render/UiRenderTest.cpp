@@ -351,14 +351,16 @@ protected:
 
     // The next frame: the bug flying across has moved on.
     void Frame(engine::Renderer& target) {
-        mover->GetSceneObject().GetComponent<engine::RectTransform>()->SetAnchoredPosition({-600.0F + 37.0F * step++, 50.0F});
+        mover->GetSceneObject().GetComponent<engine::RectTransform>()->SetAnchoredPosition(
+            {-600.0F + 37.0F * step++, 50.0F});
         engine::SceneRenderer::Render(ui.scene, target);
     }
     std::vector<std::uint32_t> Pixels() {
         SDL_Surface* s = renderer.Surface();
         std::vector<std::uint32_t> pixels;
         for (int y = 0; y < s->h; ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
             pixels.insert(pixels.end(), row, row + s->w);
         }
         return pixels;
