@@ -33,6 +33,24 @@ void Renderer::StartStats(int width, int height) {
     clips_.reserve(kClipDepth);
 }
 
+void Renderer::BeginLayer() {
+    layerContent_ = 0;
+    layerWidth_ = frameWidth_;
+    layerHeight_ = frameHeight_;
+    OpenLayer();
+}
+
+void Renderer::EndLayer(std::uint64_t content) { layerContent_ = CloseLayer() ? content : 0; }
+
+void Renderer::DrawLayer() {
+    CountDraw(Rect{0.0F, 0.0F, static_cast<float>(frameWidth_), static_cast<float>(frameHeight_)});
+    ShowLayer();
+}
+
+std::uint64_t Renderer::LayerContent() const {
+    return layerWidth_ == frameWidth_ && layerHeight_ == frameHeight_ ? layerContent_ : 0;
+}
+
 void Renderer::FinishStats() { last_ = current_; }
 
 void Renderer::CountDraw(const Rect& bounds, double area) {

@@ -82,6 +82,18 @@ public:
     virtual void PushClip(const Rect& rect) = 0;
     virtual void PopClip() = 0;
 
+    // The screen layer: a picture of the whole screen kept from frame to frame. Inside a frame,
+    // draws between BeginLayer and EndLayer go into it (cleared to opaque black) instead of the
+    // screen; DrawLayer copies it onto the screen opaquely, as one draw of a screen. What it holds
+    // is the caller's `content` key, 0 once it could not be made or the screen size differs from the one it was drawn
+    // at.
+    void BeginLayer();
+    void EndLayer(std::uint64_t content);
+    void DrawLayer();
+    std::uint64_t LayerContent() const;
+    // Kept for the caller of the layer from frame to frame: what it drew in the last frame.
+    std::vector<std::uint64_t>& LayerHistory() { return layerHistory_; }
+
     // The figures of the last finished frame, and its pixels as a multiple of the screen.
     const RenderStats& LastFrameStats() const { return last_; }
     double LastFrameScreens() const;
@@ -112,6 +124,11 @@ protected:
     // pixels, so that glyphs stay crisp).
     static Rect TextBlock(const Rect& rect, TextAnchor alignment, int width, int height);
 
+    // The backends' side of the screen layer (the null renderer draws nothing).
+    virtual void OpenLayer() {}
+    virtual bool CloseLayer() { return true; } // false: the draws went to the screen
+    virtual void ShowLayer() {}
+
     // The clip stack shared by the backends (each entry already intersected with the one below).
     void PushClipRect(const Rect& rect);
     void PopClipRect();
@@ -124,6 +141,10 @@ private:
     int frameWidth_ = 0;
     int frameHeight_ = 0;
     std::uint64_t texturesTotal_ = 0;
+    std::uint64_t layerContent_ = 0;
+    int layerWidth_ = 0;
+    int layerHeight_ = 0;
+    std::vector<std::uint64_t> layerHistory_;
     std::vector<Rect> clips_;
 };
 

@@ -79,6 +79,7 @@ void SdlRenderer::Shutdown() {
     sprites_.clear();
     white_.reset();
     circle_.reset();
+    layer_.reset();
     if (renderer_ != nullptr) {
         SDL_DestroyRenderer(renderer_);
         renderer_ = nullptr;
@@ -113,6 +114,41 @@ void SdlRenderer::BeginFrame(Color clear) {
     SDL_Color c = ToSdl(clear);
     SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
     SDL_RenderClear(renderer_);
+}
+
+void SdlRenderer::OpenLayer() {
+    int w = Width();
+    int h = Height();
+    if (!layer_ || layerWidth_ != w || layerHeight_ != h) {
+        layer_.reset(SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h));
+        layerWidth_ = w;
+        layerHeight_ = h;
+        if (!layer_) {
+            Log::Warning(std::string("Cannot create the screen layer: ") + SDL_GetError());
+            return;
+        }
+        SDL_SetTextureBlendMode(layer_.get(), SDL_BLENDMODE_NONE);
+        CountTexture();
+    }
+    SDL_SetRenderTarget(renderer_, layer_.get());
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+}
+
+bool SdlRenderer::CloseLayer() {
+    if (!layer_) {
+        return false;
+    }
+    SDL_SetRenderTarget(renderer_, nullptr);
+    ApplyClip();
+    return true;
+}
+
+void SdlRenderer::ShowLayer() {
+    if (layer_) {
+        SDL_RenderCopy(renderer_, layer_.get(), nullptr, nullptr);
+    }
 }
 
 void SdlRenderer::EndFrame() {

@@ -52,6 +52,10 @@ protected:
     void Shutdown();
     SDL_Renderer* Native() const { return renderer_; }
 
+    void OpenLayer() override;
+    bool CloseLayer() override;
+    void ShowLayer() override;
+
 private:
     struct SpriteTexture {
         TexturePtr texture;
@@ -70,6 +74,9 @@ private:
     TexturePtr circle_;
     int circleSize_ = 0;
     TextCache texts_;
+    TexturePtr layer_;
+    int layerWidth_ = 0;
+    int layerHeight_ = 0;
     std::unordered_map<std::uint64_t, SpriteTexture> sprites_;
     std::vector<SDL_Vertex> vertices_;
     std::vector<int> indices_;

@@ -325,3 +325,123 @@ TEST_F(CoveredFrameTest, TheCoveredFrameLooksTheSame) {
 }
 
 } // namespace
+
+namespace {
+
+// The graphics that did not change since the last frame, from the one covering the screen on, are
+// kept in the renderer's screen layer: a menu-like background (an opaque fill, a translucent
+// gradient, a glow, a turned bug) under a box that moves every frame.
+class LayerCacheTest : public UiRenderTest {
+protected:
+    LayerCacheTest() {
+        const engine::SpriteRegistry& sprites = engine::SpriteRegistry::Shared();
+        ui.Filler("night")->AddComponent<Image>()->SetColor(Color::Rgb(13, 18, 32));
+        Image* sky = ui.Filler("sky")->AddComponent<Image>();
+        sky->SetColor(Color::Rgb(34, 56, 92, 150));
+        sky->SetSprite(sprites.Find(engine::SpriteRegistry::Gradient));
+        glow = Box("glow", nullptr, {-300, -100}, {1100, 1100}, Color::Rgb(120, 214, 96, 46));
+        glow->SetSprite(sprites.Find(engine::SpriteRegistry::Glow));
+        Image* bug = Box("bug", nullptr, {400, 200}, {200, 200}, Color::Rgb(170, 220, 150, 34));
+        bug->SetSprite(sprites.Find(engine::SpriteRegistry::Bug));
+        bug->GetSceneObject().GetTransform().SetLocalRotation(engine::Quaternion::Euler(0.0F, 0.0F, 35.0F));
+        mover = Box("mover", nullptr, {0, 0}, {120, 120}, Color::Rgb(150, 214, 120, 70));
+        mover->SetSprite(sprites.Find(engine::SpriteRegistry::Bug));
+    }
+    ~LayerCacheTest() override { engine::UiRenderer::SetLayerCache(true); }
+
+    // The next frame: the bug flying across has moved on.
+    void Frame(engine::Renderer& target) {
+        mover->GetSceneObject().GetComponent<engine::RectTransform>()->SetAnchoredPosition(
+            {-600.0F + 37.0F * step++, 50.0F});
+        engine::SceneRenderer::Render(ui.scene, target);
+    }
+    std::vector<std::uint32_t> Pixels() {
+        SDL_Surface* s = renderer.Surface();
+        std::vector<std::uint32_t> pixels;
+        for (int y = 0; y < s->h; ++y) {
+            const auto* row =
+                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch);
+            pixels.insert(pixels.end(), row, row + s->w);
+        }
+        return pixels;
+    }
+    // The same frame drawn without the layer, on a renderer that never had one.
+    std::vector<std::uint32_t> Uncached() {
+        engine::UiRenderer::SetLayerCache(false);
+        --step;
+        Frame(renderer);
+        engine::UiRenderer::SetLayerCache(true);
+        return Pixels();
+    }
+
+public:
+    Image* glow = nullptr;
+
+protected:
+    Image* mover = nullptr;
+    int step = 0;
+};
+
+TEST_F(LayerCacheTest, TheCachedFrameLooksTheSame) {
+    struct Case {
+        const char* name;
+        std::function<void(LayerCacheTest&)> change;
+    };
+    const Case cases[] = {
+        {"steady", [](LayerCacheTest&) {}},
+        {"the glow's colour changes", [](LayerCacheTest& t) { t.glow->SetColor(Color::Rgb(150, 96, 230, 50)); }},
+        {"the glow moves",
+         [](LayerCacheTest& t) {
+             t.glow->GetSceneObject().GetComponent<engine::RectTransform>()->SetAnchoredPosition({200.0F, 120.0F});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change(*this);
+        for (int i = 0; i < 4; ++i) {
+            Frame(renderer);
+        }
+        // The background comes from the layer: one copy of it and the moving bug.
+        EXPECT_EQ(renderer.LastFrameStats().drawCalls, 2);
+        std::vector<std::uint32_t> cached = Pixels();
+        std::vector<std::uint32_t> drawn = Uncached();
+        ASSERT_EQ(cached.size(), drawn.size());
+        std::size_t differ = 0;
+        for (std::size_t i = 0; i < cached.size(); ++i) {
+            differ += cached[i] != drawn[i] ? 1 : 0;
+        }
+        EXPECT_EQ(differ, 0U);
+    }
+}
+
+TEST_F(LayerCacheTest, TheLayerIsDrawnAgainForANewScreenSize) {
+    engine::NullRenderer counter{1920, 1080};
+    auto staticDraws = [&] { return counter.Counts().sprites + counter.Counts().rects - 1; }; // less the mover
+    for (int i = 0; i < 3; ++i) {
+        Frame(counter);
+    }
+    EXPECT_EQ(staticDraws(), 0);
+    double moving = 120.0 * 120.0 / (1920.0 * 1080.0);
+    EXPECT_NEAR(counter.LastFrameScreens(), 1.0 + moving, 0.001);
+    counter.SetSize(1280, 720);
+    // The frame the size changed in is drawn whole, the next one draws the layer anew, and from
+    // then on the layer is kept again.
+    std::vector<bool> drewBackground;
+    for (int i = 0; i < 4; ++i) {
+        Frame(counter);
+        drewBackground.push_back(staticDraws() > 0);
+    }
+    EXPECT_EQ(drewBackground, (std::vector<bool>{true, true, false, false}));
+    EXPECT_EQ(counter.LastFrameStats().drawCalls, 2);
+}
+
+TEST_F(LayerCacheTest, OnlyAFrameWithAScreenCoveringGraphicUsesTheLayer) {
+    // Drawn over the clear, a layer would have to be translucent: every graphic is drawn each frame.
+    engine::NullRenderer counter{1920, 1080};
+    for (int i = 0; i < 4; ++i) {
+        engine::UiRenderer::Render(ui.scene, counter);
+    }
+    EXPECT_EQ(counter.LastFrameStats().drawCalls, 6); // the clear and five graphics
+}
+
+} // namespace
