@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstdint>
 #include "engine/render/SdlHandles.h"
 #include "engine/render/TextStyle.h"
+#include <cstdint>
 
 #include <filesystem>
 #include <map>

@@ -10,7 +10,9 @@
 #include "engine/Random.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -76,6 +78,11 @@ TEST_F(BattleFrameAllocationTest, TheBotsPathRequestsStayInTheirBudget) {
     paths = 0;
     for (int i = 0; i < 6000 && PathRequestsOf(battle) - before < PathRequestsToMeasure; ++i) {
         battle.Frame(send, shots, paths);
+        // A bot asks again once its last answer came, and the task pool's answers need real time,
+        // which a loaded machine does not give a loop of untimed frames.
+        if (i % 50 == 49) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
     }
     const int requests = PathRequestsOf(battle) - before;
     ASSERT_GT(requests, 0) << "the bots of this seed asked for no path";
