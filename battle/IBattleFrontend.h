@@ -36,7 +36,8 @@ public:
     // One-button dialog; the button closes it and runs the action.
     virtual void ShowConnectionErrorMessage(const std::string& key, Action action) = 0;
     // The same with values for the text's {0}, {1} ...
-    virtual void ShowErrorMessage(const std::string& key, std::vector<std::string> /*arguments*/, Action action) {
+    virtual void ShowErrorMessage(const std::string& key, const std::vector<std::string>& /*arguments*/,
+                                  Action action) {
         ShowConnectionErrorMessage(key, std::move(action));
     }
     // The same, the button appearing after the countdown.

@@ -35,7 +35,7 @@ public:
     // The number of the graphic drawn since the last call.
     std::uint64_t Take() {
         std::uint64_t value = depth_ != 0 ? kUnstable : (hash_ == kUnstable ? 1 : hash_);
-        hash_ = kSeed;
+        hash_ = Seed;
         return value;
     }
 
@@ -122,7 +122,7 @@ public:
     }
 
 private:
-    static constexpr std::uint64_t kSeed = 0xcbf29ce484222325ULL;
+    static constexpr std::uint64_t Seed = 0xcbf29ce484222325ULL;
 
     void Mix(std::uint64_t v) {
         hash_ ^= v + 0x9e3779b97f4a7c15ULL + (hash_ << 6) + (hash_ >> 2);
@@ -145,7 +145,7 @@ private:
     }
 
     Renderer& real_;
-    std::uint64_t hash_ = kSeed;
+    std::uint64_t hash_ = Seed;
     int depth_ = 0;
 };
 

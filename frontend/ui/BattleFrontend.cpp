@@ -85,9 +85,10 @@ void BattleFrontend::ShowConnectionErrorMessage(const std::string& key, Action a
     }
 }
 
-void BattleFrontend::ShowErrorMessage(const std::string& key, std::vector<std::string> arguments, Action action) {
+void BattleFrontend::ShowErrorMessage(const std::string& key, const std::vector<std::string>& arguments,
+                                      Action action) {
     if (MenuManager* menu = MenuManager::Instance()) {
-        menu->ShowErrorMessage(key, std::move(arguments), std::move(action));
+        menu->ShowErrorMessage(key, arguments, std::move(action));
     }
 }
 

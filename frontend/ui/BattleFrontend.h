@@ -15,7 +15,7 @@ public:
     void ShowKillMessage(const KillLogData& kill) override;
     void ShowBattleMessage(PoolObject<BattleMessageData>* message) override;
     void ShowConnectionErrorMessage(const std::string& key, Action action) override;
-    void ShowErrorMessage(const std::string& key, std::vector<std::string> arguments, Action action) override;
+    void ShowErrorMessage(const std::string& key, const std::vector<std::string>& arguments, Action action) override;
     void ShowMessageWithTimer(const std::string& key, Action action, int seconds) override;
     void PushLogKillEvent(const KillLogData& kill) override;
     void PushLogUpgradeEvent(const std::string& leftTextPart, const std::string& rightTextPart) override;

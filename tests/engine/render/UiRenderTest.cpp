@@ -352,7 +352,7 @@ protected:
     // The next frame: the bug flying across has moved on.
     void Frame(engine::Renderer& target) {
         mover->GetSceneObject().GetComponent<engine::RectTransform>()->SetAnchoredPosition(
-            {-600.0F + 37.0F * step++, 50.0F});
+            {-600.0F + 37.0F * static_cast<float>(step++), 50.0F});
         engine::SceneRenderer::Render(ui.scene, target);
     }
     std::vector<std::uint32_t> Pixels() {
